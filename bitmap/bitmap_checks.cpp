@@ -1,0 +1,75 @@
+#include "bitmap_checks.h"
+
+#include "bmp_header.h"
+#include "little_endian.h"
+
+const char* problem_text(BitmapProblem problem) {
+    switch (problem) {
+    case BitmapProblem::none:
+        return "";
+    case BitmapProblem::truncated_headers:
+        return "Error: the file is truncated, its headers are incomplete!\n";
+    case BitmapProblem::unsupported_info_header:
+        return "Sorry! Info headers shorter than 40 bytes (OS/2 bitmaps) not supported!\n";
+    case BitmapProblem::truncated_palette:
+        return "Error: the file is truncated, the palette runs past its end!\n";
+    case BitmapProblem::unsupported_width:
+        return "Sorry! The width must be a positive multiple of 8 pixels!\n";
+    case BitmapProblem::truncated_pixels:
+        return "Error: the file is truncated, the pixel data runs past its end!\n";
+    }
+    return "";
+}
+
+// All arithmetic below is on 64-bit values built from 32-bit fields, so no
+// sum or product can wrap.
+
+BitmapProblem check_headers(const FileImage& image) {
+    if (image.length < file_header_size + 4) {
+        return BitmapProblem::truncated_headers;
+    }
+    const std::uint64_t info_size = read_u32(image.bytes.data.get(), info_header_size_offset);
+    if (info_size < windows_info_header_size) {
+        return BitmapProblem::unsupported_info_header;
+    }
+    if (image.length < file_header_size + info_size) {
+        return BitmapProblem::truncated_headers;
+    }
+    return BitmapProblem::none;
+}
+
+std::uint64_t palette_offset(const BitmapHeader& header) {
+    return file_header_size + static_cast<std::uint64_t>(header.info_header_size);
+}
+
+BitmapProblem check_palette(const FileImage& image, const BitmapHeader& header, unsigned count) {
+    if (palette_offset(header) + 4ull * count > image.length) {
+        return BitmapProblem::truncated_palette;
+    }
+    return BitmapProblem::none;
+}
+
+BitmapProblem check_width(const BitmapHeader& header) {
+    if (header.width < 8 || header.width % 8 != 0) {
+        return BitmapProblem::unsupported_width;
+    }
+    return BitmapProblem::none;
+}
+
+std::uint64_t row_bytes(const BitmapHeader& header) {
+    return header.width > 0 ? static_cast<std::uint64_t>(header.width) / 2 : 0;
+}
+
+std::uint64_t row_count(const BitmapHeader& header) {
+    const std::int64_t height = header.height;
+    return static_cast<std::uint64_t>(height < 0 ? -height : height);
+}
+
+BitmapProblem check_pixel_rows(const FileImage& image, const BitmapHeader& header) {
+    // At most 2^32 + 2^30 * 2^31: far inside 64 bits.
+    const std::uint64_t end = header.data_offset + row_bytes(header) * row_count(header);
+    if (end > image.length) {
+        return BitmapProblem::truncated_pixels;
+    }
+    return BitmapProblem::none;
+}

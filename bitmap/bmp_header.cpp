@@ -1,0 +1,73 @@
+#include "bmp_header.h"
+
+#include "little_endian.h"
+
+// The two headers at the start of a BMP file, as far as this program reads
+// them (all values little-endian):
+//
+//   offset size  field
+//   ------ ----  ---------------------------------------------------------
+//        0    2  signature "BM"
+//        2    4  file_size          size of the file in bytes
+//        6    4  reserved
+//       10    4  data_offset        where the pixel rows start
+//       14    4  info header size   40, or 108/124 for the V4/V5 headers
+//       18    4  width              pixels, signed
+//       22    4  height             pixels, signed; negative: top line first
+//       26    2  planes             always 1 in a valid file
+//       28    2  bits_per_pixel     1, 4, 8, 16, 24 or 32
+//       30    4  compression        0 none, 1 RLE8, 2 RLE4, 3 bit fields, ...
+//       34    4  image_size         bytes of pixel data; may be 0 if unpacked
+//       38    4  x_resolution       pixels per metre
+//       42    4  y_resolution       pixels per metre
+//       46    4  colors_used        palette entries; 0 means 2^bits_per_pixel
+//       50    4  colors_important   0 means all
+//
+// The palette follows the info header, at 14 + info header size.
+BitmapHeader read_bitmap_header(const FileImage& image) {
+    const std::uint8_t* b = image.bytes.data.get();
+    BitmapHeader header;
+    header.file_size = read_u32(b, 2);
+    header.data_offset = read_u32(b, 10);
+    header.info_header_size = read_u32(b, info_header_size_offset);
+    header.width = read_i32(b, 18);
+    header.height = read_i32(b, 22);
+    header.planes = read_u16(b, 26);
+    header.bits_per_pixel = read_u16(b, 28);
+    header.compression = read_u32(b, 30);
+    header.image_size = read_u32(b, 34);
+    header.x_resolution = read_u32(b, 38);
+    header.y_resolution = read_u32(b, 42);
+    header.colors_used = read_u32(b, 46);
+    header.colors_important = read_u32(b, 50);
+    return header;
+}
+
+namespace {
+
+// Every field is reported as a signed 32-bit value, however it is stored.
+int as_signed(std::uint32_t value) {
+    return static_cast<int>(static_cast<std::int32_t>(value));
+}
+
+}  // namespace
+
+void print_header_report(std::FILE* out, const BitmapHeader& header) {
+    // The unit is kilobytes of 1024 bytes, rounded up, so that any file
+    // that is not empty shows at least 1 kb.
+    const std::uint64_t kilobytes = (static_cast<std::uint64_t>(header.file_size) + 1023) / 1024;
+
+    std::fprintf(out, "BMP header:\n");
+    std::fprintf(out, "---------------------------------\n");
+    std::fprintf(out, "BMP file size: %d kb\n", static_cast<int>(kilobytes));
+    std::fprintf(out, "BMP Width: %d px\n", static_cast<int>(header.width));
+    std::fprintf(out, "BMP Heigth: %d px\n", static_cast<int>(header.height));
+    std::fprintf(out, "BMP Layers: %d\n", static_cast<int>(header.planes));
+    std::fprintf(out, "BMP Bits/Pixel: %d\n", static_cast<int>(header.bits_per_pixel));
+    std::fprintf(out, "BMP Compress type: %d (0-NO, 1-RLE8, 2 - RLE4)\n", as_signed(header.compression));
+    std::fprintf(out, "BMP Compress size: %d\n", as_signed(header.image_size));
+    std::fprintf(out, "BMP Horizontal resolution: %d\n", as_signed(header.x_resolution));
+    std::fprintf(out, "BMP Vertical resolution: %d\n", as_signed(header.y_resolution));
+    std::fprintf(out, "BMP Used colors: %d\n", as_signed(header.colors_used));
+    std::fprintf(out, "BMP Used \"Active\" colors: %d\n\n", as_signed(header.colors_important));
+}

@@ -1,0 +1,47 @@
+#include "bmp_writer.h"
+
+#include <cstring>
+
+#include "bmp_header.h"
+#include "little_endian.h"
+
+bool encode_bmp4(std::uint32_t width, std::uint32_t height,
+                 const std::array<PaletteColor, 16>& palette, const std::uint8_t* rows,
+                 ByteBuffer& bmp) {
+    const std::uint64_t line_bytes = (static_cast<std::uint64_t>(width) + 1) / 2;
+    const std::uint64_t stored_row = (line_bytes + 3) / 4 * 4;  // rows pad to 4 bytes
+    const std::uint64_t data_offset = file_header_size + windows_info_header_size + 4 * palette.size();
+    const std::uint64_t file_size = data_offset + stored_row * height;
+    if (width > 0x7fffffffu || height > 0x7fffffffu || file_size > 0xffffffffu ||
+        !allocate_bytes(bmp, file_size)) {
+        return false;
+    }
+    std::uint8_t* b = bmp.data.get();
+    std::memset(b, 0, bmp.size);
+    b[0] = 'B';
+    b[1] = 'M';
+    write_u32(b, 2, static_cast<std::uint32_t>(file_size));
+    write_u32(b, 10, static_cast<std::uint32_t>(data_offset));
+    write_u32(b, 14, windows_info_header_size);
+    write_u32(b, 18, width);
+    write_u32(b, 22, height);
+    write_u16(b, 26, 1);   // planes
+    write_u16(b, 28, 4);   // bits per pixel
+    write_u32(b, 34, static_cast<std::uint32_t>(stored_row * height));
+    write_u32(b, 38, 2835);  // 72 dpi, in pixels per metre
+    write_u32(b, 42, 2835);
+    write_u32(b, 46, static_cast<std::uint32_t>(palette.size()));
+
+    std::uint8_t* entry = b + file_header_size + windows_info_header_size;
+    for (const PaletteColor& color : palette) {
+        entry[0] = color.blue;
+        entry[1] = color.green;
+        entry[2] = color.red;
+        entry += 4;
+    }
+    for (std::uint64_t y = 0; y < height; ++y) {
+        std::memcpy(b + data_offset + (height - 1 - y) * stored_row, rows + y * line_bytes,
+                    static_cast<std::size_t>(line_bytes));
+    }
+    return true;
+}

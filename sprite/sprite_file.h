@@ -1,0 +1,45 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <optional>
+
+#include "bitmap_header.h"
+#include "plane_set.h"
+#include "sprite_layout.h"
+
+// A sprite file:
+//
+//   offset  size              content
+//   ------  ----------------  ------------------------------------------
+//        0  1                 width / 8, modulo 256   ("sizeX/8")
+//        1  1                 height, modulo 256      ("sizeY")
+//        2  4 * plane_length  the planes, per_line or whole_sprite
+//
+// per_line:     line 0 of planes 0, 1, 2, 3, then line 1 of planes 0..3, ...
+// whole_sprite: all of plane 0, then plane 1, plane 2, plane 3.
+// Planes 0 to 3 are the screen blocks #c000, #4000, #e000, #6000.
+
+std::array<std::uint8_t, 2> sprite_header(const BitmapHeader& header);
+
+// The layout a mode argument asks for, from its first character: none or
+// '0' is per_line, '1' whole_sprite; anything else names no layout, and the
+// sprite is its header alone.
+std::optional<SpriteLayout> layout_from_mode(const char* mode);
+
+// Where the sprite's bytes go: returns false when they could not be taken.
+using ByteSink = bool (*)(void* context, const std::uint8_t* bytes, std::size_t size);
+
+// Sends the header and the planes in the given layout (none: header only) to
+// the sink, stopping at the first refusal. Returns false on a refusal.
+bool emit_sprite(const BitmapHeader& header, const PlaneSet& planes,
+                 std::optional<SpriteLayout> layout, ByteSink sink, void* context);
+
+// Writes the sprite beside the input, named by make_output_name, and prints
+// the writer's messages. An existing sprite is replaced only by a complete
+// new one: the bytes go to a temporary file that is renamed over it.
+// Returns false, having printed why, when no sprite was written.
+bool write_sprite(std::FILE* out, const char* input_path, const char* mode,
+                  const BitmapHeader& header, const PlaneSet& planes);
