@@ -1,0 +1,107 @@
+#include <gtest/gtest.h>
+
+#include "bitmap_checks.h"
+#include "bitmap_fixture.h"
+#include "bmp_header.h"
+
+namespace {
+
+Bytes header_bytes(std::size_t length, std::uint32_t info_size) {
+    Bytes bytes(length, 0);
+    bytes[0] = 'B';
+    bytes[1] = 'M';
+    if (length >= 18) {
+        put_u32(bytes, 14, info_size);
+    }
+    return bytes;
+}
+
+TEST(CheckHeaders, TellsTruncatedFromUnsupportedFromGood) {
+    const struct {
+        std::size_t length;
+        std::uint32_t info_size;
+        BitmapProblem expected;
+    } cases[] = {
+        {2, 40, BitmapProblem::truncated_headers},
+        {17, 40, BitmapProblem::truncated_headers},
+        {18, 12, BitmapProblem::unsupported_info_header},     // OS/2 BITMAPCOREHEADER
+        {64, 39, BitmapProblem::unsupported_info_header},
+        {53, 40, BitmapProblem::truncated_headers},
+        {54, 40, BitmapProblem::none},
+        {121, 108, BitmapProblem::truncated_headers},
+        {122, 108, BitmapProblem::none},
+        {138, 124, BitmapProblem::none},
+        {1000, 0xFFFFFFFF, BitmapProblem::truncated_headers},  // no 32-bit wrap
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(check_headers(image_of(header_bytes(c.length, c.info_size))), c.expected)
+            << c.length << " bytes, info header " << c.info_size;
+    }
+}
+
+TEST(CheckPalette, EntriesMustEndInsideTheFile) {
+    BitmapHeader h;
+    h.info_header_size = 40;
+    const FileImage image = image_of(Bytes(54 + 64, 0));
+    EXPECT_EQ(check_palette(image, h, 16), BitmapProblem::none);
+    EXPECT_EQ(check_palette(image, h, 17), BitmapProblem::truncated_palette);
+    h.info_header_size = 124;  // the palette moves behind the longer header
+    EXPECT_EQ(check_palette(image, h, 0), BitmapProblem::truncated_palette);
+    h.info_header_size = 104;
+    EXPECT_EQ(check_palette(image, h, 0), BitmapProblem::none);
+    EXPECT_EQ(check_palette(image, h, 1), BitmapProblem::truncated_palette);
+    h.info_header_size = 0xFFFFFFFF;
+    EXPECT_EQ(check_palette(image, h, 255), BitmapProblem::truncated_palette);
+}
+
+TEST(CheckWidth, OnlyPositiveMultiplesOfEight) {
+    const struct {
+        std::int32_t width;
+        bool ok;
+    } cases[] = {{8, true}, {16, true}, {2048, true}, {0x7FFFFFF8, true}, {0, false}, {4, false},
+                 {7, false}, {12, false}, {-8, false}, {INT32_MIN, false}, {0x7FFFFFFF, false}};
+    for (const auto& c : cases) {
+        BitmapHeader h;
+        h.width = c.width;
+        EXPECT_EQ(check_width(h) == BitmapProblem::none, c.ok) << c.width;
+    }
+}
+
+TEST(CheckPixelRows, AllRowsMustEndInsideTheFile) {
+    const struct {
+        std::uint32_t data_offset;
+        std::int32_t width, height;
+        std::size_t length;
+        bool ok;
+    } cases[] = {
+        {118, 16, 2, 134, true},
+        {118, 16, 2, 133, false},
+        {118, 16, -2, 134, true},  // top-down: the same rows
+        {118, 16, -2, 133, false},
+        {118, 16, 0, 118, true},
+        {0xFFFFFFFF, 8, 1, 200, false},
+        {118, 0x7FFFFFF8, 0x7FFFFFFF, 200, false},  // the product needs 61 bits
+        {118, 0x7FFFFFF8, INT32_MIN, 200, false},
+    };
+    for (const auto& c : cases) {
+        BitmapHeader h;
+        h.data_offset = c.data_offset;
+        h.width = c.width;
+        h.height = c.height;
+        EXPECT_EQ(check_pixel_rows(image_of(Bytes(c.length, 0)), h) == BitmapProblem::none, c.ok)
+            << c.data_offset << " " << c.width << "x" << c.height << " in " << c.length;
+    }
+}
+
+TEST(ProblemText, EveryProblemIsOneLine) {
+    for (BitmapProblem p : {BitmapProblem::truncated_headers, BitmapProblem::unsupported_info_header,
+                            BitmapProblem::truncated_palette, BitmapProblem::unsupported_width,
+                            BitmapProblem::truncated_pixels}) {
+        const std::string text = problem_text(p);
+        ASSERT_FALSE(text.empty());
+        EXPECT_EQ(text.find('\n'), text.size() - 1) << text;
+    }
+    EXPECT_STREQ(problem_text(BitmapProblem::none), "");
+}
+
+}  // namespace

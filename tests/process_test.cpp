@@ -1,0 +1,113 @@
+// The program as its users run it: a process on real files in a folder of
+// its own, judged by what it prints, its exit status and the files it leaves.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "bitmap_fixture.h"
+#include "process.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string write_error = "Error writing file: ";
+
+// A folder holding a copy of the example picture.
+struct ExampleDir {
+    ExampleDir() { fs::copy_file(source_path("examples/rainbow.bmp"), dir.file("rainbow.bmp")); }
+    TempDir dir;
+};
+
+TEST(Process, ConvertsTheExampleInBothLayouts) {
+    const struct {
+        std::vector<std::string> mode;
+        const char* expected;
+    } cases[] = {{{}, "examples/expected/rainbow-mode0.spr"},
+                 {{"0"}, "examples/expected/rainbow-mode0.spr"},
+                 {{"1"}, "examples/expected/rainbow-mode1.spr"}};
+    for (const auto& c : cases) {
+        ExampleDir example;
+        std::vector<std::string> args{"rainbow.bmp"};
+        args.insert(args.end(), c.mode.begin(), c.mode.end());
+        const ProcessResult r = run_quadrelle(example.dir.path, args);
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(r.err, "");
+        EXPECT_EQ(read_file(example.dir.file("rainbow.spr")), read_file(source_path(c.expected))) << c.expected;
+        EXPECT_EQ(list_tree(example.dir.path), (std::vector<std::string>{"rainbow.bmp", "rainbow.spr"}));
+    }
+}
+
+TEST(Process, ExampleReportMatchesTheGoldenText) {
+    ExampleDir example;
+    const ProcessResult r = run_quadrelle(example.dir.path, {"rainbow.bmp"});
+    EXPECT_EQ(r.out, read_text(source_path("examples/expected/report.txt")));
+}
+
+TEST(Process, BitmapsSavedByImageMagickConvert) {
+    // The same picture as the example, saved by ImageMagick with a 40-byte
+    // (BMP3) and a 124-byte (BMP v5) info header, its palette reordered.
+    for (const char* name : {"imagemagick-bmp3.bmp", "imagemagick-bmp-v5.bmp"}) {
+        for (const char* mode : {"0", "1"}) {
+            TempDir dir;
+            fs::copy_file(source_path(std::string("tests/data/") + name), dir.file("pic.bmp"));
+            const ProcessResult r = run_quadrelle(dir.path, {"pic.bmp", mode});
+            EXPECT_EQ(r.status, 0) << name << r.out;
+            EXPECT_EQ(read_file(dir.file("pic.spr")),
+                      read_file(source_path(std::string("examples/expected/rainbow-mode") + mode + ".spr")))
+                << name << " mode " << mode;
+        }
+    }
+}
+
+TEST(Process, StatusTellsWhetherASpriteWasWritten) {
+    TempDir dir;
+    EXPECT_EQ(run_quadrelle(dir.path, {}).status, 0);
+    EXPECT_EQ(run_quadrelle(dir.path, {"missing.bmp"}).status, 1);
+    write_file(dir.file("text.bmp"), Bytes{'h', 'e', 'l', 'l', 'o'});
+    EXPECT_EQ(run_quadrelle(dir.path, {"text.bmp"}).status, 1);
+    EXPECT_EQ(list_tree(dir.path), std::vector<std::string>{"text.bmp"});
+}
+
+TEST(Process, SpriteLandsBesideTheInputWhateverTheFolderNames) {
+    ExampleDir example;
+    fs::create_directories(example.dir.file("pics.old/sub"));
+    fs::copy_file(example.dir.file("rainbow.bmp"), example.dir.file("pics.old/sub/.my.sun.bmp"));
+    const ProcessResult r = run_quadrelle(example.dir.file("pics.old/sub"), {"../../pics.old/./sub/.my.sun.bmp"});
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_EQ(list_tree(example.dir.path),
+              (std::vector<std::string>{"pics.old", "pics.old/sub", "pics.old/sub/.my.sun.bmp",
+                                        "pics.old/sub/my.spr", "rainbow.bmp"}));
+}
+
+TEST(Process, ASpriteNameTakenByAFolderIsAWriteError) {
+    ExampleDir example;
+    fs::create_directory(example.dir.file("rainbow.spr"));
+    const ProcessResult r = run_quadrelle(example.dir.path, {"rainbow.bmp"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(r.out.ends_with("---------------------------------\n" + write_error + "rainbow.spr")) << r.out;
+    EXPECT_EQ(list_tree(example.dir.path), (std::vector<std::string>{"rainbow.bmp", "rainbow.spr"}));
+    EXPECT_TRUE(fs::is_directory(example.dir.file("rainbow.spr")));
+}
+
+TEST(Process, AWriteThatFailsHalfwayKeepsTheOldSprite) {
+    ExampleDir example;
+    const Bytes old_sprite{0x01, 0x02, 0x03};
+    write_file(example.dir.file("rainbow.spr"), old_sprite);
+    // 1 block of 512 bytes: the 1026-byte sprite cannot be written whole.
+    const ProcessResult r = run_quadrelle(example.dir.path, {"rainbow.bmp", "1"}, "trap '' XFSZ; ulimit -f 1");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(r.out.ends_with(write_error + "rainbow.spr")) << r.out;
+    EXPECT_EQ(read_file(example.dir.file("rainbow.spr")), old_sprite);
+    EXPECT_EQ(list_tree(example.dir.path), (std::vector<std::string>{"rainbow.bmp", "rainbow.spr"}));
+}
+
+TEST(Process, ASuccessfulRunReplacesTheOldSprite) {
+    ExampleDir example;
+    write_file(example.dir.file("rainbow.spr"), Bytes(5000, 0xAA));
+    EXPECT_EQ(run_quadrelle(example.dir.path, {"rainbow.bmp", "1"}).status, 0);
+    EXPECT_EQ(read_file(example.dir.file("rainbow.spr")), read_file(source_path("examples/expected/rainbow-mode1.spr")));
+}
+
+}  // namespace

@@ -1,0 +1,103 @@
+#include "bitmap_fixture.h"
+
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <stdexcept>
+
+#include "load_file.h"
+
+std::array<PaletteColor, 16> screen_palette() {
+    constexpr std::uint8_t d = 177;
+    return {{
+        {0, 0, 0},       {255, 0, 0},   {d, 0, 0},     {0, 255, 0},     {0, d, 0},
+        {0, 0, 255},     {0, 0, d},     {255, 255, 0}, {d, d, 0},       {255, 0, 255},
+        {d, 0, d},       {0, 255, 255}, {0, d, d},     {255, 255, 255}, {d, d, d},
+        {0x12, 0x34, 0x56},
+    }};
+}
+
+Bytes make_bmp4(std::uint32_t width, std::uint32_t height, const Bytes& rows,
+                const std::array<PaletteColor, 16>& palette) {
+    ByteBuffer bmp;
+    if (rows.size() < static_cast<std::size_t>(width / 2) * height ||
+        !encode_bmp4(width, height, palette, rows.data(), bmp)) {
+        throw std::runtime_error("make_bmp4: bad picture");
+    }
+    return Bytes(bmp.data.get(), bmp.data.get() + bmp.size);
+}
+
+Bytes with_info_header_size(const Bytes& bmp, std::uint32_t size) {
+    Bytes out = bmp;
+    out.insert(out.begin() + 54, size - 40, 0x5A);  // colour-space fields: anything but a palette
+    put_u32(out, 14, size);
+    put_u32(out, 10, get_u32(bmp, 10) + size - 40);
+    put_u32(out, 2, static_cast<std::uint32_t>(out.size()));
+    return out;
+}
+
+Bytes as_top_down(const Bytes& bmp) {
+    const std::uint32_t offset = get_u32(bmp, 10);
+    const std::int32_t height = static_cast<std::int32_t>(get_u32(bmp, 22));
+    const std::size_t row = (bmp.size() - offset) / static_cast<std::size_t>(height);
+    Bytes out(bmp.begin(), bmp.begin() + offset);
+    for (std::int32_t r = height - 1; r >= 0; --r) {
+        const auto start = bmp.begin() + offset + static_cast<std::ptrdiff_t>(r * row);
+        out.insert(out.end(), start, start + static_cast<std::ptrdiff_t>(row));
+    }
+    put_u32(out, 22, static_cast<std::uint32_t>(-height));
+    return out;
+}
+
+Bytes filled_rows(std::uint32_t width, std::uint32_t height, std::uint8_t value) {
+    return Bytes(static_cast<std::size_t>(width / 2) * height, value);
+}
+
+void put_u16(Bytes& bytes, std::size_t offset, std::uint16_t value) {
+    bytes.at(offset) = static_cast<std::uint8_t>(value);
+    bytes.at(offset + 1) = static_cast<std::uint8_t>(value >> 8);
+}
+
+void put_u32(Bytes& bytes, std::size_t offset, std::uint32_t value) {
+    for (std::size_t i = 0; i < 4; ++i) {
+        bytes.at(offset + i) = static_cast<std::uint8_t>(value >> (8 * i));
+    }
+}
+
+std::uint32_t get_u32(const Bytes& bytes, std::size_t offset) {
+    std::uint32_t value = 0;
+    for (std::size_t i = 0; i < 4; ++i) {
+        value |= static_cast<std::uint32_t>(bytes.at(offset + i)) << (8 * i);
+    }
+    return value;
+}
+
+FileImage image_of(const Bytes& bytes) {
+    FileImage image;
+    if (load_bytes(bytes.data(), bytes.size(), image) != LoadStatus::loaded) {
+        throw std::runtime_error("image_of: out of memory");
+    }
+    return image;
+}
+
+Bytes read_file(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        throw std::runtime_error("cannot read " + path);
+    }
+    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void write_file(const std::string& path, const Bytes& bytes) {
+    std::ofstream out(path, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    if (!out) {
+        throw std::runtime_error("cannot write " + path);
+    }
+}
+
+std::string read_text(const std::string& path) {
+    const Bytes bytes = read_file(path);
+    return std::string(bytes.begin(), bytes.end());
+}

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "bmp_writer.h"
+#include "file_image.h"
+
+using Bytes = std::vector<std::uint8_t>;
+
+// The screen colours at their exact levels, in ScreenColor order 0..14,
+// plus an unused 15th entry: palette index i maps to ScreenColor i.
+std::array<PaletteColor, 16> screen_palette();
+
+// A valid 4-bit bitmap, bottom line first, 40-byte info header.
+// `rows` is top line first, width / 2 bytes a line.
+Bytes make_bmp4(std::uint32_t width, std::uint32_t height, const Bytes& rows,
+                const std::array<PaletteColor, 16>& palette = screen_palette());
+
+// The same bitmap with a longer info header (108 or 124 bytes): the extra
+// header bytes are inserted before the palette and the offsets moved on.
+Bytes with_info_header_size(const Bytes& bmp, std::uint32_t size);
+
+// The same bitmap stored top line first, with a negative height.
+Bytes as_top_down(const Bytes& bmp);
+
+// Rows of a picture whose every byte is `value`.
+Bytes filled_rows(std::uint32_t width, std::uint32_t height, std::uint8_t value);
+
+void put_u16(Bytes& bytes, std::size_t offset, std::uint16_t value);
+void put_u32(Bytes& bytes, std::size_t offset, std::uint32_t value);
+std::uint32_t get_u32(const Bytes& bytes, std::size_t offset);
+
+FileImage image_of(const Bytes& bytes);
+
+Bytes read_file(const std::string& path);
+void write_file(const std::string& path, const Bytes& bytes);
+std::string read_text(const std::string& path);
