@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
 
 #include "bitmap_fixture.h"
@@ -70,15 +72,35 @@ TEST(Process, StatusTellsWhetherASpriteWasWritten) {
     EXPECT_EQ(list_tree(dir.path), std::vector<std::string>{"text.bmp"});
 }
 
-TEST(Process, SpriteLandsBesideTheInputWhateverTheFolderNames) {
-    ExampleDir example;
-    fs::create_directories(example.dir.file("pics.old/sub"));
-    fs::copy_file(example.dir.file("rainbow.bmp"), example.dir.file("pics.old/sub/.my.sun.bmp"));
-    const ProcessResult r = run_quadrelle(example.dir.file("pics.old/sub"), {"../../pics.old/./sub/.my.sun.bmp"});
-    EXPECT_EQ(r.status, 0) << r.out;
-    EXPECT_EQ(list_tree(example.dir.path),
-              (std::vector<std::string>{"pics.old", "pics.old/sub", "pics.old/sub/.my.sun.bmp",
-                                        "pics.old/sub/my.spr", "rainbow.bmp"}));
+TEST(Process, SpriteLandsBesideTheInputWhateverThePathHolds) {
+    const struct {
+        const char* input;   // where the picture is, below the temporary folder
+        const char* run_in;  // where the program runs, below it
+        const char* path;    // the path it is given
+        const char* sprite;  // where the sprite must land, below it
+    } cases[] = {
+        {"pics.old/sun.bmp", "", "pics.old/sun.bmp", "pics.old/sun.spr"},
+        {"a.b/c.d/sun.bmp", "a.b/c.d", "../../a.b/./c.d/sun.bmp", "a.b/c.d/sun.spr"},
+        {"up/sun.bmp", "work", "../up/sun.bmp", "up/sun.spr"},
+        {"sub/sun.", "", "sub/sun.", "sub/sun.spr"},
+        {"sub/.my.sun.bmp", "sub", "./.my.sun.bmp", "sub/my.spr"},
+        {"sub/..sun", "", "sub/..sun", "sub/sun.spr"},
+        {"x.y/..z", "x.y", "../x.y/..z", "x.y/z.spr"},
+    };
+    for (const auto& c : cases) {
+        TempDir root;
+        fs::create_directories(root.file("work"));
+        fs::create_directories(fs::path(root.file(c.input)).parent_path());
+        fs::create_directories(root.file(c.run_in));
+        fs::copy_file(source_path("examples/rainbow.bmp"), root.file(c.input));
+        std::vector<std::string> expected = list_tree(root.path);
+        expected.push_back(c.sprite);
+        std::sort(expected.begin(), expected.end());
+
+        const ProcessResult r = run_quadrelle(root.file(c.run_in), {c.path});
+        EXPECT_EQ(r.status, 0) << c.path << "\n" << r.out;
+        EXPECT_EQ(list_tree(root.path), expected) << c.path;
+    }
 }
 
 TEST(Process, ASpriteNameTakenByAFolderIsAWriteError) {
@@ -97,6 +119,27 @@ TEST(Process, AWriteThatFailsHalfwayKeepsTheOldSprite) {
     write_file(example.dir.file("rainbow.spr"), old_sprite);
     // 1 block of 512 bytes: the 1026-byte sprite cannot be written whole.
     const ProcessResult r = run_quadrelle(example.dir.path, {"rainbow.bmp", "1"}, "trap '' XFSZ; ulimit -f 1");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(r.out.ends_with(write_error + "rainbow.spr")) << r.out;
+    EXPECT_EQ(read_file(example.dir.file("rainbow.spr")), old_sprite);
+    EXPECT_EQ(list_tree(example.dir.path), (std::vector<std::string>{"rainbow.bmp", "rainbow.spr"}));
+}
+
+TEST(Process, AFolderWithoutWritePermissionKeepsTheOldSprite) {
+    // Root may write anywhere: as root, run the program as nobody.
+    std::string wrapper;
+    if (geteuid() == 0) {
+        if (std::system("setpriv --reuid=65534 --regid=65534 --clear-groups true 2>/dev/null") != 0) {
+            GTEST_SKIP() << "running as root, and setpriv cannot switch to the user nobody";
+        }
+        wrapper = "setpriv --reuid=65534 --regid=65534 --clear-groups";
+    }
+    ExampleDir example;
+    const Bytes old_sprite{0x07, 0x08};
+    write_file(example.dir.file("rainbow.spr"), old_sprite);
+    fs::permissions(example.dir.path, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                                          fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+    const ProcessResult r = run_quadrelle(example.dir.path, {"rainbow.bmp"}, "", wrapper);
     EXPECT_EQ(r.status, 1);
     EXPECT_TRUE(r.out.ends_with(write_error + "rainbow.spr")) << r.out;
     EXPECT_EQ(read_file(example.dir.file("rainbow.spr")), old_sprite);

@@ -56,12 +56,12 @@ std::string source_path(const std::string& relative) {
 }
 
 ProcessResult run_quadrelle(const std::string& dir, const std::vector<std::string>& args,
-                            const std::string& shell_prefix) {
+                            const std::string& shell_prefix, const std::string& wrapper) {
     TempDir capture;
     // Standard output goes through a pipe, so that a file-size limit set by
     // the prefix bears on the files the program writes, not on its report.
     std::vector<std::string> words{"cd", shell_quote(dir), "&&", "{", shell_prefix.empty() ? "true" : shell_prefix,
-                                   ";", shell_quote(QUADRELLE_EXE)};
+                                   ";", wrapper, shell_quote(QUADRELLE_EXE)};
     for (const std::string& arg : args) {
         words.push_back(shell_quote(arg));
     }
@@ -82,6 +82,10 @@ ProcessResult run_quadrelle(const std::string& dir, const std::vector<std::strin
     result.out = read_text(capture.file("out"));
     result.err = read_text(capture.file("err"));
     return result;
+}
+
+std::string memory_limit() {
+    return QUADRELLE_SANITIZED ? "" : "ulimit -v 1048576";
 }
 
 std::string printed(const std::function<void(std::FILE*)>& print) {

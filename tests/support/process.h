@@ -26,9 +26,15 @@ struct ProcessResult {
 };
 
 // Runs the quadrelle program as a process in `dir` with the given arguments.
-// `shell_prefix` runs before it in the same shell (ulimit, trap, ...).
+// `shell_prefix` runs before it in the same shell (ulimit, trap, ...);
+// `wrapper` is a command that runs the program (setpriv ..., say).
 ProcessResult run_quadrelle(const std::string& dir, const std::vector<std::string>& args,
-                            const std::string& shell_prefix = "");
+                            const std::string& shell_prefix = "", const std::string& wrapper = "");
+
+// The shell prefix that limits the program's address space to 1 GiB, so that
+// an allocation the file does not justify fails; empty in a sanitizer build,
+// whose shadow memory reserves far more.
+std::string memory_limit();
 
 // Calls run() in this process, printing to a temporary file, and returns the
 // status and everything printed.

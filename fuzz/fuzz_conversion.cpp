@@ -1,0 +1,59 @@
+// Runs the whole conversion on arbitrary bytes, in memory: the format check,
+// header decoding and report, palette matching, every gate, row gathering,
+// the plane split and both sprite layouts. The report goes to a sink.
+//
+// Built with libFuzzer as quadrelle_fuzz; built without it (fuzz_replay.cpp)
+// as a plain program that replays the files it is given.
+
+#include <cstdint>
+#include <cstdio>
+#include <vector>
+
+#include "load_file.h"
+#include "run.h"
+#include "sprite_file.h"
+
+namespace {
+
+std::FILE* report_sink() {
+#ifdef _WIN32
+    static std::FILE* sink = std::fopen("NUL", "w");
+#else
+    static std::FILE* sink = std::fopen("/dev/null", "w");
+#endif
+    return sink;
+}
+
+bool append(void* context, const std::uint8_t* bytes, std::size_t size) {
+    auto* out = static_cast<std::vector<std::uint8_t>*>(context);
+    out->insert(out->end(), bytes, bytes + size);
+    return true;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    FileImage image;
+    if (load_bytes(data, size, image) != LoadStatus::loaded) {
+        return 0;
+    }
+    BitmapHeader header;
+    PlaneSet planes;
+    if (!prepare_planes(report_sink(), image, header, planes)) {
+        return 0;
+    }
+    for (const auto layout : {std::optional<SpriteLayout>(SpriteLayout::per_line),
+                              std::optional<SpriteLayout>(SpriteLayout::whole_sprite),
+                              std::optional<SpriteLayout>()}) {
+        std::vector<std::uint8_t> sprite;
+        if (!emit_sprite(header, planes, layout, append, &sprite)) {
+            __builtin_trap();
+        }
+        // Two size bytes, then all four planes or none.
+        const std::size_t expected = 2 + (layout ? 4 * planes.plane_length : 0);
+        if (sprite.size() != expected) {
+            __builtin_trap();
+        }
+    }
+    return 0;
+}

@@ -1,0 +1,77 @@
+#!/usr/bin/env python3
+"""Writes the fuzzer's seed corpus into fuzz/corpus/: small valid 4-bit
+bitmaps of every shape the converter takes, and hostile variations of them.
+
+    python3 fuzz/make_seeds.py
+"""
+import os
+import struct
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+D = 0xB1
+PALETTE = [(0, 0, 0), (255, 0, 0), (D, 0, 0), (0, 255, 0), (0, D, 0), (0, 0, 255), (0, 0, D),
+           (255, 255, 0), (D, D, 0), (255, 0, 255), (D, 0, D), (0, 255, 255), (0, D, D),
+           (255, 255, 255), (D, D, D), (255, 128, 0)]
+
+
+def bmp4(width, height, info_size=40, top_down=False, colors_used=16):
+    row = width // 2
+    rows = [bytes(((y * 7 + x) * 0x11) & 0xFF for x in range(row)) for y in range(height)]
+    stored = rows if top_down else rows[::-1]
+    palette = b"".join(bytes((b, g, r, 0)) for r, g, b in PALETTE)
+    offset = 14 + info_size + len(palette)
+    pixels = b"".join(stored)
+    info = struct.pack("<IiiHHIIiiII", info_size, width, -height if top_down else height, 1, 4, 0,
+                       len(pixels), 2835, 2835, colors_used, 0)
+    info += b"\x5a" * (info_size - 40)
+    head = b"BM" + struct.pack("<IHHI", offset + len(pixels), 0, 0, offset)
+    return bytearray(head + info + palette + pixels)
+
+
+def patched(data, offset, fmt, value):
+    data = bytearray(data)
+    struct.pack_into(fmt, data, offset, value)
+    return data
+
+
+def main():
+    seeds = {
+        "valid-16x2": bmp4(16, 2),
+        "valid-64x8-v5": bmp4(64, 8, info_size=124),
+        "valid-32x4-v4": bmp4(32, 4, info_size=108),
+        "valid-16x3-topdown": bmp4(16, 3, top_down=True),
+        "valid-8x0": bmp4(8, 0),
+        "valid-2048x1": bmp4(2048, 1),
+        "valid-8x1-2colors": bmp4(8, 1, colors_used=2),
+    }
+    base = bmp4(16, 2)
+    hostile = {
+        "width-max": (18, "<I", 0x7FFFFFFF),
+        "height-max": (22, "<I", 0x7FFFFFFF),
+        "height-min": (22, "<I", 0x80000000),
+        "width-negative": (18, "<i", -16),
+        "data-offset-max": (10, "<I", 0xFFFFFFFF),
+        "info-size-max": (14, "<I", 0xFFFFFFFF),
+        "info-size-12": (14, "<I", 12),
+        "colors-used-max": (46, "<I", 0xFFFFFFFF),
+        "bits-0": (28, "<H", 0),
+        "bits-65535": (28, "<H", 65535),
+        "compression-1": (30, "<I", 1),
+        "compression-2": (30, "<I", 2),
+        "compression-3": (30, "<I", 3),
+        "compression-max": (30, "<I", 0xFFFFFFFF),
+    }
+    for name, (offset, fmt, value) in hostile.items():
+        seeds["hostile-" + name] = patched(base, offset, fmt, value)
+    seeds["hostile-wh-overflow32"] = patched(patched(base, 18, "<I", 0x10000), 22, "<I", 0x10000)
+    seeds["hostile-wh-largest"] = patched(patched(base, 18, "<I", 0x7FFFFFF8), 22, "<I", 0x80000000)
+    seeds["hostile-bm-only"] = bytearray(b"BM")
+    seeds["hostile-cut-inside-rows"] = base[: len(base) - 3]
+    os.makedirs(os.path.join(HERE, "corpus"), exist_ok=True)
+    for name, data in seeds.items():
+        with open(os.path.join(HERE, "corpus", name + ".bmp"), "wb") as out:
+            out.write(data)
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,82 @@
+// The images of a public BMP test suite (good, questionable and bad files),
+// each run through the program as a process. None of them is a 4-bit
+// picture of a width the converter takes, so each must end with status 1,
+// no sprite and nothing on the error stream; and where the header report is
+// printed, it must show the file's own fields.
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+
+#include "bitmap_fixture.h"
+#include "process.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path suite = fs::path(QUADRELLE_SOURCE_DIR) / ".." / "shared" / "corpus" / "bmpsuite";
+
+std::vector<fs::path> suite_files() {
+    std::vector<fs::path> files;
+    for (const auto& entry : fs::recursive_directory_iterator(suite)) {
+        if (entry.is_regular_file()) {
+            files.push_back(entry.path());
+        }
+    }
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+std::string line(const char* format, std::uint32_t value) {
+    char text[128];
+    std::snprintf(text, sizeof text, format, static_cast<int>(static_cast<std::int32_t>(value)));
+    return text;
+}
+
+// The report's lines, worked out from the file's bytes.
+std::vector<std::string> expected_lines(const Bytes& b) {
+    const std::uint32_t file_size = get_u32(b, 2);
+    return {
+        line("BMP file size: %d kb\n", static_cast<std::uint32_t>((std::uint64_t{file_size} + 1023) / 1024)),
+        line("BMP Width: %d px\n", get_u32(b, 18)),
+        line("BMP Heigth: %d px\n", get_u32(b, 22)),
+        line("BMP Layers: %d\n", get_u32(b, 26) & 0xFFFF),
+        line("BMP Bits/Pixel: %d\n", get_u32(b, 28) & 0xFFFF),
+        line("BMP Compress type: %d (0-NO, 1-RLE8, 2 - RLE4)\n", get_u32(b, 30)),
+        line("BMP Compress size: %d\n", get_u32(b, 34)),
+        line("BMP Horizontal resolution: %d\n", get_u32(b, 38)),
+        line("BMP Vertical resolution: %d\n", get_u32(b, 42)),
+        line("BMP Used colors: %d\n", get_u32(b, 46)),
+        line("BMP Used \"Active\" colors: %d\n", get_u32(b, 50)),
+    };
+}
+
+TEST(BmpSuite, EveryImageIsRejectedCleanlyWithATrueReport) {
+    if (!fs::is_directory(suite)) {
+        GTEST_SKIP() << "no BMP suite at " << suite;
+    }
+    int reported = 0;
+    const std::vector<fs::path> files = suite_files();
+    ASSERT_FALSE(files.empty());
+    for (const fs::path& file : files) {
+        TempDir dir;
+        fs::copy_file(file, dir.file("pic.bmp"));
+        const ProcessResult r = run_quadrelle(dir.path, {"pic.bmp"}, memory_limit());
+        const std::string name = file.parent_path().filename().string() + "/" + file.filename().string();
+        EXPECT_EQ(r.status, 1) << name << ":\n" << r.out;
+        EXPECT_EQ(r.err, "") << name;
+        EXPECT_EQ(list_tree(dir.path), std::vector<std::string>{"pic.bmp"}) << name;
+        if (r.out.find("BMP header:\n") != std::string::npos) {
+            ++reported;
+            for (const std::string& expected : expected_lines(read_file(file.string()))) {
+                EXPECT_NE(r.out.find(expected), std::string::npos) << name << ": no line " << expected << r.out;
+            }
+        }
+    }
+    // Most of the suite has a Windows header the report can be made from.
+    EXPECT_GT(reported, 60) << "of " << files.size();
+}
+
+}  // namespace

@@ -1,0 +1,95 @@
+// Files built to break a converter, run through the program as a process
+// under a 1 GiB address-space limit: each must end with its message and
+// status 1, without a crash, an allocation the file does not justify, or any
+// file left behind.
+
+#include <gtest/gtest.h>
+
+#include "bitmap_fixture.h"
+#include "process.h"
+
+namespace {
+
+const char* const truncated_headers = "Error: the file is truncated, its headers are incomplete!\n";
+const char* const os2_header = "Sorry! Info headers shorter than 40 bytes (OS/2 bitmaps) not supported!\n";
+const char* const truncated_palette = "Error: the file is truncated, the palette runs past its end!\n";
+const char* const bad_width = "Sorry! The width must be a positive multiple of 8 pixels!\n";
+const char* const truncated_pixels = "Error: the file is truncated, the pixel data runs past its end!\n";
+const char* const compressed = "Sorry! Compressed data not supporded yet!...";
+const char* const silent = "\nBMP Decoding data...\n---------------------------------\n";
+
+Bytes good() {
+    return make_bmp4(16, 2, filled_rows(16, 2, 0x5D));
+}
+
+Bytes with(std::size_t offset, std::uint32_t value, Bytes bytes = good()) {
+    put_u32(bytes, offset, value);
+    return bytes;
+}
+
+Bytes with16(std::size_t offset, std::uint16_t value) {
+    Bytes bytes = good();
+    put_u16(bytes, offset, value);
+    return bytes;
+}
+
+struct Hostile {
+    const char* name;
+    Bytes file;
+    const char* ending;  // how the report must end
+};
+
+TEST(Hostile, EveryFileEndsWithItsMessageAndStatusOne) {
+    const Hostile cases[] = {
+        {"width 0x7fffffff", with(18, 0x7FFFFFFF), bad_width},
+        {"height 0x7fffffff", with(22, 0x7FFFFFFF), truncated_pixels},
+        {"height -0x80000000", with(22, 0x80000000), truncated_pixels},
+        {"width x height past 32 bits", with(22, 0x10000, with(18, 0x10000)), truncated_pixels},
+        {"width x height, the largest", with(22, 0x80000000, with(18, 0x7FFFFFF8)), truncated_pixels},
+        {"width x height, largest positive", with(22, 0x7FFFFFFF, with(18, 0x7FFFFFF8)), truncated_pixels},
+        {"negative width", with(18, 0xFFFFFFF0), bad_width},
+        {"data offset 0xffffffff", with(10, 0xFFFFFFFF), truncated_pixels},
+        {"info header size 0xffffffff", with(14, 0xFFFFFFFF), truncated_headers},
+        {"info header size 12", with(14, 12), os2_header},
+        {"colors used 0xffffffff, tiny file", with(46, 0xFFFFFFFF), truncated_palette},
+        {"bits per pixel 0", with16(28, 0), silent},
+        {"bits per pixel 65535", with16(28, 65535), silent},
+        {"compression 1", with(30, 1), compressed},
+        {"compression 2", with(30, 2), compressed},
+        {"compression 3", with(30, 3), compressed},
+        {"compression 0xffffffff", with(30, 0xFFFFFFFF), compressed},
+        {"BM and nothing else", Bytes{'B', 'M'}, truncated_headers},
+    };
+    for (const Hostile& c : cases) {
+        TempDir dir;
+        write_file(dir.file("evil.bmp"), c.file);
+        const ProcessResult r = run_quadrelle(dir.path, {"evil.bmp"}, memory_limit());
+        EXPECT_EQ(r.status, 1) << c.name << "\n" << r.out << r.err;
+        EXPECT_TRUE(r.out.ends_with(c.ending)) << c.name << ":\n" << r.out;
+        EXPECT_EQ(r.err, "") << c.name;
+        EXPECT_EQ(list_tree(dir.path), std::vector<std::string>{"evil.bmp"}) << c.name;
+    }
+}
+
+TEST(Hostile, AValidBitmapCutAtEveryLength) {
+    for (const Bytes& whole : {good(), with_info_header_size(good(), 124)}) {
+        TempDir dir;
+        for (std::size_t length = 0; length < whole.size(); ++length) {
+            write_file(dir.file("cut.bmp"), Bytes(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(length)));
+            const ProcessResult r = run_quadrelle(dir.path, {"cut.bmp", "1"}, memory_limit());
+            ASSERT_EQ(r.status, 1) << length << " bytes:\n" << r.out << r.err;
+            ASSERT_EQ(r.err, "") << length;
+            ASSERT_EQ(list_tree(dir.path), std::vector<std::string>{"cut.bmp"}) << length;
+        }
+    }
+}
+
+TEST(Hostile, TheMemoryLimitStillLetsAGoodFileThrough) {
+    // Guards the table above: its failures must come from the checks, not
+    // from a limit that breaks every run.
+    TempDir dir;
+    write_file(dir.file("good.bmp"), good());
+    EXPECT_EQ(run_quadrelle(dir.path, {"good.bmp"}, memory_limit()).status, 0);
+}
+
+}  // namespace
