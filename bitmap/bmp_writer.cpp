@@ -5,15 +5,30 @@
 #include "bmp_header.h"
 #include "little_endian.h"
 
+namespace {
+
+constexpr std::uint64_t data_offset = file_header_size + windows_info_header_size + 4 * 16;
+
+// Stored rows are padded to a multiple of 4 bytes.
+std::uint64_t stored_row_bytes(std::uint64_t width) { return ((width + 1) / 2 + 3) / 4 * 4; }
+
+}  // namespace
+
+std::uint64_t bmp4_file_size(std::uint64_t width, std::uint64_t height) {
+    return data_offset + stored_row_bytes(width) * height;
+}
+
+bool bmp4_size_fits(std::uint64_t width, std::uint64_t height) {
+    return width <= 0x7fffffffu && height <= 0x7fffffffu && bmp4_file_size(width, height) <= 0xffffffffu;
+}
+
 bool encode_bmp4(std::uint32_t width, std::uint32_t height,
                  const std::array<PaletteColor, 16>& palette, const std::uint8_t* rows,
                  ByteBuffer& bmp) {
     const std::uint64_t line_bytes = (static_cast<std::uint64_t>(width) + 1) / 2;
-    const std::uint64_t stored_row = (line_bytes + 3) / 4 * 4;  // rows pad to 4 bytes
-    const std::uint64_t data_offset = file_header_size + windows_info_header_size + 4 * palette.size();
-    const std::uint64_t file_size = data_offset + stored_row * height;
-    if (width > 0x7fffffffu || height > 0x7fffffffu || file_size > 0xffffffffu ||
-        !allocate_bytes(bmp, file_size)) {
+    const std::uint64_t stored_row = stored_row_bytes(width);
+    const std::uint64_t file_size = bmp4_file_size(width, height);
+    if (!bmp4_size_fits(width, height) || !allocate_bytes(bmp, file_size)) {
         return false;
     }
     std::uint8_t* b = bmp.data.get();

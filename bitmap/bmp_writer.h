@@ -9,6 +9,13 @@ struct PaletteColor {
     std::uint8_t red = 0, green = 0, blue = 0;
 };
 
+// The length of the file encode_bmp4 writes for a picture of that size.
+std::uint64_t bmp4_file_size(std::uint64_t width, std::uint64_t height);
+
+// Whether encode_bmp4 can write a picture of that size: both sides and the
+// file's length must fit the format's 32-bit fields.
+bool bmp4_size_fits(std::uint64_t width, std::uint64_t height);
+
 // Encodes an uncompressed 4-bit BMP with a 40-byte info header and a
 // 16-entry palette, stored bottom line first as the format expects.
 // `rows` holds the picture top line first, (width + 1) / 2 bytes a line,
