@@ -41,6 +41,12 @@ TEST(Process, ConvertsTheExampleInBothLayouts) {
     }
 }
 
+TEST(Process, TheExamplePictureIsTheOneItsGeneratorWrites) {
+    TempDir dir;
+    ASSERT_EQ(std::system((shell_quote(MAKE_EXAMPLE_EXE) + " " + shell_quote(dir.file("made.bmp"))).c_str()), 0);
+    EXPECT_EQ(read_file(dir.file("made.bmp")), read_file(source_path("examples/rainbow.bmp")));
+}
+
 TEST(Process, ExampleReportMatchesTheGoldenText) {
     ExampleDir example;
     const ProcessResult r = run_quadrelle(example.dir.path, {"rainbow.bmp"});

@@ -3,15 +3,23 @@
 // (0, 177 = 0xB1, 255), plus one orange entry that the converter forces to
 // red. Diagonal bands run through all colours inside a black frame.
 //
-//   make_example [output.bmp]      (default: examples/rainbow.bmp)
+//   make_example [output.bmp [scale]]   (default: examples/rainbow.bmp, 1)
+//
+// A scale of N draws every pixel as N x N pixels.
 
 #include <cstdio>
+#include <cstdlib>
 #include <vector>
 
 #include "bmp_writer.h"
 
 int main(int argc, char* argv[]) {
     const char* path = argc > 1 ? argv[1] : "examples/rainbow.bmp";
+    const unsigned scale = argc > 2 ? static_cast<unsigned>(std::atoi(argv[2])) : 1;
+    if (scale < 1 || scale > 16) {
+        std::fprintf(stderr, "make_example: the scale must be 1 to 16\n");
+        return 1;
+    }
     constexpr std::uint8_t d = 0xB1;
     const std::array<PaletteColor, 16> palette = {{
         {0, 0, 0},       {255, 0, 0},   {d, 0, 0},   {0, 255, 0},     {0, d, 0},
@@ -20,21 +28,23 @@ int main(int argc, char* argv[]) {
         {255, 128, 0},
     }};
     constexpr unsigned width = 64, height = 32;
-    std::vector<std::uint8_t> rows(width / 2 * height);
-    for (unsigned y = 0; y < height; ++y) {
-        for (unsigned x = 0; x < width; ++x) {
+    const unsigned scaled_width = width * scale;
+    std::vector<std::uint8_t> rows(scaled_width / 2 * height * scale);
+    for (unsigned sy = 0; sy < height * scale; ++sy) {
+        for (unsigned sx = 0; sx < scaled_width; ++sx) {
+            const unsigned x = sx / scale, y = sy / scale;
             unsigned index = 1 + (x + y) / 3 % 14;
             if (x == 0 || y == 0 || x == width - 1 || y == height - 1) {
                 index = 0;
             } else if (y >= 14 && y < 18 && x >= 24 && x < 40) {
                 index = 15;
             }
-            std::uint8_t& byte = rows[y * (width / 2) + x / 2];
-            byte = static_cast<std::uint8_t>(x % 2 == 0 ? (byte & 0x0F) | (index << 4) : (byte & 0xF0) | index);
+            std::uint8_t& byte = rows[sy * (scaled_width / 2) + sx / 2];
+            byte = static_cast<std::uint8_t>(sx % 2 == 0 ? (byte & 0x0F) | (index << 4) : (byte & 0xF0) | index);
         }
     }
     ByteBuffer bmp;
-    if (!encode_bmp4(width, height, palette, rows.data(), bmp)) {
+    if (!encode_bmp4(scaled_width, height * scale, palette, rows.data(), bmp)) {
         std::fprintf(stderr, "make_example: cannot encode the picture\n");
         return 1;
     }
