@@ -1,5 +1,9 @@
 #include "pixel_encoding.h"
 
+#if (defined(__x86_64__) || defined(__i386__)) && (defined(__GNUC__) || defined(__clang__))
+#include <immintrin.h>
+#endif
+
 // A screen byte holds two horizontally adjacent pixels, each as a bright
 // bit and green, red and blue bits:
 //
@@ -41,6 +45,67 @@ std::uint8_t encode_pixel_pair(std::uint8_t pixels, const PaletteMap& map) {
     return static_cast<std::uint8_t>(right_pixel_bits[right] | left_pixel_bits[left]);
 }
 
+namespace {
+
+// Deals `groups` runs of 8 pixels out over the planes, starting at run
+// `first`, through the table of all 256 encoded bytes.
+void split_runs(const std::uint8_t* in, std::uint8_t* const plane[4], std::size_t first, std::size_t groups,
+                const std::uint8_t screen_byte[256]) {
+    in += 4 * first;
+    for (std::size_t g = first; g < groups; ++g, in += 4) {
+        for (unsigned k = 0; k < 4; ++k) {
+            plane[k][g] = screen_byte[in[k]];
+        }
+    }
+}
+
+#if (defined(__x86_64__) || defined(__i386__)) && (defined(__GNUC__) || defined(__clang__))
+#define QUADRELLE_SPLIT_SSSE3 1
+
+// The same, 16 runs (64 bytes) at a time with SSSE3's byte shuffle as a
+// 16-entry table: each nibble looks up its pixel bits in the table of its
+// position, composed with the palette map. Returns the runs it dealt out.
+__attribute__((target("ssse3"))) std::size_t split_runs_ssse3(const std::uint8_t* in, std::uint8_t* const plane[4],
+                                                              std::size_t groups, const PaletteMap& map) {
+    alignas(16) std::uint8_t left[16];
+    alignas(16) std::uint8_t right[16];
+    for (unsigned i = 0; i < 16; ++i) {
+        left[i] = left_pixel_bits[map.entries[i] & 0x0F];
+        right[i] = right_pixel_bits[map.entries[i] & 0x0F];
+    }
+    const __m128i left_table = _mm_load_si128(reinterpret_cast<const __m128i*>(left));
+    const __m128i right_table = _mm_load_si128(reinterpret_cast<const __m128i*>(right));
+    const __m128i nibble = _mm_set1_epi8(0x0F);
+    // Byte k of each of 4 runs, then byte k + 1 ...: [p0 x4, p1 x4, p2 x4, p3 x4].
+    const __m128i by_plane = _mm_setr_epi8(0, 4, 8, 12, 1, 5, 9, 13, 2, 6, 10, 14, 3, 7, 11, 15);
+
+    std::size_t g = 0;
+    for (; g + 16 <= groups; g += 16, in += 64) {
+        __m128i v[4];
+        for (unsigned j = 0; j < 4; ++j) {
+            const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 16 * j));
+            const __m128i low = _mm_and_si128(bytes, nibble);
+            const __m128i high = _mm_and_si128(_mm_srli_epi16(bytes, 4), nibble);
+            const __m128i screen =
+                _mm_or_si128(_mm_shuffle_epi8(right_table, low), _mm_shuffle_epi8(left_table, high));
+            v[j] = _mm_shuffle_epi8(screen, by_plane);
+        }
+        // Transpose the 4 x 4 blocks of 4 bytes: plane k's 16 bytes together.
+        const __m128i planes01_a = _mm_unpacklo_epi32(v[0], v[1]);
+        const __m128i planes01_b = _mm_unpacklo_epi32(v[2], v[3]);
+        const __m128i planes23_a = _mm_unpackhi_epi32(v[0], v[1]);
+        const __m128i planes23_b = _mm_unpackhi_epi32(v[2], v[3]);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(plane[0] + g), _mm_unpacklo_epi64(planes01_a, planes01_b));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(plane[1] + g), _mm_unpackhi_epi64(planes01_a, planes01_b));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(plane[2] + g), _mm_unpacklo_epi64(planes23_a, planes23_b));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(plane[3] + g), _mm_unpackhi_epi64(planes23_a, planes23_b));
+    }
+    return g;
+}
+#endif
+
+}  // namespace
+
 bool split_planes(const PixelBuffer& pixels, const PaletteMap& map, PlaneSet& planes) {
     planes.plane_length = pixels.size / 4;
     for (ByteBuffer& plane : planes.planes) {
@@ -59,16 +124,14 @@ bool split_planes(const PixelBuffer& pixels, const PaletteMap& map, PlaneSet& pl
 
     // A run of 8 pixels is 4 bytes: pixels 0-1 go to block #c000 (plane 0),
     // 2-3 to #4000 (plane 1), 4-5 to #e000 (plane 2), 6-7 to #6000 (plane 3).
-    const std::uint8_t* in = pixels.data.get();
-    std::uint8_t* p0 = planes.planes[0].data.get();
-    std::uint8_t* p1 = planes.planes[1].data.get();
-    std::uint8_t* p2 = planes.planes[2].data.get();
-    std::uint8_t* p3 = planes.planes[3].data.get();
-    for (std::size_t g = 0; g < planes.plane_length; ++g, in += 4) {
-        p0[g] = screen_byte[in[0]];
-        p1[g] = screen_byte[in[1]];
-        p2[g] = screen_byte[in[2]];
-        p3[g] = screen_byte[in[3]];
+    std::uint8_t* const plane[4] = {planes.planes[0].data.get(), planes.planes[1].data.get(),
+                                    planes.planes[2].data.get(), planes.planes[3].data.get()};
+    std::size_t done = 0;
+#ifdef QUADRELLE_SPLIT_SSSE3
+    if (__builtin_cpu_supports("ssse3")) {
+        done = split_runs_ssse3(pixels.data.get(), plane, planes.plane_length, map);
     }
+#endif
+    split_runs(pixels.data.get(), plane, done, planes.plane_length, screen_byte);
     return true;
 }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "bitmap_fixture.h"
 #include "pixel_encoding.h"
 
@@ -52,6 +54,32 @@ TEST(SplitPlanes, DealsEachRunOfEightPixelsOverTheFourBlocks) {
     for (unsigned k = 0; k < 4; ++k) {
         EXPECT_EQ(planes.planes[k].data[0], expected[k][0]) << "plane " << k;
         EXPECT_EQ(planes.planes[k].data[1], expected[k][1]) << "plane " << k;
+    }
+}
+
+TEST(SplitPlanes, EveryPlaneByteIsItsPixelPairEncoded) {
+    // Long enough for the wide path, with a tail of runs it leaves over, a
+    // palette map in no order and every byte value many times.
+    std::mt19937 random(7);
+    PaletteMap map;
+    for (ScreenColor& color : map.entries) {
+        color = static_cast<ScreenColor>(random() % 16);
+    }
+    for (std::size_t size : {std::size_t{64 * 37 + 4 * 13 + 3}, std::size_t{64}, std::size_t{60}}) {
+        PixelBuffer pixels;
+        ASSERT_TRUE(allocate_bytes(pixels, size));
+        for (std::size_t i = 0; i < size; ++i) {
+            pixels.data[i] = static_cast<std::uint8_t>(random());
+        }
+        PlaneSet planes;
+        ASSERT_TRUE(split_planes(pixels, map, planes));
+        ASSERT_EQ(planes.plane_length, size / 4);
+        for (std::size_t g = 0; g < planes.plane_length; ++g) {
+            for (unsigned k = 0; k < 4; ++k) {
+                ASSERT_EQ(planes.planes[k].data[g], encode_pixel_pair(pixels.data[4 * g + k], map))
+                    << "size " << size << ", run " << g << ", plane " << k;
+            }
+        }
     }
 }
 

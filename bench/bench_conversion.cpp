@@ -1,0 +1,161 @@
+// The conversion's stages on pictures held in memory, in bytes of pixel data
+// per second, beside a plain memcpy of as many bytes: the floor the stages
+// are read against.
+//
+//   quadrelle_bench [--benchmark_filter=REGEX]
+
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <map>
+#include <utility>
+#include <vector>
+
+#include "bitmap_checks.h"
+#include "bmp_header.h"
+#include "bmp_writer.h"
+#include "gather_rows.h"
+#include "load_file.h"
+#include "palette_match.h"
+#include "pixel_encoding.h"
+#include "sprite_file.h"
+
+namespace {
+
+struct Picture {
+    FileImage image;
+    BitmapHeader header;
+    PaletteMap map;
+    std::size_t pixel_bytes = 0;
+};
+
+// One picture per size, made once: pseudo-random pixels, screen palette.
+const Picture& picture(std::uint32_t width, std::uint32_t height) {
+    static std::map<std::pair<std::uint32_t, std::uint32_t>, Picture> pictures;
+    Picture& p = pictures[{width, height}];
+    if (p.pixel_bytes != 0) {
+        return p;
+    }
+    std::vector<std::uint8_t> rows(std::size_t{width} / 2 * height);
+    std::uint32_t state = 1;
+    for (std::uint8_t& byte : rows) {
+        state = state * 1103515245u + 12345u;
+        byte = static_cast<std::uint8_t>(state >> 16);
+    }
+    std::array<PaletteColor, 16> palette{};
+    for (unsigned i = 0; i < 16; ++i) {
+        palette[i] = {static_cast<std::uint8_t>(i & 1 ? 255 : 0), static_cast<std::uint8_t>(i & 2 ? 255 : 0),
+                      static_cast<std::uint8_t>(i & 4 ? 177 : 0)};
+    }
+    ByteBuffer bmp;
+    encode_bmp4(width, height, palette, rows.data(), bmp);
+    load_bytes(bmp.data.get(), bmp.size, p.image);
+    p.header = read_bitmap_header(p.image);
+    std::FILE* sink = std::fopen("/dev/null", "w");
+    match_palette(sink, p.image, p.header, p.map);
+    std::fclose(sink);
+    p.pixel_bytes = rows.size();
+    return p;
+}
+
+struct Output {
+    std::vector<std::uint8_t> bytes;
+    std::size_t used = 0;
+};
+
+bool copy_out(void* context, const std::uint8_t* bytes, std::size_t size) {
+    auto* out = static_cast<Output*>(context);
+    std::memcpy(out->bytes.data() + out->used, bytes, size);
+    out->used += size;
+    return true;
+}
+
+const Picture& setup(benchmark::State& state) {
+    const Picture& p = picture(static_cast<std::uint32_t>(state.range(0)), static_cast<std::uint32_t>(state.range(1)));
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * p.pixel_bytes));
+    return p;
+}
+
+void memcpy_floor(benchmark::State& state) {
+    const Picture& p = picture(static_cast<std::uint32_t>(state.range(0)), static_cast<std::uint32_t>(state.range(1)));
+    std::vector<std::uint8_t> to(p.pixel_bytes);
+    const std::uint8_t* from = p.image.bytes.data.get() + p.header.data_offset;
+    for (auto _ : state) {
+        std::memcpy(to.data(), from, p.pixel_bytes);
+        benchmark::DoNotOptimize(to.data());
+        benchmark::ClobberMemory();
+    }
+    setup(state);
+}
+
+void gather(benchmark::State& state) {
+    const Picture& p = picture(static_cast<std::uint32_t>(state.range(0)), static_cast<std::uint32_t>(state.range(1)));
+    for (auto _ : state) {
+        PixelBuffer pixels;
+        gather_rows(p.image, p.header, pixels);
+        benchmark::DoNotOptimize(pixels.data.get());
+    }
+    setup(state);
+}
+
+void split(benchmark::State& state) {
+    const Picture& p = picture(static_cast<std::uint32_t>(state.range(0)), static_cast<std::uint32_t>(state.range(1)));
+    PixelBuffer pixels;
+    gather_rows(p.image, p.header, pixels);
+    for (auto _ : state) {
+        PlaneSet planes;
+        split_planes(pixels, p.map, planes);
+        benchmark::DoNotOptimize(planes.planes[3].data.get());
+    }
+    setup(state);
+}
+
+template <SpriteLayout layout>
+void lay_out(benchmark::State& state) {
+    const Picture& p = picture(static_cast<std::uint32_t>(state.range(0)), static_cast<std::uint32_t>(state.range(1)));
+    PixelBuffer pixels;
+    gather_rows(p.image, p.header, pixels);
+    PlaneSet planes;
+    split_planes(pixels, p.map, planes);
+    Output out;
+    out.bytes.resize(2 + p.pixel_bytes);
+    for (auto _ : state) {
+        out.used = 0;
+        emit_sprite(p.header, planes, layout, copy_out, &out);
+        benchmark::DoNotOptimize(out.bytes.data());
+    }
+    setup(state);
+}
+
+template <SpriteLayout layout>
+void whole_conversion(benchmark::State& state) {
+    const Picture& p = picture(static_cast<std::uint32_t>(state.range(0)), static_cast<std::uint32_t>(state.range(1)));
+    Output out;
+    out.bytes.resize(2 + p.pixel_bytes);
+    for (auto _ : state) {
+        PixelBuffer pixels;
+        PlaneSet planes;
+        gather_rows(p.image, p.header, pixels);
+        split_planes(pixels, p.map, planes);
+        out.used = 0;
+        emit_sprite(p.header, planes, layout, copy_out, &out);
+        benchmark::DoNotOptimize(out.bytes.data());
+    }
+    setup(state);
+}
+
+void sizes(benchmark::internal::Benchmark* b) {
+    b->Args({256, 192})->Args({2048, 2048})->Args({8192, 8192})->ArgNames({"w", "h"})->Unit(benchmark::kMicrosecond);
+}
+
+BENCHMARK(memcpy_floor)->Apply(sizes);
+BENCHMARK(gather)->Apply(sizes);
+BENCHMARK(split)->Apply(sizes);
+BENCHMARK(lay_out<SpriteLayout::per_line>)->Name("layout_per_line")->Apply(sizes);
+BENCHMARK(lay_out<SpriteLayout::whole_sprite>)->Name("layout_whole_sprite")->Apply(sizes);
+BENCHMARK(whole_conversion<SpriteLayout::per_line>)->Name("conversion_per_line")->Apply(sizes);
+BENCHMARK(whole_conversion<SpriteLayout::whole_sprite>)->Name("conversion_whole_sprite")->Apply(sizes);
+
+}  // namespace
+
+BENCHMARK_MAIN();
