@@ -1,6 +1,7 @@
 // The conversion's stages on pictures held in memory, in bytes of pixel data
 // per second, beside a plain memcpy of as many bytes: the floor the stages
-// are read against.
+// are read against. Each stage takes its output buffers from the heap as the
+// program does; the layouts write into a buffer made once.
 //
 //   quadrelle_bench [--benchmark_filter=REGEX]
 
@@ -88,6 +89,22 @@ void memcpy_floor(benchmark::State& state) {
     setup(state);
 }
 
+// The same into a buffer taken fresh from the heap each time, as the
+// program's buffers are: for large pictures the first touch of every page
+// (a page fault) costs more than the copy.
+void memcpy_fresh(benchmark::State& state) {
+    const Picture& p = picture(static_cast<std::uint32_t>(state.range(0)), static_cast<std::uint32_t>(state.range(1)));
+    const std::uint8_t* from = p.image.bytes.data.get() + p.header.data_offset;
+    for (auto _ : state) {
+        ByteBuffer to;
+        allocate_bytes(to, p.pixel_bytes);
+        std::memcpy(to.data.get(), from, p.pixel_bytes);
+        benchmark::DoNotOptimize(to.data.get());
+        benchmark::ClobberMemory();
+    }
+    setup(state);
+}
+
 void gather(benchmark::State& state) {
     const Picture& p = picture(static_cast<std::uint32_t>(state.range(0)), static_cast<std::uint32_t>(state.range(1)));
     for (auto _ : state) {
@@ -149,6 +166,7 @@ void sizes(benchmark::internal::Benchmark* b) {
 }
 
 BENCHMARK(memcpy_floor)->Apply(sizes);
+BENCHMARK(memcpy_fresh)->Apply(sizes);
 BENCHMARK(gather)->Apply(sizes);
 BENCHMARK(split)->Apply(sizes);
 BENCHMARK(lay_out<SpriteLayout::per_line>)->Name("layout_per_line")->Apply(sizes);

@@ -41,8 +41,9 @@ ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
 
 quadrelle=$build/quadrelle
 cp_big=$(median_ns 'rm -f copy.bmp' cp big.bmp copy.bmp)
-mode0_big=$(median_ns '' "$quadrelle" big.bmp 0)
-mode1_big=$(median_ns '' "$quadrelle" big.bmp 1)
+# Like cp, the program then writes a file of a new name.
+mode0_big=$(median_ns 'rm -f big.spr' "$quadrelle" big.bmp 0)
+mode1_big=$(median_ns 'rm -f big.spr' "$quadrelle" big.bmp 1)
 cat_small=$(median_ns '' cat small.bmp)
 mode0_small=$(median_ns '' "$quadrelle" small.bmp 0)
 mode1_small=$(median_ns '' "$quadrelle" small.bmp 1)

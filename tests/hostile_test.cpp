@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "bitmap_fixture.h"
 #include "process.h"
 
@@ -82,6 +84,20 @@ TEST(Hostile, AValidBitmapCutAtEveryLength) {
             ASSERT_EQ(list_tree(dir.path), std::vector<std::string>{"cut.bmp"}) << length;
         }
     }
+}
+
+TEST(Hostile, AFileTooLargeForMemoryIsAMessageAndStatusOne) {
+    if (memory_limit().empty()) {
+        GTEST_SKIP() << "a sanitizer build cannot run under an address-space limit";
+    }
+    // 256 MiB, sparse, under a 128 MiB limit: the file cannot be loaded.
+    TempDir dir;
+    write_file(dir.file("huge.bmp"), good());
+    std::filesystem::resize_file(dir.file("huge.bmp"), 256u << 20);
+    const ProcessResult r = run_quadrelle(dir.path, {"huge.bmp"}, "ulimit -v 131072");
+    EXPECT_EQ(r.status, 1) << r.out << r.err;
+    EXPECT_TRUE(r.out.ends_with("File: huge.bmp\nError: not enough memory!\n")) << r.out;
+    EXPECT_EQ(list_tree(dir.path), std::vector<std::string>{"huge.bmp"});
 }
 
 TEST(Hostile, TheMemoryLimitStillLetsAGoodFileThrough) {
