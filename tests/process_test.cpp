@@ -132,21 +132,28 @@ TEST(Process, AWriteThatFailsHalfwayKeepsTheOldSprite) {
 }
 
 TEST(Process, AFolderWithoutWritePermissionKeepsTheOldSprite) {
-    // Root may write anywhere: as root, run the program as nobody.
+    const auto read_and_search = fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                                 fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec;
+    // Root may write anywhere: as root, run a copy of the program, in a
+    // folder anyone may enter, as nobody.
     std::string wrapper;
+    TempDir bin;
+    std::string program = QUADRELLE_EXE;
     if (geteuid() == 0) {
         if (std::system("setpriv --reuid=65534 --regid=65534 --clear-groups true 2>/dev/null") != 0) {
             GTEST_SKIP() << "running as root, and setpriv cannot switch to the user nobody";
         }
         wrapper = "setpriv --reuid=65534 --regid=65534 --clear-groups";
+        program = bin.file("quadrelle");
+        fs::copy_file(QUADRELLE_EXE, program);
+        fs::permissions(bin.path, read_and_search);
     }
     ExampleDir example;
     const Bytes old_sprite{0x07, 0x08};
     write_file(example.dir.file("rainbow.spr"), old_sprite);
-    fs::permissions(example.dir.path, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
-                                          fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
-    const ProcessResult r = run_quadrelle(example.dir.path, {"rainbow.bmp"}, "", wrapper);
-    EXPECT_EQ(r.status, 1);
+    fs::permissions(example.dir.path, read_and_search);
+    const ProcessResult r = run_quadrelle(example.dir.path, {"rainbow.bmp"}, "", wrapper, program);
+    EXPECT_EQ(r.status, 1) << r.err;
     EXPECT_TRUE(r.out.ends_with(write_error + "rainbow.spr")) << r.out;
     EXPECT_EQ(read_file(example.dir.file("rainbow.spr")), old_sprite);
     EXPECT_EQ(list_tree(example.dir.path), (std::vector<std::string>{"rainbow.bmp", "rainbow.spr"}));

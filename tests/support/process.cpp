@@ -56,12 +56,13 @@ std::string source_path(const std::string& relative) {
 }
 
 ProcessResult run_quadrelle(const std::string& dir, const std::vector<std::string>& args,
-                            const std::string& shell_prefix, const std::string& wrapper) {
+                            const std::string& shell_prefix, const std::string& wrapper,
+                            const std::string& program) {
     TempDir capture;
     // Standard output goes through a pipe, so that a file-size limit set by
     // the prefix bears on the files the program writes, not on its report.
     std::vector<std::string> words{"cd", shell_quote(dir), "&&", "{", shell_prefix.empty() ? "true" : shell_prefix,
-                                   ";", wrapper, shell_quote(QUADRELLE_EXE)};
+                                   ";", wrapper, shell_quote(program)};
     for (const std::string& arg : args) {
         words.push_back(shell_quote(arg));
     }

@@ -27,9 +27,11 @@ struct ProcessResult {
 
 // Runs the quadrelle program as a process in `dir` with the given arguments.
 // `shell_prefix` runs before it in the same shell (ulimit, trap, ...);
-// `wrapper` is a command that runs the program (setpriv ..., say).
+// `wrapper` is a command that runs the program (setpriv ..., say);
+// `program` another copy of it.
 ProcessResult run_quadrelle(const std::string& dir, const std::vector<std::string>& args,
-                            const std::string& shell_prefix = "", const std::string& wrapper = "");
+                            const std::string& shell_prefix = "", const std::string& wrapper = "",
+                            const std::string& program = QUADRELLE_EXE);
 
 // The shell prefix that limits the program's address space to 1 GiB, so that
 // an allocation the file does not justify fails; empty in a sanitizer build,
