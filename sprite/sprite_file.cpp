@@ -2,12 +2,12 @@
 
 #include <string>
 
+#include "bitmap_checks.h"
 #include "replace_file.h"
 #include "sprite_name.h"
 
 std::array<std::uint8_t, 2> sprite_header(const BitmapHeader& header) {
-    const std::int64_t height = header.height;
-    const std::uint64_t rows = static_cast<std::uint64_t>(height < 0 ? -height : height);
+    const std::uint64_t rows = row_count(header);  // a top-down bitmap's height is negative
     const std::uint64_t line_bytes = header.width > 0 ? static_cast<std::uint64_t>(header.width) / 8 : 0;
     return {static_cast<std::uint8_t>(line_bytes % 256), static_cast<std::uint8_t>(rows % 256)};
 }
