@@ -20,11 +20,16 @@ bool allocate_image(FileImage& image, std::uint64_t length) {
 }  // namespace
 
 LoadStatus load_file(const char* path, FileImage& image) {
+    // Only a regular file: opening a named pipe would wait for a writer,
+    // and a device or folder has no length to read.
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(path, error) || error) {
+        return LoadStatus::cannot_open;
+    }
     std::FILE* file = std::fopen(path, "rb");
     if (file == nullptr) {
         return LoadStatus::cannot_open;
     }
-    std::error_code error;
     const std::uintmax_t length = std::filesystem::file_size(path, error);
     if (error || length >= UINT64_MAX) {
         std::fclose(file);

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -76,6 +77,18 @@ TEST(Process, StatusTellsWhetherASpriteWasWritten) {
     write_file(dir.file("text.bmp"), Bytes{'h', 'e', 'l', 'l', 'o'});
     EXPECT_EQ(run_quadrelle(dir.path, {"text.bmp"}).status, 1);
     EXPECT_EQ(list_tree(dir.path), std::vector<std::string>{"text.bmp"});
+}
+
+TEST(Process, ANamedPipeOrADeviceIsNotOpenedButRefused) {
+    // Opening a pipe that no one writes to would wait for ever.
+    TempDir dir;
+    ASSERT_EQ(mkfifo(dir.file("pipe.bmp").c_str(), 0600), 0);
+    for (const char* path : {"pipe.bmp", "/dev/zero"}) {
+        const ProcessResult r = run_quadrelle(dir.path, {path}, "", "timeout 10");
+        EXPECT_EQ(r.status, 1) << path;
+        EXPECT_TRUE(r.out.ends_with(std::string("Error opening file: ") + path)) << r.out;
+    }
+    EXPECT_EQ(list_tree(dir.path), std::vector<std::string>{"pipe.bmp"});
 }
 
 TEST(Process, SpriteLandsBesideTheInputWhateverThePathHolds) {
