@@ -20,24 +20,20 @@ bool allocate_image(FileImage& image, std::uint64_t length) {
 }  // namespace
 
 LoadStatus load_file(const char* path, FileImage& image) {
-    // Only a regular file: opening a named pipe would wait for a writer,
-    // and a device or folder has no length to read.
+    // The length comes from the file system, and only a regular file has
+    // one: a folder, a device or a named pipe (whose opening would wait for
+    // a writer) is refused before it is opened.
     std::error_code error;
-    if (!std::filesystem::is_regular_file(path, error) || error) {
+    const std::uintmax_t length = std::filesystem::file_size(path, error);
+    if (error || length >= UINT64_MAX) {
         return LoadStatus::cannot_open;
+    }
+    if (!allocate_image(image, length)) {
+        return LoadStatus::out_of_memory;
     }
     std::FILE* file = std::fopen(path, "rb");
     if (file == nullptr) {
         return LoadStatus::cannot_open;
-    }
-    const std::uintmax_t length = std::filesystem::file_size(path, error);
-    if (error || length >= UINT64_MAX) {
-        std::fclose(file);
-        return LoadStatus::cannot_open;
-    }
-    if (!allocate_image(image, length)) {
-        std::fclose(file);
-        return LoadStatus::out_of_memory;
     }
     const std::size_t read = std::fread(image.bytes.data.get(), 1, image.length, file);
     std::fclose(file);

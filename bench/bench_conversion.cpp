@@ -71,14 +71,17 @@ bool copy_out(void* context, const std::uint8_t* bytes, std::size_t size) {
     return true;
 }
 
-const Picture& setup(benchmark::State& state) {
-    const Picture& p = picture(static_cast<std::uint32_t>(state.range(0)), static_cast<std::uint32_t>(state.range(1)));
+// The picture of the benchmark's size arguments.
+const Picture& picture_of(const benchmark::State& state) {
+    return picture(static_cast<std::uint32_t>(state.range(0)), static_cast<std::uint32_t>(state.range(1)));
+}
+
+void count_bytes(benchmark::State& state, const Picture& p) {
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * p.pixel_bytes));
-    return p;
 }
 
 void memcpy_floor(benchmark::State& state) {
-    const Picture& p = picture(static_cast<std::uint32_t>(state.range(0)), static_cast<std::uint32_t>(state.range(1)));
+    const Picture& p = picture_of(state);
     std::vector<std::uint8_t> to(p.pixel_bytes);
     const std::uint8_t* from = p.image.bytes.data.get() + p.header.data_offset;
     for (auto _ : state) {
@@ -86,14 +89,14 @@ void memcpy_floor(benchmark::State& state) {
         benchmark::DoNotOptimize(to.data());
         benchmark::ClobberMemory();
     }
-    setup(state);
+    count_bytes(state, p);
 }
 
 // The same into a buffer taken fresh from the heap each time, as the
 // program's buffers are: for large pictures the first touch of every page
 // (a page fault) costs more than the copy.
 void memcpy_fresh(benchmark::State& state) {
-    const Picture& p = picture(static_cast<std::uint32_t>(state.range(0)), static_cast<std::uint32_t>(state.range(1)));
+    const Picture& p = picture_of(state);
     const std::uint8_t* from = p.image.bytes.data.get() + p.header.data_offset;
     for (auto _ : state) {
         ByteBuffer to;
@@ -102,21 +105,21 @@ void memcpy_fresh(benchmark::State& state) {
         benchmark::DoNotOptimize(to.data.get());
         benchmark::ClobberMemory();
     }
-    setup(state);
+    count_bytes(state, p);
 }
 
 void gather(benchmark::State& state) {
-    const Picture& p = picture(static_cast<std::uint32_t>(state.range(0)), static_cast<std::uint32_t>(state.range(1)));
+    const Picture& p = picture_of(state);
     for (auto _ : state) {
         PixelBuffer pixels;
         gather_rows(p.image, p.header, pixels);
         benchmark::DoNotOptimize(pixels.data.get());
     }
-    setup(state);
+    count_bytes(state, p);
 }
 
 void split(benchmark::State& state) {
-    const Picture& p = picture(static_cast<std::uint32_t>(state.range(0)), static_cast<std::uint32_t>(state.range(1)));
+    const Picture& p = picture_of(state);
     PixelBuffer pixels;
     gather_rows(p.image, p.header, pixels);
     for (auto _ : state) {
@@ -124,12 +127,12 @@ void split(benchmark::State& state) {
         split_planes(pixels, p.map, planes);
         benchmark::DoNotOptimize(planes.planes[3].data.get());
     }
-    setup(state);
+    count_bytes(state, p);
 }
 
 template <SpriteLayout layout>
 void lay_out(benchmark::State& state) {
-    const Picture& p = picture(static_cast<std::uint32_t>(state.range(0)), static_cast<std::uint32_t>(state.range(1)));
+    const Picture& p = picture_of(state);
     PixelBuffer pixels;
     gather_rows(p.image, p.header, pixels);
     PlaneSet planes;
@@ -141,12 +144,12 @@ void lay_out(benchmark::State& state) {
         emit_sprite(p.header, planes, layout, copy_out, &out);
         benchmark::DoNotOptimize(out.bytes.data());
     }
-    setup(state);
+    count_bytes(state, p);
 }
 
 template <SpriteLayout layout>
 void whole_conversion(benchmark::State& state) {
-    const Picture& p = picture(static_cast<std::uint32_t>(state.range(0)), static_cast<std::uint32_t>(state.range(1)));
+    const Picture& p = picture_of(state);
     Output out;
     out.bytes.resize(2 + p.pixel_bytes);
     for (auto _ : state) {
@@ -158,7 +161,7 @@ void whole_conversion(benchmark::State& state) {
         emit_sprite(p.header, planes, layout, copy_out, &out);
         benchmark::DoNotOptimize(out.bytes.data());
     }
-    setup(state);
+    count_bytes(state, p);
 }
 
 void sizes(benchmark::internal::Benchmark* b) {
