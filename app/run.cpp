@@ -2,15 +2,13 @@
 
 #include "bitmap_checks.h"
 #include "bmp_header.h"
-#include "gather_rows.h"
+#include "decode_pixels.h"
 #include "load_file.h"
 #include "palette_match.h"
 #include "pixel_encoding.h"
 #include "sprite_file.h"
 
 namespace {
-
-constexpr const char* out_of_memory_text = "Error: not enough memory!\n";
 
 void print_banner(std::FILE* out) {
     std::fprintf(out, "\nQuadrelle (Pentagon 1024 SL) convertor Utility v 1.1.0\n");
@@ -26,11 +24,11 @@ void print_usage(std::FILE* out) {
     std::fprintf(out, "\n");
 }
 
-bool report_problem(std::FILE* out, BitmapProblem problem) {
+bool report_problem(std::FILE* out, BitmapProblem problem, const BitmapHeader& header = {}) {
     if (problem == BitmapProblem::none) {
         return false;
     }
-    std::fputs(problem_text(problem), out);
+    std::fputs(problem_text(problem, header).c_str(), out);
     return true;
 }
 
@@ -38,10 +36,7 @@ bool report_problem(std::FILE* out, BitmapProblem problem) {
 
 bool prepare_planes(std::FILE* out, const FileImage& image, BitmapHeader& header, PlaneSet& planes) {
     std::fprintf(out, "Analizing... ");
-    const std::uint8_t* bytes = image.bytes.data.get();
-    // An empty or one-byte file still has the terminating 0 to compare.
-    if (bytes[0] != 'B' || bytes[1] != 'M') {
-        std::fprintf(out, "Wrong file format!...");
+    if (report_problem(out, check_signature(image))) {
         return false;
     }
     std::fprintf(out, "BMP format detected!\n\n");
@@ -52,28 +47,19 @@ bool prepare_planes(std::FILE* out, const FileImage& image, BitmapHeader& header
     header = read_bitmap_header(image);
     print_header_report(out, header);
 
-    if (report_problem(out, check_palette(image, header, palette_count(header)))) {
+    PaletteMap map;
+    if (report_problem(out, match_palette(out, image, header, map))) {
         return false;
     }
-    PaletteMap map;
-    match_palette(out, image, header, map);
 
     std::fprintf(out, "\nBMP Decoding data...\n");
     std::fprintf(out, "---------------------------------\n");
-    if (header.compression != 0) {
-        std::fprintf(out, "Sorry! Compressed data not supporded yet!...");
-        return false;
-    }
-    if (header.bits_per_pixel != 4) {
-        return false;
-    }
-    if (report_problem(out, check_width(header)) || report_problem(out, check_pixel_rows(image, header))) {
-        return false;
-    }
-
     PixelBuffer pixels;
-    if (!gather_rows(image, header, pixels) || !split_planes(pixels, map, planes)) {
-        std::fputs(out_of_memory_text, out);
+    if (report_problem(out, decode_pixels(image, header, pixels), header)) {
+        return false;
+    }
+    if (!split_planes(pixels, map, planes)) {
+        report_problem(out, BitmapProblem::out_of_memory);
         return false;
     }
     return true;
@@ -97,7 +83,7 @@ int run(int argc, const char* const argv[], std::FILE* out) {
         std::fprintf(out, "Error opening file: %s", path);
         return 1;
     case LoadStatus::out_of_memory:
-        std::fputs(out_of_memory_text, out);
+        report_problem(out, BitmapProblem::out_of_memory);
         return 1;
     }
 

@@ -1,28 +1,51 @@
 #include "bitmap_checks.h"
 
+#include <cstdio>
+
 #include "bmp_header.h"
 #include "little_endian.h"
 
-const char* problem_text(BitmapProblem problem) {
+std::string problem_text(BitmapProblem problem, const BitmapHeader& header) {
     switch (problem) {
     case BitmapProblem::none:
         return "";
+    case BitmapProblem::not_a_bitmap:
+        return "Wrong file format!...";
     case BitmapProblem::truncated_headers:
         return "Error: the file is truncated, its headers are incomplete!\n";
     case BitmapProblem::unsupported_info_header:
         return "Sorry! Info headers shorter than 40 bytes (OS/2 bitmaps) not supported!\n";
     case BitmapProblem::truncated_palette:
         return "Error: the file is truncated, the palette runs past its end!\n";
+    case BitmapProblem::compressed:
+        return "Sorry! Compressed data not supporded yet!...";
+    case BitmapProblem::unsupported_depth: {
+        char text[100];
+        std::snprintf(text, sizeof text,
+                      "Sorry! Only 1-bit and 4-bit bitmaps can be converted, this one has %d bits per pixel!\n",
+                      static_cast<int>(header.bits_per_pixel));
+        return text;
+    }
     case BitmapProblem::unsupported_width:
         return "Sorry! The width must be a positive multiple of 8 pixels!\n";
+    case BitmapProblem::too_many_pixels:
+        return "Sorry! The picture must have at most 67108864 pixels (8192 x 8192)!\n";
     case BitmapProblem::truncated_pixels:
         return "Error: the file is truncated, the pixel data runs past its end!\n";
+    case BitmapProblem::out_of_memory:
+        return "Error: not enough memory!\n";
     }
     return "";
 }
 
 // All arithmetic below is on 64-bit values built from 32-bit fields, so no
 // sum or product can wrap.
+
+BitmapProblem check_signature(const FileImage& image) {
+    // An empty or one-byte file still has the terminating 0 to compare.
+    const std::uint8_t* bytes = image.bytes.data.get();
+    return bytes[0] == 'B' && bytes[1] == 'M' ? BitmapProblem::none : BitmapProblem::not_a_bitmap;
+}
 
 BitmapProblem check_headers(const FileImage& image) {
     if (image.length < file_header_size + 4) {
@@ -56,7 +79,7 @@ BitmapProblem check_width(const BitmapHeader& header) {
     return BitmapProblem::none;
 }
 
-std::uint64_t row_bytes(const BitmapHeader& header) {
+std::uint64_t pixel_line_bytes(const BitmapHeader& header) {
     return header.width > 0 ? static_cast<std::uint64_t>(header.width) / 2 : 0;
 }
 
@@ -65,9 +88,14 @@ std::uint64_t row_count(const BitmapHeader& header) {
     return static_cast<std::uint64_t>(height < 0 ? -height : height);
 }
 
+std::uint64_t stored_row_bytes(const BitmapHeader& header) {
+    const std::uint64_t width = header.width > 0 ? static_cast<std::uint64_t>(header.width) : 0;
+    return (width * header.bits_per_pixel + 31) / 32 * 4;
+}
+
 BitmapProblem check_pixel_rows(const FileImage& image, const BitmapHeader& header) {
-    // At most 2^32 + 2^30 * 2^31: far inside 64 bits.
-    const std::uint64_t end = header.data_offset + row_bytes(header) * row_count(header);
+    // At most 2^32 + 2^45 * 2^31: far inside 64 bits.
+    const std::uint64_t end = header.data_offset + stored_row_bytes(header) * row_count(header);
     if (end > image.length) {
         return BitmapProblem::truncated_pixels;
     }

@@ -1,25 +1,47 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "bitmap_header.h"
 #include "file_image.h"
 
-// What can keep a bitmap from being reported on or converted. Each check is
-// made against the file's real length before anything is read from the part
-// of the file it guards, so that no header value can send a read outside the
-// file or size a buffer larger than the file.
+// Everything that can keep a file from being reported on or converted, in
+// the order the run meets it. Each check is made against the file's real
+// length before anything is read from the part of the file it guards, so
+// that no header value can send a read outside the file or size a buffer
+// that the file does not justify.
 enum class BitmapProblem {
     none,
+    not_a_bitmap,             // the first two bytes are not "BM"
     truncated_headers,        // the file ends inside its headers
     unsupported_info_header,  // an info header shorter than 40 bytes (OS/2)
     truncated_palette,        // palette entries to examine lie past the end
+    compressed,               // a compression this program does not decode
+    unsupported_depth,        // neither 1 nor 4 bits per pixel
     unsupported_width,        // not a positive multiple of 8 pixels
-    truncated_pixels,         // pixel rows lie past the end of the file
+    too_many_pixels,          // an RLE4 picture larger than largest_rle4_pixels
+    truncated_pixels,         // pixel data lies past the end of the file
+    out_of_memory,            // a buffer could not be allocated
 };
 
-// The one-line message for a problem, line end included ("" for none).
-const char* problem_text(BitmapProblem problem);
+// The message for a problem, as the report prints it ("" for none). Only
+// the depth message needs a value from the header.
+std::string problem_text(BitmapProblem problem, const BitmapHeader& header = {});
+
+// The values of the compression field that matter here. Bit fields (3, and
+// 6 with alpha) are colour masks for 16- and 32-bit pixels, not compression.
+inline constexpr std::uint32_t compression_none = 0;
+inline constexpr std::uint32_t compression_rle4 = 2;
+inline constexpr std::uint32_t compression_bit_fields = 3;
+inline constexpr std::uint32_t compression_alpha_bit_fields = 6;
+
+// An RLE4 stream of a few bytes can skip over any number of rows, so the
+// size of its picture is not bounded by the file's length: this bound keeps
+// its buffer at 32 MiB. 2^26 pixels is 8192 x 8192.
+inline constexpr std::uint64_t largest_rle4_pixels = std::uint64_t{1} << 26;
+
+BitmapProblem check_signature(const FileImage& image);
 
 // The file header and the 40 bytes of the info header that are decoded.
 BitmapProblem check_headers(const FileImage& image);
@@ -33,9 +55,14 @@ BitmapProblem check_palette(const FileImage& image, const BitmapHeader& header, 
 // The screen works in runs of 8 pixels, so only such widths convert.
 BitmapProblem check_width(const BitmapHeader& header);
 
-// Bytes of one stored row (two pixels a byte) and the number of rows.
-std::uint64_t row_bytes(const BitmapHeader& header);
+// Bytes of one line of the PixelBuffer (two pixels a byte) and the number
+// of lines, whichever order the rows are stored in.
+std::uint64_t pixel_line_bytes(const BitmapHeader& header);
 std::uint64_t row_count(const BitmapHeader& header);
 
-// All rows, from data_offset, inside the file.
+// Bytes of one uncompressed stored row: bits_per_pixel bits a pixel, padded
+// to a multiple of 4 bytes.
+std::uint64_t stored_row_bytes(const BitmapHeader& header);
+
+// All stored rows, from data_offset, inside the file.
 BitmapProblem check_pixel_rows(const FileImage& image, const BitmapHeader& header);

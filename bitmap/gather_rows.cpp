@@ -1,27 +1,64 @@
 #include "gather_rows.h"
 
+#include <array>
 #include <cstring>
 
-#include "bitmap_checks.h"
+namespace {
 
-bool gather_rows(const FileImage& image, const BitmapHeader& header, PixelBuffer& pixels) {
-    const std::uint64_t row_length = row_bytes(header);
+// A 1-bit row byte holds 8 pixels, bit 7 the leftmost, each bit a palette
+// index 0 or 1. It widens to 4 bytes of two 4-bit indices each.
+constexpr std::array<std::array<std::uint8_t, 4>, 256> widened_bits = [] {
+    std::array<std::array<std::uint8_t, 4>, 256> table{};
+    for (unsigned byte = 0; byte < 256; ++byte) {
+        for (unsigned pair = 0; pair < 4; ++pair) {
+            const unsigned left = (byte >> (7 - 2 * pair)) & 1;
+            const unsigned right = (byte >> (6 - 2 * pair)) & 1;
+            table[byte][pair] = static_cast<std::uint8_t>(left << 4 | right);
+        }
+    }
+    return table;
+}();
+static_assert(widened_bits[0x80][0] == 0x10 && widened_bits[0x01][3] == 0x01);
+
+void copy_row(const BitmapHeader& header, const std::uint8_t* row, std::uint8_t* line, std::size_t line_bytes) {
+    if (header.bits_per_pixel == 4) {
+        std::memcpy(line, row, line_bytes);
+        return;
+    }
+    for (std::size_t i = 0; i < line_bytes; i += 4, ++row) {
+        std::memcpy(line + i, widened_bits[*row].data(), 4);
+    }
+}
+
+}  // namespace
+
+BitmapProblem gather_rows(const FileImage& image, const BitmapHeader& header, PixelBuffer& pixels) {
+    if (const BitmapProblem problem = check_width(header); problem != BitmapProblem::none) {
+        return problem;
+    }
+    if (const BitmapProblem problem = check_pixel_rows(image, header); problem != BitmapProblem::none) {
+        return problem;
+    }
+    const std::uint64_t line_bytes = pixel_line_bytes(header);
+    const std::uint64_t stride = stored_row_bytes(header);
     const std::uint64_t rows = row_count(header);
-    if (!allocate_bytes(pixels, row_length * rows)) {
-        return false;
+    if (!allocate_bytes(pixels, line_bytes * rows)) {
+        return BitmapProblem::out_of_memory;
     }
     if (pixels.size == 0) {
-        return true;
+        return BitmapProblem::none;
     }
     const std::uint8_t* first_row = image.bytes.data.get() + header.data_offset;
-    if (header.height < 0) {
+    if (header.height < 0 && stride == line_bytes) {
         std::memcpy(pixels.data.get(), first_row, pixels.size);
-        return true;
+        return BitmapProblem::none;
     }
-    // Stored row r (the bottom line is r = 0) becomes line rows - 1 - r.
-    std::uint8_t* line = pixels.data.get();
-    for (std::uint64_t r = rows; r-- > 0; line += row_length) {
-        std::memcpy(line, first_row + r * row_length, static_cast<std::size_t>(row_length));
+    // Stored row r becomes line r of a top-down bitmap, and line rows - 1 - r
+    // of a bottom-up one (whose first stored row is the bottom line).
+    for (std::uint64_t r = 0; r < rows; ++r) {
+        const std::uint64_t line = header.height < 0 ? r : rows - 1 - r;
+        copy_row(header, first_row + r * stride, pixels.data.get() + line * line_bytes,
+                 static_cast<std::size_t>(line_bytes));
     }
-    return true;
+    return BitmapProblem::none;
 }

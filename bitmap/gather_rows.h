@@ -1,11 +1,15 @@
 #pragma once
 
+#include "bitmap_checks.h"
 #include "bitmap_header.h"
 #include "file_image.h"
 #include "pixel_buffer.h"
 
-// Copies the pixel rows into `pixels`, top line first. A bitmap with a
-// positive height stores its bottom line first; one with a negative height
-// is already stored top line first. The rows must lie inside the file
-// (check_pixel_rows). Returns false when the buffer cannot be allocated.
-bool gather_rows(const FileImage& image, const BitmapHeader& header, PixelBuffer& pixels);
+// Copies the uncompressed pixel rows of a 1-bit or a 4-bit bitmap into
+// `pixels`, top line first, two 4-bit palette indices a byte. A bitmap with
+// a positive height stores its bottom line first; one with a negative height
+// is already stored top line first.
+//
+// It checks the width and that every row lies inside the file before it
+// reads, and returns the problem it met, or out_of_memory.
+BitmapProblem gather_rows(const FileImage& image, const BitmapHeader& header, PixelBuffer& pixels);

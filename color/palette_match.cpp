@@ -1,35 +1,11 @@
 #include "palette_match.h"
 
 #include "bitmap_checks.h"
+#include "screen_colors.h"
 
 namespace {
 
-struct ScreenColorInfo {
-    const char* name;
-    std::uint8_t red, green, blue;  // the channel levels after quantisation
-};
-
-// The screen mode's colours: each channel off, dark (177) or bright (255),
-// with all channels that are on at the same level. Index 0 also stands for
-// every combination that is not listed.
-constexpr ScreenColorInfo screen_colors[] = {
-    {"black", 0, 0, 0},
-    {"red", 255, 0, 0},
-    {"red dark", 177, 0, 0},
-    {"green", 0, 255, 0},
-    {"green dark", 0, 177, 0},
-    {"blue", 0, 0, 255},
-    {"blue dark", 0, 0, 177},
-    {"yellow", 255, 255, 0},
-    {"yellow dark", 177, 177, 0},
-    {"magenta", 255, 0, 255},
-    {"magenta dark", 177, 0, 177},
-    {"cyan", 0, 255, 255},
-    {"cyan dark", 0, 177, 177},
-    {"white", 255, 255, 255},
-    {"grey", 177, 177, 177},
-};
-constexpr unsigned screen_color_count = sizeof screen_colors / sizeof screen_colors[0];
+constexpr unsigned screen_color_count = screen_colors.size();
 
 }  // namespace
 
@@ -77,11 +53,14 @@ const char* color_name(ScreenColor color) {
     return color < screen_color_count ? screen_colors[color].name : "Unknown";
 }
 
-void match_palette(std::FILE* out, const FileImage& image, const BitmapHeader& header,
-                   PaletteMap& map) {
+BitmapProblem match_palette(std::FILE* out, const FileImage& image, const BitmapHeader& header,
+                            PaletteMap& map) {
+    const unsigned count = palette_count(header);
+    if (const BitmapProblem problem = check_palette(image, header, count); problem != BitmapProblem::none) {
+        return problem;
+    }
     std::fprintf(out, "BMP Palette:\n");
     std::fprintf(out, "---------------------------------\n");
-    const unsigned count = palette_count(header);
     std::fprintf(out, "BMP Use calculated colors: %d\n\n", static_cast<int>(count));
 
     // Each entry is 4 bytes: blue, green, red, reserved.
@@ -90,4 +69,5 @@ void match_palette(std::FILE* out, const FileImage& image, const BitmapHeader& h
         std::fprintf(out, "BMP color %d[#%x] ", static_cast<int>(i), i);
         map.entries[i] = classify_palette_entry(out, entry[0], entry[1], entry[2], entry[3]);
     }
+    return BitmapProblem::none;
 }

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "bitmap_checks.h"
 #include "bitmap_header.h"
 #include "file_image.h"
 #include "palette_map.h"
@@ -25,6 +26,7 @@ ScreenColor classify_palette_entry(std::FILE* out, std::uint8_t blue, std::uint8
 const char* color_name(ScreenColor color);
 
 // Prints the palette section and fills `map` for the `palette_count` entries.
-// The entries must lie inside the file (check_palette).
-void match_palette(std::FILE* out, const FileImage& image, const BitmapHeader& header,
-                   PaletteMap& map);
+// When those entries do not lie inside the file it prints nothing and
+// returns truncated_palette.
+BitmapProblem match_palette(std::FILE* out, const FileImage& image, const BitmapHeader& header,
+                            PaletteMap& map);

@@ -88,20 +88,39 @@ TEST(CheckPixelRows, AllRowsMustEndInsideTheFile) {
         h.data_offset = c.data_offset;
         h.width = c.width;
         h.height = c.height;
+        h.bits_per_pixel = 4;
         EXPECT_EQ(check_pixel_rows(image_of(Bytes(c.length, 0)), h) == BitmapProblem::none, c.ok)
             << c.data_offset << " " << c.width << "x" << c.height << " in " << c.length;
     }
 }
 
-TEST(ProblemText, EveryProblemIsOneLine) {
-    for (BitmapProblem p : {BitmapProblem::truncated_headers, BitmapProblem::unsupported_info_header,
-                            BitmapProblem::truncated_palette, BitmapProblem::unsupported_width,
-                            BitmapProblem::truncated_pixels}) {
-        const std::string text = problem_text(p);
-        ASSERT_FALSE(text.empty());
-        EXPECT_EQ(text.find('\n'), text.size() - 1) << text;
+TEST(ProblemText, EachProblemHasItsText) {
+    BitmapHeader h;
+    h.bits_per_pixel = 24;
+    const struct {
+        BitmapProblem problem;
+        const char* text;
+    } cases[] = {
+        {BitmapProblem::none, ""},
+        {BitmapProblem::not_a_bitmap, "Wrong file format!..."},
+        {BitmapProblem::truncated_headers, "Error: the file is truncated, its headers are incomplete!\n"},
+        {BitmapProblem::unsupported_info_header,
+         "Sorry! Info headers shorter than 40 bytes (OS/2 bitmaps) not supported!\n"},
+        {BitmapProblem::truncated_palette, "Error: the file is truncated, the palette runs past its end!\n"},
+        {BitmapProblem::compressed, "Sorry! Compressed data not supporded yet!..."},
+        {BitmapProblem::unsupported_depth,
+         "Sorry! Only 1-bit and 4-bit bitmaps can be converted, this one has 24 bits per pixel!\n"},
+        {BitmapProblem::unsupported_width, "Sorry! The width must be a positive multiple of 8 pixels!\n"},
+        {BitmapProblem::too_many_pixels, "Sorry! The picture must have at most 67108864 pixels (8192 x 8192)!\n"},
+        {BitmapProblem::truncated_pixels, "Error: the file is truncated, the pixel data runs past its end!\n"},
+        {BitmapProblem::out_of_memory, "Error: not enough memory!\n"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(problem_text(c.problem, h), c.text);
     }
-    EXPECT_STREQ(problem_text(BitmapProblem::none), "");
+    h.bits_per_pixel = 65535;
+    EXPECT_EQ(problem_text(BitmapProblem::unsupported_depth, h),
+              "Sorry! Only 1-bit and 4-bit bitmaps can be converted, this one has 65535 bits per pixel!\n");
 }
 
 }  // namespace

@@ -18,7 +18,9 @@ const char* const truncated_palette = "Error: the file is truncated, the palette
 const char* const bad_width = "Sorry! The width must be a positive multiple of 8 pixels!\n";
 const char* const truncated_pixels = "Error: the file is truncated, the pixel data runs past its end!\n";
 const char* const compressed = "Sorry! Compressed data not supporded yet!...";
-const char* const silent = "\nBMP Decoding data...\n---------------------------------\n";
+const char* const depth_0 = "Sorry! Only 1-bit and 4-bit bitmaps can be converted, this one has 0 bits per pixel!\n";
+const char* const depth_65535 =
+    "Sorry! Only 1-bit and 4-bit bitmaps can be converted, this one has 65535 bits per pixel!\n";
 
 Bytes good() {
     return make_bmp4(16, 2, filled_rows(16, 2, 0x5D));
@@ -54,10 +56,10 @@ TEST(Hostile, EveryFileEndsWithItsMessageAndStatusOne) {
         {"info header size 0xffffffff", with(14, 0xFFFFFFFF), truncated_headers},
         {"info header size 12", with(14, 12), os2_header},
         {"colors used 0xffffffff, tiny file", with(46, 0xFFFFFFFF), truncated_palette},
-        {"bits per pixel 0", with16(28, 0), silent},
-        {"bits per pixel 65535", with16(28, 65535), silent},
+        {"bits per pixel 0", with16(28, 0), depth_0},
+        {"bits per pixel 65535", with16(28, 65535), depth_65535},
         {"compression 1", with(30, 1), compressed},
-        {"compression 2", with(30, 2), compressed},
+        {"compression 2, no end of bitmap", with(30, 2), truncated_pixels},
         {"compression 3", with(30, 3), compressed},
         {"compression 0xffffffff", with(30, 0xFFFFFFFF), compressed},
         {"BM and nothing else", Bytes{'B', 'M'}, truncated_headers},

@@ -86,10 +86,19 @@ TEST(Run, EveryEarlyExitPrintsItsTextAndWritesNoSprite) {
     put_u32(os2, 14, 12);
     const std::string palette_end = "BMP Used \"Active\" colors: 0\n\n";
     const EarlyExit cases[] = {
-        {"compressed", patched(good, 30, 2), "", decoding_heading + "Sorry! Compressed data not supporded yet!..."},
+        {"RLE4, truncated", patched(good, 30, 2), "",
+         decoding_heading + "Error: the file is truncated, the pixel data runs past its end!\n"},
         {"compression -1", patched(good, 30, 0xFFFFFFFF), "", "Sorry! Compressed data not supporded yet!..."},
-        {"8 bits", patched16(good, 28, 8), "", decoding_heading},
-        {"1 bit", patched16(good, 28, 1), "", decoding_heading},
+        {"compression 4", patched(good, 30, 4), "", "Sorry! Compressed data not supporded yet!..."},
+        {"8 bits", patched16(good, 28, 8), "",
+         decoding_heading + "Sorry! Only 1-bit and 4-bit bitmaps can be converted, this one has 8 bits per pixel!\n"},
+        {"RLE8", patched16(patched(good, 30, 1), 28, 8), "", decoding_heading + "Sorry! Compressed data not supporded yet!..."},
+        {"RLE4 at 8 bits", patched16(patched(good, 30, 2), 28, 8), "", "Sorry! Compressed data not supporded yet!..."},
+        {"bit fields, 32 bits", patched16(patched(good, 30, 3), 28, 32), "", "this one has 32 bits per pixel!\n"},
+        {"alpha bit fields, 16 bits", patched16(patched(good, 30, 6), 28, 16), "", "this one has 16 bits per pixel!\n"},
+        {"bit fields, 4 bits", patched(good, 30, 3), "", decoding_heading + "Sorry! Compressed data not supporded yet!..."},
+        {"bit fields, 1 bit", patched16(patched(good, 30, 6), 28, 1), "", "Sorry! Compressed data not supporded yet!..."},
+        {"24 bits", patched16(good, 28, 24), "", "this one has 24 bits per pixel!\n"},
         {"header cut", cut(good, 17), "", "BMP format detected!\n\nError: the file is truncated, its headers are incomplete!\n"},
         {"info header cut", cut(good, 40), "", "BMP format detected!\n\nError: the file is truncated, its headers are incomplete!\n"},
         {"OS/2 header", os2, "", "BMP format detected!\n\nSorry! Info headers shorter than 40 bytes (OS/2 bitmaps) not supported!\n"},

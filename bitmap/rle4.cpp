@@ -1,0 +1,87 @@
+#include "rle4.h"
+
+#include <cstring>
+
+namespace {
+
+struct Canvas {
+    std::uint8_t* bytes;
+    std::uint64_t width;
+    std::uint64_t rows;
+    bool top_down;
+
+    // Sets pixel x of stored row y, when it lies inside the picture.
+    void set(std::uint64_t x, std::uint64_t y, std::uint8_t index) const {
+        if (x >= width || y >= rows) {
+            return;
+        }
+        const std::uint64_t line = top_down ? y : rows - 1 - y;
+        std::uint8_t& byte = bytes[line * (width / 2) + x / 2];
+        byte = static_cast<std::uint8_t>(x % 2 == 0 ? (byte & 0x0F) | (index << 4) : (byte & 0xF0) | index);
+    }
+};
+
+}  // namespace
+
+BitmapProblem decode_rle4(const FileImage& image, const BitmapHeader& header, PixelBuffer& pixels) {
+    if (const BitmapProblem problem = check_width(header); problem != BitmapProblem::none) {
+        return problem;
+    }
+    const std::uint64_t width = static_cast<std::uint64_t>(header.width);
+    const std::uint64_t rows = row_count(header);
+    if (width * rows > largest_rle4_pixels) {
+        return BitmapProblem::too_many_pixels;
+    }
+    if (!allocate_bytes(pixels, pixel_line_bytes(header) * rows)) {
+        return BitmapProblem::out_of_memory;
+    }
+    if (pixels.size != 0) {
+        std::memset(pixels.data.get(), 0, pixels.size);
+    }
+    const Canvas canvas{pixels.data.get(), width, rows, header.height < 0};
+
+    const std::uint8_t* stream = image.bytes.data.get();
+    const std::uint64_t end = image.length;
+    std::uint64_t at = header.data_offset;
+    // x and y grow by at most 255 for every two bytes of the file: they
+    // cannot wrap.
+    std::uint64_t x = 0, y = 0;
+    for (;;) {
+        if (end < 2 || at > end - 2) {
+            return BitmapProblem::truncated_pixels;
+        }
+        const unsigned count = stream[at];
+        const unsigned value = stream[at + 1];
+        at += 2;
+        if (count > 0) {
+            for (unsigned i = 0; i < count; ++i, ++x) {
+                canvas.set(x, y, static_cast<std::uint8_t>(i % 2 == 0 ? value >> 4 : value & 0x0F));
+            }
+            continue;
+        }
+        if (value == 0) {
+            ++y;
+            x = 0;
+        } else if (value == 1) {
+            return BitmapProblem::none;
+        } else if (value == 2) {
+            if (at > end - 2) {
+                return BitmapProblem::truncated_pixels;
+            }
+            x += stream[at];
+            y += stream[at + 1];
+            at += 2;
+        } else {
+            const std::uint64_t bytes = (value + 1) / 2;
+            const std::uint64_t padded = bytes + bytes % 2;
+            if (padded > end - at) {
+                return BitmapProblem::truncated_pixels;
+            }
+            for (unsigned i = 0; i < value; ++i, ++x) {
+                const std::uint8_t byte = stream[at + i / 2];
+                canvas.set(x, y, static_cast<std::uint8_t>(i % 2 == 0 ? byte >> 4 : byte & 0x0F));
+            }
+            at += padded;
+        }
+    }
+}
