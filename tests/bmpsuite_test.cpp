@@ -1,8 +1,9 @@
 // The images of a public BMP test suite (good, questionable and bad files),
-// each run through the program as a process. None of them is a 4-bit
-// picture of a width the converter takes, so each must end with status 1,
-// no sprite and nothing on the error stream; and where the header report is
-// printed, it must show the file's own fields.
+// each run through the program as a process. Its pictures are 127 pixels
+// wide, a width the converter does not take, so each must end with status
+// 1, no sprite and nothing on the error stream; and where the header report
+// is printed, it must show the file's own fields. Widened to 128 pixels, its
+// 1-bit, 4-bit and RLE4 pictures convert.
 
 #include <gtest/gtest.h>
 
@@ -77,6 +78,35 @@ TEST(BmpSuite, EveryImageIsRejectedCleanlyWithATrueReport) {
     }
     // Most of the suite has a Windows header the report can be made from.
     EXPECT_GT(reported, 60) << "of " << files.size();
+}
+
+Bytes widened(const std::string& name) {
+    Bytes bytes = read_file((suite / name).string());
+    put_u32(bytes, 18, 128);  // each stored row already holds 128 pixels, the last one padding
+    return bytes;
+}
+
+TEST(BmpSuite, WidenedOneBitFourBitAndRle4PicturesConvert) {
+    if (!fs::is_directory(suite)) {
+        GTEST_SKIP() << "no BMP suite at " << suite;
+    }
+    TempDir dir;
+    const char* const names[] = {"g/pal1.bmp",   "g/pal1bg.bmp",     "g/pal1wb.bmp",    "g/pal4.bmp",
+                                 "g/pal4gs.bmp", "g/pal4rle.bmp",    "q/pal4rletrns.bmp", "q/pal4rlecut.bmp",
+                                 "b/badrle4.bmp", "b/badrle4bis.bmp", "b/badrle4ter.bmp"};
+    for (const std::string name : names) {
+        write_file(dir.file("pic.bmp"), widened(name));
+        const ProcessResult r = run_quadrelle(dir.path, {"pic.bmp"}, memory_limit());
+        EXPECT_EQ(r.status, 0) << name << ":\n" << r.out;
+        EXPECT_EQ(read_file(dir.file("pic.spr")).size(), 2u + 128 * 64 / 2) << name;
+    }
+    // The same picture, run-length encoded and not: the same sprite (the RLE
+    // stream leaves the 128th column unset, and the rows' padding is 0).
+    write_file(dir.file("rle.bmp"), widened("g/pal4rle.bmp"));
+    write_file(dir.file("raw.bmp"), widened("g/pal4.bmp"));
+    ASSERT_EQ(run_quadrelle(dir.path, {"rle.bmp"}).status, 0);
+    ASSERT_EQ(run_quadrelle(dir.path, {"raw.bmp"}).status, 0);
+    EXPECT_EQ(read_file(dir.file("rle.spr")), read_file(dir.file("raw.spr")));
 }
 
 }  // namespace

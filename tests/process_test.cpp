@@ -48,6 +48,28 @@ TEST(Process, TheExamplePictureIsTheOneItsGeneratorWrites) {
     EXPECT_EQ(read_file(dir.file("made.bmp")), read_file(source_path("examples/rainbow.bmp")));
 }
 
+TEST(Process, ThePaletteFilesAreTheOnesTheirGeneratorWrites) {
+    TempDir dir;
+    ASSERT_EQ(std::system((shell_quote(MAKE_PALETTES_EXE) + " " + shell_quote(dir.path)).c_str()), 0);
+    for (const char* name : {"screen.gpl", "screen.pal", "screen.bmp"}) {
+        EXPECT_EQ(read_file(dir.file(name)), read_file(source_path(std::string("palettes/") + name))) << name;
+    }
+}
+
+TEST(Process, ThePaletteSwatchConvertsToEveryScreenColourInOrder) {
+    TempDir dir;
+    std::filesystem::copy_file(source_path("palettes/screen.bmp"), dir.file("screen.bmp"));
+    const ProcessResult r = run_quadrelle(dir.path, {"screen.bmp", "1"});
+    ASSERT_EQ(r.status, 0) << r.out;
+    const char* const names[] = {"black", "red", "red dark", "green", "green dark", "blue", "blue dark", "yellow",
+                                 "yellow dark", "magenta", "magenta dark", "cyan", "cyan dark", "white", "grey"};
+    std::size_t at = 0;
+    for (const char* name : names) {
+        at = r.out.find(std::string("modifyed to ") + name + "\n", at);
+        ASSERT_NE(at, std::string::npos) << name;
+    }
+}
+
 TEST(Process, ExampleReportMatchesTheGoldenText) {
     ExampleDir example;
     const ProcessResult r = run_quadrelle(example.dir.path, {"rainbow.bmp"});
