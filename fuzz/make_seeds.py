@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
-"""Writes the fuzzer's seed corpus into fuzz/corpus/: small valid 4-bit
-bitmaps of every shape the converter takes, and hostile variations of them.
+"""Writes the fuzzer's seed corpus into fuzz/corpus/: small valid 1-bit,
+4-bit and RLE4 bitmaps of every shape the converter takes, and hostile
+variations of them.
 
     python3 fuzz/make_seeds.py
 """
@@ -26,6 +27,31 @@ def bmp4(width, height, info_size=40, top_down=False, colors_used=16):
     info += b"\x5a" * (info_size - 40)
     head = b"BM" + struct.pack("<IHHI", offset + len(pixels), 0, 0, offset)
     return bytearray(head + info + palette + pixels)
+
+
+def bmp1(width, height, top_down=False):
+    row = (width + 31) // 32 * 4
+    rows = [bytes(((y * 5 + x) * 0x3B) & 0xFF for x in range(row)) for y in range(height)]
+    palette = bytes((0, 0, 0, 0, 255, 255, 255, 0))
+    offset = 14 + 40 + len(palette)
+    pixels = b"".join(rows)
+    info = struct.pack("<IiiHHIIiiII", 40, width, -height if top_down else height, 1, 1, 0,
+                       len(pixels), 2835, 2835, 0, 0)
+    head = b"BM" + struct.pack("<IHHI", offset + len(pixels), 0, 0, offset)
+    return bytearray(head + info + palette + pixels)
+
+
+# Every RLE4 command: a run, absolute pixels (odd, padded), end of line, a
+# delta, end of bitmap.
+RLE4_ALL = bytes([3, 0x12, 0, 5, 0x45, 0x67, 0x80, 0, 0, 0, 0, 2, 1, 1, 4, 0x9A, 0, 1])
+
+
+def rle4(width, height, stream):
+    palette = b"".join(bytes((b, g, r, 0)) for r, g, b in PALETTE)
+    offset = 14 + 40 + len(palette)
+    info = struct.pack("<IiiHHIIiiII", 40, width, height, 1, 4, 2, len(stream), 2835, 2835, 16, 0)
+    head = b"BM" + struct.pack("<IHHI", offset + len(stream), 0, 0, offset)
+    return bytearray(head + info + palette + stream)
 
 
 def patched(data, offset, fmt, value):
@@ -67,6 +93,16 @@ def main():
     seeds["hostile-wh-largest"] = patched(patched(base, 18, "<I", 0x7FFFFFF8), 22, "<I", 0x80000000)
     seeds["hostile-bm-only"] = bytearray(b"BM")
     seeds["hostile-cut-inside-rows"] = base[: len(base) - 3]
+    seeds["valid-1bit-16x2"] = bmp1(16, 2)
+    seeds["valid-1bit-40x3-topdown"] = bmp1(40, 3, top_down=True)
+    seeds["valid-rle4-every-command"] = rle4(16, 3, RLE4_ALL)
+    seeds["valid-rle4-topdown"] = rle4(16, -3, RLE4_ALL)
+    seeds["rle4-delta-past-picture"] = rle4(16, 2, bytes([0, 2, 200, 0, 4, 0x11, 0, 2, 0, 9, 4, 0x22, 0, 1]))
+    seeds["rle4-run-past-row"] = rle4(8, 2, bytes([255, 0x34, 0, 0, 0, 255]) + bytes(128) + bytes([0, 1]))
+    seeds["rle4-many-row-skips"] = rle4(8192, 8192, bytes([0, 2, 0, 255]) * 40 + bytes([0, 1]))
+    seeds["rle4-too-large"] = rle4(8192, 8193, bytes([0, 1]))
+    for length in range(len(RLE4_ALL)):
+        seeds["rle4-cut-%02d" % length] = rle4(16, 3, RLE4_ALL[:length])
     os.makedirs(os.path.join(HERE, "corpus"), exist_ok=True)
     for name, data in seeds.items():
         with open(os.path.join(HERE, "corpus", name + ".bmp"), "wb") as out:
