@@ -17,6 +17,7 @@ const char* const os2_header = "Sorry! Info headers shorter than 40 bytes (OS/2 
 const char* const truncated_palette = "Error: the file is truncated, the palette runs past its end!\n";
 const char* const bad_width = "Sorry! The width must be a positive multiple of 8 pixels!\n";
 const char* const truncated_pixels = "Error: the file is truncated, the pixel data runs past its end!\n";
+const char* const too_many_pixels = "Sorry! The picture must have at most 67108864 pixels (8192 x 8192)!\n";
 const char* const compressed = "Sorry! Compressed data not supporded yet!...";
 const char* const depth_0 = "Sorry! Only 1-bit and 4-bit bitmaps can be converted, this one has 0 bits per pixel!\n";
 const char* const depth_65535 =
@@ -34,6 +35,22 @@ Bytes with(std::size_t offset, std::uint32_t value, Bytes bytes = good()) {
 Bytes with16(std::size_t offset, std::uint16_t value) {
     Bytes bytes = good();
     put_u16(bytes, offset, value);
+    return bytes;
+}
+
+// A 4-bit RLE bitmap whose stream skips `skips` times over 255 rows, then
+// ends, or not.
+Bytes rle4_row_skips(std::uint32_t width, std::uint32_t height, unsigned skips, bool ended = true) {
+    Bytes bytes = make_bmp4(8, 0, {});
+    put_u32(bytes, 18, width);
+    put_u32(bytes, 22, height);
+    put_u32(bytes, 30, 2);
+    for (unsigned i = 0; i < skips; ++i) {
+        bytes.insert(bytes.end(), {0, 2, 0, 255});
+    }
+    if (ended) {
+        bytes.insert(bytes.end(), {0, 1});
+    }
     return bytes;
 }
 
@@ -63,6 +80,9 @@ TEST(Hostile, EveryFileEndsWithItsMessageAndStatusOne) {
         {"compression 3", with(30, 3), compressed},
         {"compression 0xffffffff", with(30, 0xFFFFFFFF), compressed},
         {"BM and nothing else", Bytes{'B', 'M'}, truncated_headers},
+        {"RLE4, 8192 x 8193 in a few bytes", rle4_row_skips(8192, 8193, 40), too_many_pixels},
+        {"RLE4, 2^31 x 2^31 in a few bytes", rle4_row_skips(0x7FFFFFF8, 0x7FFFFFFF, 40), too_many_pixels},
+        {"RLE4, no end of bitmap", rle4_row_skips(8, 1, 2, false), truncated_pixels},
     };
     for (const Hostile& c : cases) {
         TempDir dir;
@@ -76,7 +96,10 @@ TEST(Hostile, EveryFileEndsWithItsMessageAndStatusOne) {
 }
 
 TEST(Hostile, AValidBitmapCutAtEveryLength) {
-    for (const Bytes& whole : {good(), with_info_header_size(good(), 124)}) {
+    // 4-bit, with both header lengths, RLE4 and 1-bit, as GIMP saves them.
+    for (const Bytes& whole : {good(), with_info_header_size(good(), 124),
+                               read_file(source_path("tests/data/gimp/colours-rle4.bmp")),
+                               read_file(source_path("tests/data/gimp/mask-1bit.bmp"))}) {
         TempDir dir;
         for (std::size_t length = 0; length < whole.size(); ++length) {
             write_file(dir.file("cut.bmp"), Bytes(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(length)));
@@ -104,10 +127,14 @@ TEST(Hostile, AFileTooLargeForMemoryIsAMessageAndStatusOne) {
 
 TEST(Hostile, TheMemoryLimitStillLetsAGoodFileThrough) {
     // Guards the table above: its failures must come from the checks, not
-    // from a limit that breaks every run.
+    // from a limit that breaks every run. The largest RLE4 picture, 40 bytes
+    // of row skips, still converts under it.
     TempDir dir;
     write_file(dir.file("good.bmp"), good());
     EXPECT_EQ(run_quadrelle(dir.path, {"good.bmp"}, memory_limit()).status, 0);
+    write_file(dir.file("skips.bmp"), rle4_row_skips(8192, 8192, 40));
+    EXPECT_EQ(run_quadrelle(dir.path, {"skips.bmp"}, memory_limit()).status, 0);
+    EXPECT_EQ(std::filesystem::file_size(dir.file("skips.spr")), 2u + 8192 * 8192 / 2);
 }
 
 }  // namespace
