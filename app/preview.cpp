@@ -8,6 +8,7 @@
 #include "bmp_writer.h"
 #include "load_file.h"
 #include "replace_file.h"
+#include "same_file.h"
 #include "sprite_decode.h"
 
 namespace {
@@ -182,6 +183,9 @@ int run_preview(int argc, const char* const argv[], std::FILE* out, std::FILE* e
         return fail(err, options.sprite, "not enough memory");
     }
     const std::string output = options.output.empty() ? default_output(options.sprite) : options.output;
+    if (same_file(output, options.sprite)) {
+        return fail(err, options.sprite, "is the file to write the preview to; choose another with -o");
+    }
     if (!replace_file(output, write_bytes, &bmp)) {
         std::fprintf(err, "%s: cannot write %s\n", program, output.c_str());
         return 1;

@@ -3,15 +3,7 @@
 #include <string>
 #include <string_view>
 
-// Which characters end a folder in a path: '/' everywhere; on Windows also
-// '\' and the ':' of a drive.
-enum class PathStyle { posix, windows };
-
-#ifdef _WIN32
-inline constexpr PathStyle native_path_style = PathStyle::windows;
-#else
-inline constexpr PathStyle native_path_style = PathStyle::posix;
-#endif
+#include "path_style.h"
 
 // The sprite's name, beside the input: the folder part of the path as given,
 // then the file name with its leading dots skipped, up to its next dot, then

@@ -94,7 +94,7 @@ TEST(BmpSuite, WidenedOneBitFourBitAndRle4PicturesConvert) {
     const char* const names[] = {"g/pal1.bmp",   "g/pal1bg.bmp",     "g/pal1wb.bmp",    "g/pal4.bmp",
                                  "g/pal4gs.bmp", "g/pal4rle.bmp",    "q/pal4rletrns.bmp", "q/pal4rlecut.bmp",
                                  "b/badrle4.bmp", "b/badrle4bis.bmp", "b/badrle4ter.bmp"};
-    for (const std::string name : names) {
+    for (const char* const name : names) {
         write_file(dir.file("pic.bmp"), widened(name));
         const ProcessResult r = run_quadrelle(dir.path, {"pic.bmp"}, memory_limit());
         EXPECT_EQ(r.status, 0) << name << ":\n" << r.out;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <random>
 
 #include "bitmap_fixture.h"
@@ -206,6 +208,25 @@ TEST(PreviewCommandLine, NamesThePreviewBesideTheSprite) {
     EXPECT_EQ(preview({dir.file("a.b.spr")}).status, 0);
     EXPECT_EQ(preview({"--", dir.file("raw")}).status, 0);
     EXPECT_EQ(list_tree(dir.path), (std::vector<std::string>{"a.b-preview.bmp", "a.b.spr", "raw", "raw-preview.bmp"}));
+}
+
+TEST(PreviewCommandLine, RefusesToWriteOverTheSpriteItReads) {
+    TempDir dir;
+    const Bytes sprite = sprite_of_length(1, 1, 6);
+    write_file(dir.file("a.spr"), sprite);
+    ASSERT_EQ(link(dir.file("a.spr").c_str(), dir.file("hard.bmp").c_str()), 0);
+    ASSERT_EQ(symlink("a.spr", dir.file("soft.bmp").c_str()), 0);
+    for (const std::string& output : {dir.file("a.spr"), dir.path + "/./a.spr", dir.file("hard.bmp"), dir.file("soft.bmp")}) {
+        const PreviewRun r = preview({"-o", output, dir.file("a.spr")});
+        EXPECT_EQ(r.status, 1) << output;
+        EXPECT_EQ(r.err, "quadrelle-preview: " + dir.file("a.spr") +
+                             ": is the file to write the preview to; choose another with -o\n")
+            << output;
+        EXPECT_EQ(read_file(dir.file("a.spr")), sprite) << output;
+    }
+    // Another file of the same contents is no obstacle.
+    write_file(dir.file("copy.bmp"), sprite);
+    EXPECT_EQ(preview({"-o", dir.file("copy.bmp"), dir.file("a.spr")}).status, 0);
 }
 
 TEST(PreviewCommandLine, RecoversAWrappedSizeAndSaysSo) {
