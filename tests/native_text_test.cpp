@@ -1,0 +1,52 @@
+#include <gtest/gtest.h>
+
+#include "native_text.h"
+#include "sprite_name.h"
+
+namespace {
+
+TEST(NativeText, Utf16AndUtf8RoundTripEveryName) {
+    const struct {
+        std::u16string wide;
+        std::string narrow;
+    } cases[] = {
+        {u"sun.bmp", "sun.bmp"},
+        {u"Спрайт.bmp", "\xD0\xA1\xD0\xBF\xD1\x80\xD0\xB0\xD0\xB9\xD1\x82.bmp"},
+        {u"\u20ACuro \u2018q\u2019.bmp", "\xE2\x82\xAC" "uro \xE2\x80\x98q\xE2\x80\x99.bmp"},
+        {u"\U0001F600.bmp", "\xF0\x9F\x98\x80.bmp"},  // a surrogate pair: one 4-byte character
+        {u"\u00E9\u07FF\u0800\uFFFF", "\xC3\xA9\xDF\xBF\xE0\xA0\x80\xEF\xBF\xBF"},
+        // Lone surrogates, legal in a Windows name, keep their 3 bytes.
+        {std::u16string(u"a") + char16_t(0xD800) + u"b" + char16_t(0xDFFF), "a\xED\xA0\x80" "b\xED\xBF\xBF"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(utf8_from_utf16(c.wide), c.narrow) << c.narrow;
+        EXPECT_EQ(utf16_from_utf8(c.narrow), c.wide) << c.narrow;
+    }
+}
+
+TEST(NativeText, BytesThatAreNoUtf8BecomeReplacementCharacters) {
+    const struct {
+        std::string narrow;
+        std::u16string wide;
+    } cases[] = {
+        {"\xFF", u"\uFFFD"},
+        {"a\x80z", u"a\uFFFDz"},
+        {"\xC0\xAF", u"\uFFFD\uFFFD"},            // an overlong '/': never a separator
+        {"\xE0\x80\xAF", u"\uFFFD\uFFFD\uFFFD"},  // the same in 3 bytes
+        {"\xD0", u"\uFFFD"},                      // cut short
+        {"\xF4\x90\x80\x80", u"\uFFFD\uFFFD\uFFFD\uFFFD"},  // past U+10FFFF
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(utf16_from_utf8(c.narrow), c.wide);
+    }
+}
+
+TEST(NativeText, TheSpriteNameKeepsEveryCharacterWhole) {
+    const std::string folder = utf8_from_utf16(u"Папка с файлами\\");
+    EXPECT_EQ(make_output_name(folder + utf8_from_utf16(u"Кадр 1.€uro.bmp"), PathStyle::windows),
+              folder + utf8_from_utf16(u"Кадр 1.spr"));
+    EXPECT_EQ(utf16_from_utf8(make_output_name(utf8_from_utf16(u"C:\u2018q\u2019"), PathStyle::windows)),
+              u"C:\u2018q\u2019.spr");
+}
+
+}  // namespace
