@@ -186,7 +186,7 @@ int run_preview(int argc, const char* const argv[], std::FILE* out, std::FILE* e
     if (same_file(output, options.sprite)) {
         return fail(err, options.sprite, "is the file to write the preview to; choose another with -o");
     }
-    if (!replace_file(output, write_bytes, &bmp)) {
+    if (!replace_file(output, bmp.size, write_bytes, &bmp)) {
         std::fprintf(err, "%s: cannot write %s\n", program, output.c_str());
         return 1;
     }

@@ -179,4 +179,14 @@ BENCHMARK(whole_conversion<SpriteLayout::whole_sprite>)->Name("conversion_whole_
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    // Which plane split the figures are of, in the context lines at the top.
+    benchmark::AddCustomContext("plane split", split_path_name(fastest_split_path()));
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
+        return 1;
+    }
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

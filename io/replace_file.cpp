@@ -169,18 +169,18 @@ void remove_file(const std::string& name) { std::remove(name.c_str()); }
 #endif
 
 // Large writes: a file of several megabytes goes out in a few system calls.
-constexpr std::size_t write_buffer_size = 1 << 20;
+constexpr std::uint64_t largest_write_buffer = 1 << 20;
 
 }  // namespace
 
-bool replace_file(const std::string& target, FileProducer produce, const void* context) {
+bool replace_file(const std::string& target, std::uint64_t size, FileProducer produce, const void* context) {
     const std::string folder = target.substr(0, file_name_start(target));
     Temporary temporary;
     if (!create_temporary(folder, temporary)) {
         return false;
     }
     ByteBuffer buffer;
-    if (allocate_bytes(buffer, write_buffer_size)) {
+    if (size > 0 && allocate_bytes(buffer, size < largest_write_buffer ? size : largest_write_buffer)) {
         std::setvbuf(temporary.file, reinterpret_cast<char*>(buffer.data.get()), _IOFBF, buffer.size);
     }
     bool written = produce(temporary.file, context);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
 #include <string>
 
@@ -20,4 +21,7 @@ using FileProducer = bool (*)(std::FILE* file, const void* context);
 //   the umask.
 // - On any failure the temporary file is removed, an existing target is
 //   left as it was, and false is returned.
-bool replace_file(const std::string& target, FileProducer produce, const void* context);
+//
+// `size` is the length `produce` writes: the write buffer is no larger, so a
+// small file costs no more memory than its bytes and goes out in one write.
+bool replace_file(const std::string& target, std::uint64_t size, FileProducer produce, const void* context);

@@ -1,6 +1,8 @@
 #include "pixel_encoding.h"
 
-#if (defined(__x86_64__) || defined(__i386__)) && (defined(__GNUC__) || defined(__clang__))
+#if (defined(__x86_64__) || defined(__i386__)) && (defined(__GNUC__) || defined(__clang__)) && \
+    !defined(QUADRELLE_NO_SIMD)
+#define QUADRELLE_SPLIT_SSSE3 1
 #include <immintrin.h>
 #endif
 
@@ -59,8 +61,7 @@ void split_runs(const std::uint8_t* in, std::uint8_t* const plane[4], std::size_
     }
 }
 
-#if (defined(__x86_64__) || defined(__i386__)) && (defined(__GNUC__) || defined(__clang__))
-#define QUADRELLE_SPLIT_SSSE3 1
+#ifdef QUADRELLE_SPLIT_SSSE3
 
 // The same, 16 runs (64 bytes) at a time with SSSE3's byte shuffle as a
 // 16-entry table: each nibble looks up its pixel bits in the table of its
@@ -106,7 +107,23 @@ __attribute__((target("ssse3"))) std::size_t split_runs_ssse3(const std::uint8_t
 
 }  // namespace
 
+SplitPath fastest_split_path() {
+#ifdef QUADRELLE_SPLIT_SSSE3
+    if (__builtin_cpu_supports("ssse3")) {
+        return SplitPath::ssse3;
+    }
+#endif
+    return SplitPath::table;
+}
+
+const char* split_path_name(SplitPath path) { return path == SplitPath::ssse3 ? "SSSE3" : "table"; }
+
 bool split_planes(const PixelBuffer& pixels, const PaletteMap& map, PlaneSet& planes) {
+    return split_planes(pixels, map, planes, fastest_split_path());
+}
+
+bool split_planes(const PixelBuffer& pixels, const PaletteMap& map, PlaneSet& planes,
+                  [[maybe_unused]] SplitPath path) {
     planes.plane_length = pixels.size / 4;
     for (ByteBuffer& plane : planes.planes) {
         if (!allocate_bytes(plane, planes.plane_length)) {
@@ -128,7 +145,7 @@ bool split_planes(const PixelBuffer& pixels, const PaletteMap& map, PlaneSet& pl
                                     planes.planes[2].data.get(), planes.planes[3].data.get()};
     std::size_t done = 0;
 #ifdef QUADRELLE_SPLIT_SSSE3
-    if (__builtin_cpu_supports("ssse3")) {
+    if (path == SplitPath::ssse3 && fastest_split_path() == SplitPath::ssse3) {
         done = split_runs_ssse3(pixels.data.get(), plane, planes.plane_length, map);
     }
 #endif

@@ -22,6 +22,12 @@ std::optional<SpriteLayout> layout_from_mode(const char* mode) {
     return std::nullopt;
 }
 
+std::uint64_t sprite_file_size(const PlaneSet& planes, std::optional<SpriteLayout> layout) {
+    // Both layouts hold every byte of the four planes: the width is a
+    // multiple of 8, so the planes are whole lines.
+    return 2 + (layout ? 4 * std::uint64_t{planes.plane_length} : 0);
+}
+
 bool emit_sprite(const BitmapHeader& header, const PlaneSet& planes,
                  std::optional<SpriteLayout> layout, ByteSink sink, void* context) {
     const std::array<std::uint8_t, 2> size_bytes = sprite_header(header);
@@ -83,7 +89,7 @@ bool write_sprite(std::FILE* out, const char* input_path, const char* mode,
         return false;
     }
     const SpriteToWrite sprite{header, planes, layout_from_mode(mode)};
-    if (!replace_file(target, produce_sprite, &sprite)) {
+    if (!replace_file(target, sprite_file_size(planes, sprite.layout), produce_sprite, &sprite)) {
         std::fprintf(out, "Error writing file: %s", target.c_str());
         return false;
     }

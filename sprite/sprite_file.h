@@ -29,6 +29,9 @@ std::array<std::uint8_t, 2> sprite_header(const BitmapHeader& header);
 // sprite is its header alone.
 std::optional<SpriteLayout> layout_from_mode(const char* mode);
 
+// The length of the sprite file emit_sprite writes.
+std::uint64_t sprite_file_size(const PlaneSet& planes, std::optional<SpriteLayout> layout);
+
 // Where the sprite's bytes go: returns false when they could not be taken.
 using ByteSink = bool (*)(void* context, const std::uint8_t* bytes, std::size_t size);
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include <random>
 
 #include "bitmap_fixture.h"
@@ -57,9 +59,10 @@ TEST(SplitPlanes, DealsEachRunOfEightPixelsOverTheFourBlocks) {
     }
 }
 
-TEST(SplitPlanes, EveryPlaneByteIsItsPixelPairEncoded) {
+TEST(SplitPlanes, BothPathsEncodeEveryPlaneByteAsItsPixelPair) {
     // Long enough for the wide path, with a tail of runs it leaves over, a
     // palette map in no order and every byte value many times.
+    std::printf("plane split on this machine: %s\n", split_path_name(fastest_split_path()));
     std::mt19937 random(7);
     PaletteMap map;
     for (ScreenColor& color : map.entries) {
@@ -71,13 +74,15 @@ TEST(SplitPlanes, EveryPlaneByteIsItsPixelPairEncoded) {
         for (std::size_t i = 0; i < size; ++i) {
             pixels.data[i] = static_cast<std::uint8_t>(random());
         }
-        PlaneSet planes;
-        ASSERT_TRUE(split_planes(pixels, map, planes));
-        ASSERT_EQ(planes.plane_length, size / 4);
-        for (std::size_t g = 0; g < planes.plane_length; ++g) {
-            for (unsigned k = 0; k < 4; ++k) {
-                ASSERT_EQ(planes.planes[k].data[g], encode_pixel_pair(pixels.data[4 * g + k], map))
-                    << "size " << size << ", run " << g << ", plane " << k;
+        for (const SplitPath path : {SplitPath::table, SplitPath::ssse3}) {
+            PlaneSet planes;
+            ASSERT_TRUE(split_planes(pixels, map, planes, path));
+            ASSERT_EQ(planes.plane_length, size / 4);
+            for (std::size_t g = 0; g < planes.plane_length; ++g) {
+                for (unsigned k = 0; k < 4; ++k) {
+                    ASSERT_EQ(planes.planes[k].data[g], encode_pixel_pair(pixels.data[4 * g + k], map))
+                        << split_path_name(path) << ", size " << size << ", run " << g << ", plane " << k;
+                }
             }
         }
     }
