@@ -10,6 +10,7 @@
 #include "replace_file.h"
 #include "same_file.h"
 #include "sprite_decode.h"
+#include "version.h"
 
 namespace {
 
@@ -143,7 +144,7 @@ int run_preview(int argc, const char* const argv[], std::FILE* out, std::FILE* e
         return 0;
     }
     if (options.version) {
-        std::fprintf(out, "%s 1.1.0\n", program);
+        std::fprintf(out, "%s %s\n", program, quadrelle_version);
         return 0;
     }
 

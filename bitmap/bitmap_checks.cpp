@@ -83,11 +83,6 @@ std::uint64_t pixel_line_bytes(const BitmapHeader& header) {
     return header.width > 0 ? static_cast<std::uint64_t>(header.width) / 2 : 0;
 }
 
-std::uint64_t row_count(const BitmapHeader& header) {
-    const std::int64_t height = header.height;
-    return static_cast<std::uint64_t>(height < 0 ? -height : height);
-}
-
 std::uint64_t stored_row_bytes(const BitmapHeader& header) {
     const std::uint64_t width = header.width > 0 ? static_cast<std::uint64_t>(header.width) : 0;
     return (width * header.bits_per_pixel + 31) / 32 * 4;

@@ -55,10 +55,9 @@ BitmapProblem check_palette(const FileImage& image, const BitmapHeader& header, 
 // The screen works in runs of 8 pixels, so only such widths convert.
 BitmapProblem check_width(const BitmapHeader& header);
 
-// Bytes of one line of the PixelBuffer (two pixels a byte) and the number
-// of lines, whichever order the rows are stored in.
+// Bytes of one line of the PixelBuffer, two pixels a byte (row_count, in
+// bitmap_header.h, gives the number of lines).
 std::uint64_t pixel_line_bytes(const BitmapHeader& header);
-std::uint64_t row_count(const BitmapHeader& header);
 
 // Bytes of one uncompressed stored row: bits_per_pixel bits a pixel, padded
 // to a multiple of 4 bytes.

@@ -4,10 +4,7 @@
 #include <cstdint>
 
 #include "byte_buffer.h"
-
-struct PaletteColor {
-    std::uint8_t red = 0, green = 0, blue = 0;
-};
+#include "palette_color.h"
 
 // The length of the file encode_bmp4 writes for a picture of that size.
 std::uint64_t bmp4_file_size(std::uint64_t width, std::uint64_t height);

@@ -1,7 +1,7 @@
 #include "palette_match.h"
 
 #include "bitmap_checks.h"
-#include "screen_colors.h"
+#include "screen_color.h"
 
 namespace {
 

@@ -20,3 +20,9 @@ struct BitmapHeader {
     std::uint32_t colors_used = 0;
     std::uint32_t colors_important = 0;
 };
+
+// The number of pixel rows, whichever order they are stored in.
+inline std::uint64_t row_count(const BitmapHeader& header) {
+    const std::int64_t height = header.height;
+    return static_cast<std::uint64_t>(height < 0 ? -height : height);
+}

@@ -4,19 +4,14 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "bmp_writer.h"
 #include "byte_buffer.h"
+#include "palette_color.h"
 #include "plane_set.h"
 #include "sprite_layout.h"
+#include "sprite_size.h"
 
 // Reading a sprite file back into a picture: the inverse of the plane split
 // and of both layouts.
-
-// A sprite's picture size: width / 8 bytes a line in each plane, and lines.
-struct SpriteSize {
-    std::uint64_t line_bytes = 0;
-    std::uint64_t height = 0;
-};
 
 enum class SpriteSizeProblem {
     none,

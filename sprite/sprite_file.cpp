@@ -2,14 +2,12 @@
 
 #include <string>
 
-#include "bitmap_checks.h"
 #include "replace_file.h"
 #include "sprite_name.h"
 
 std::array<std::uint8_t, 2> sprite_header(const BitmapHeader& header) {
-    const std::uint64_t rows = row_count(header);  // a top-down bitmap's height is negative
-    const std::uint64_t line_bytes = header.width > 0 ? static_cast<std::uint64_t>(header.width) / 8 : 0;
-    return {static_cast<std::uint8_t>(line_bytes % 256), static_cast<std::uint8_t>(rows % 256)};
+    const SpriteSize size = sprite_size_of(header);
+    return {static_cast<std::uint8_t>(size.line_bytes % 256), static_cast<std::uint8_t>(size.height % 256)};
 }
 
 std::optional<SpriteLayout> layout_from_mode(const char* mode) {
@@ -47,7 +45,7 @@ bool emit_sprite(const BitmapHeader& header, const PlaneSet& planes,
         return true;
     }
     // per_line: a line of the picture is width / 8 bytes of each plane.
-    const std::size_t line_bytes = header.width > 0 ? static_cast<std::size_t>(header.width) / 8 : 0;
+    const auto line_bytes = static_cast<std::size_t>(sprite_size_of(header).line_bytes);
     if (line_bytes == 0) {
         return true;
     }

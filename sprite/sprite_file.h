@@ -9,6 +9,7 @@
 #include "bitmap_header.h"
 #include "plane_set.h"
 #include "sprite_layout.h"
+#include "sprite_size.h"
 
 // A sprite file:
 //

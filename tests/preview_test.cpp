@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "version.h"
+
 #include <unistd.h>
 
 #include <random>
@@ -186,7 +188,7 @@ TEST(PreviewCommandLine, HelpAndVersion) {
     EXPECT_EQ(help.status, 0);
     EXPECT_EQ(help.out.rfind("Usage: quadrelle-preview [options] SPRITE\n", 0), 0u);
     EXPECT_EQ(preview({"-h"}).out, help.out);
-    EXPECT_EQ(preview({"--version"}).out, "quadrelle-preview 1.1.0\n");
+    EXPECT_EQ(preview({"--version"}).out, std::string("quadrelle-preview ") + quadrelle_version + "\n");
 }
 
 TEST(PreviewCommandLine, FilesThatAreNoSpriteAreErrors) {

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "bmp_writer.h"
-#include "screen_colors.h"
+#include "screen_color.h"
 
 namespace {
 
