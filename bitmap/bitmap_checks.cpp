@@ -51,7 +51,7 @@ BitmapProblem check_headers(const FileImage& image) {
     if (image.length < file_header_size + 4) {
         return BitmapProblem::truncated_headers;
     }
-    const std::uint64_t info_size = read_u32(image.bytes.data.get(), info_header_size_offset);
+    const std::uint64_t info_size = read_u32(image.bytes.data.get(), bmp_field::info_header_size);
     if (info_size < windows_info_header_size) {
         return BitmapProblem::unsupported_info_header;
     }

@@ -27,19 +27,19 @@
 BitmapHeader read_bitmap_header(const FileImage& image) {
     const std::uint8_t* b = image.bytes.data.get();
     BitmapHeader header;
-    header.file_size = read_u32(b, 2);
-    header.data_offset = read_u32(b, 10);
-    header.info_header_size = read_u32(b, info_header_size_offset);
-    header.width = read_i32(b, 18);
-    header.height = read_i32(b, 22);
-    header.planes = read_u16(b, 26);
-    header.bits_per_pixel = read_u16(b, 28);
-    header.compression = read_u32(b, 30);
-    header.image_size = read_u32(b, 34);
-    header.x_resolution = read_u32(b, 38);
-    header.y_resolution = read_u32(b, 42);
-    header.colors_used = read_u32(b, 46);
-    header.colors_important = read_u32(b, 50);
+    header.file_size = read_u32(b, bmp_field::file_size);
+    header.data_offset = read_u32(b, bmp_field::data_offset);
+    header.info_header_size = read_u32(b, bmp_field::info_header_size);
+    header.width = read_i32(b, bmp_field::width);
+    header.height = read_i32(b, bmp_field::height);
+    header.planes = read_u16(b, bmp_field::planes);
+    header.bits_per_pixel = read_u16(b, bmp_field::bits_per_pixel);
+    header.compression = read_u32(b, bmp_field::compression);
+    header.image_size = read_u32(b, bmp_field::image_size);
+    header.x_resolution = read_u32(b, bmp_field::x_resolution);
+    header.y_resolution = read_u32(b, bmp_field::y_resolution);
+    header.colors_used = read_u32(b, bmp_field::colors_used);
+    header.colors_important = read_u32(b, bmp_field::colors_important);
     return header;
 }
 

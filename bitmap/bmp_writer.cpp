@@ -35,17 +35,17 @@ bool encode_bmp4(std::uint32_t width, std::uint32_t height,
     std::memset(b, 0, bmp.size);
     b[0] = 'B';
     b[1] = 'M';
-    write_u32(b, 2, static_cast<std::uint32_t>(file_size));
-    write_u32(b, 10, static_cast<std::uint32_t>(data_offset));
-    write_u32(b, 14, windows_info_header_size);
-    write_u32(b, 18, width);
-    write_u32(b, 22, height);
-    write_u16(b, 26, 1);   // planes
-    write_u16(b, 28, 4);   // bits per pixel
-    write_u32(b, 34, static_cast<std::uint32_t>(stored_row * height));
-    write_u32(b, 38, 2835);  // 72 dpi, in pixels per metre
-    write_u32(b, 42, 2835);
-    write_u32(b, 46, static_cast<std::uint32_t>(palette.size()));
+    write_u32(b, bmp_field::file_size, static_cast<std::uint32_t>(file_size));
+    write_u32(b, bmp_field::data_offset, static_cast<std::uint32_t>(data_offset));
+    write_u32(b, bmp_field::info_header_size, windows_info_header_size);
+    write_u32(b, bmp_field::width, width);
+    write_u32(b, bmp_field::height, height);
+    write_u16(b, bmp_field::planes, 1);
+    write_u16(b, bmp_field::bits_per_pixel, 4);
+    write_u32(b, bmp_field::image_size, static_cast<std::uint32_t>(stored_row * height));
+    write_u32(b, bmp_field::x_resolution, 2835);  // 72 dpi, in pixels per metre
+    write_u32(b, bmp_field::y_resolution, 2835);
+    write_u32(b, bmp_field::colors_used, static_cast<std::uint32_t>(palette.size()));
 
     std::uint8_t* entry = b + file_header_size + windows_info_header_size;
     for (const PaletteColor& color : palette) {

@@ -11,7 +11,7 @@ Bytes header_bytes(std::size_t length, std::uint32_t info_size) {
     bytes[0] = 'B';
     bytes[1] = 'M';
     if (length >= 18) {
-        put_u32(bytes, 14, info_size);
+        put_u32(bytes, bmp_field::info_header_size, info_size);
     }
     return bytes;
 }

@@ -11,19 +11,19 @@ Bytes distinct_header() {
     Bytes bytes(54, 0);
     bytes[0] = 'B';
     bytes[1] = 'M';
-    put_u32(bytes, 2, 0x00012345);
-    put_u32(bytes, 10, 118);
-    put_u32(bytes, 14, 124);
-    put_u32(bytes, 18, 0xFFFFFF00);  // -256
-    put_u32(bytes, 22, 0x80000000);  // INT32_MIN
-    put_u16(bytes, 26, 0xFFFF);
-    put_u16(bytes, 28, 4);
-    put_u32(bytes, 30, 0xFFFFFFFF);
-    put_u32(bytes, 34, 70000);
-    put_u32(bytes, 38, 2835);
-    put_u32(bytes, 42, 3780);
-    put_u32(bytes, 46, 0x80000001);
-    put_u32(bytes, 50, 7);
+    put_u32(bytes, bmp_field::file_size, 0x00012345);
+    put_u32(bytes, bmp_field::data_offset, 118);
+    put_u32(bytes, bmp_field::info_header_size, 124);
+    put_u32(bytes, bmp_field::width, 0xFFFFFF00);  // -256
+    put_u32(bytes, bmp_field::height, 0x80000000);  // INT32_MIN
+    put_u16(bytes, bmp_field::planes, 0xFFFF);
+    put_u16(bytes, bmp_field::bits_per_pixel, 4);
+    put_u32(bytes, bmp_field::compression, 0xFFFFFFFF);
+    put_u32(bytes, bmp_field::image_size, 70000);
+    put_u32(bytes, bmp_field::x_resolution, 2835);
+    put_u32(bytes, bmp_field::y_resolution, 3780);
+    put_u32(bytes, bmp_field::colors_used, 0x80000001);
+    put_u32(bytes, bmp_field::colors_important, 7);
     return bytes;
 }
 

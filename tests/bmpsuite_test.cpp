@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "bmp_header.h"
 #include "bitmap_fixture.h"
 #include "process.h"
 
@@ -38,19 +39,19 @@ std::string line(const char* format, std::uint32_t value) {
 
 // The report's lines, worked out from the file's bytes.
 std::vector<std::string> expected_lines(const Bytes& b) {
-    const std::uint32_t file_size = get_u32(b, 2);
+    const std::uint32_t file_size = get_u32(b, bmp_field::file_size);
     return {
         line("BMP file size: %d kb\n", static_cast<std::uint32_t>((std::uint64_t{file_size} + 1023) / 1024)),
-        line("BMP Width: %d px\n", get_u32(b, 18)),
-        line("BMP Heigth: %d px\n", get_u32(b, 22)),
-        line("BMP Layers: %d\n", get_u32(b, 26) & 0xFFFF),
-        line("BMP Bits/Pixel: %d\n", get_u32(b, 28) & 0xFFFF),
-        line("BMP Compress type: %d (0-NO, 1-RLE8, 2 - RLE4)\n", get_u32(b, 30)),
-        line("BMP Compress size: %d\n", get_u32(b, 34)),
-        line("BMP Horizontal resolution: %d\n", get_u32(b, 38)),
-        line("BMP Vertical resolution: %d\n", get_u32(b, 42)),
-        line("BMP Used colors: %d\n", get_u32(b, 46)),
-        line("BMP Used \"Active\" colors: %d\n", get_u32(b, 50)),
+        line("BMP Width: %d px\n", get_u32(b, bmp_field::width)),
+        line("BMP Heigth: %d px\n", get_u32(b, bmp_field::height)),
+        line("BMP Layers: %d\n", get_u32(b, bmp_field::planes) & 0xFFFF),
+        line("BMP Bits/Pixel: %d\n", get_u32(b, bmp_field::bits_per_pixel) & 0xFFFF),
+        line("BMP Compress type: %d (0-NO, 1-RLE8, 2 - RLE4)\n", get_u32(b, bmp_field::compression)),
+        line("BMP Compress size: %d\n", get_u32(b, bmp_field::image_size)),
+        line("BMP Horizontal resolution: %d\n", get_u32(b, bmp_field::x_resolution)),
+        line("BMP Vertical resolution: %d\n", get_u32(b, bmp_field::y_resolution)),
+        line("BMP Used colors: %d\n", get_u32(b, bmp_field::colors_used)),
+        line("BMP Used \"Active\" colors: %d\n", get_u32(b, bmp_field::colors_important)),
     };
 }
 
@@ -82,7 +83,7 @@ TEST(BmpSuite, EveryImageIsRejectedCleanlyWithATrueReport) {
 
 Bytes widened(const std::string& name) {
     Bytes bytes = read_file((suite / name).string());
-    put_u32(bytes, 18, 128);  // each stored row already holds 128 pixels, the last one padding
+    put_u32(bytes, bmp_field::width, 128);  // each stored row already holds 128 pixels, the last one padding
     return bytes;
 }
 

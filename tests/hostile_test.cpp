@@ -7,6 +7,7 @@
 
 #include <filesystem>
 
+#include "bmp_header.h"
 #include "bitmap_fixture.h"
 #include "process.h"
 
@@ -42,9 +43,9 @@ Bytes with16(std::size_t offset, std::uint16_t value) {
 // ends, or not.
 Bytes rle4_row_skips(std::uint32_t width, std::uint32_t height, unsigned skips, bool ended = true) {
     Bytes bytes = make_bmp4(8, 0, {});
-    put_u32(bytes, 18, width);
-    put_u32(bytes, 22, height);
-    put_u32(bytes, 30, 2);
+    put_u32(bytes, bmp_field::width, width);
+    put_u32(bytes, bmp_field::height, height);
+    put_u32(bytes, bmp_field::compression, 2);
     for (unsigned i = 0; i < skips; ++i) {
         bytes.insert(bytes.end(), {0, 2, 0, 255});
     }
@@ -62,23 +63,23 @@ struct Hostile {
 
 TEST(Hostile, EveryFileEndsWithItsMessageAndStatusOne) {
     const Hostile cases[] = {
-        {"width 0x7fffffff", with(18, 0x7FFFFFFF), bad_width},
-        {"height 0x7fffffff", with(22, 0x7FFFFFFF), truncated_pixels},
-        {"height -0x80000000", with(22, 0x80000000), truncated_pixels},
-        {"width x height past 32 bits", with(22, 0x10000, with(18, 0x10000)), truncated_pixels},
-        {"width x height, the largest", with(22, 0x80000000, with(18, 0x7FFFFFF8)), truncated_pixels},
-        {"width x height, largest positive", with(22, 0x7FFFFFFF, with(18, 0x7FFFFFF8)), truncated_pixels},
-        {"negative width", with(18, 0xFFFFFFF0), bad_width},
-        {"data offset 0xffffffff", with(10, 0xFFFFFFFF), truncated_pixels},
-        {"info header size 0xffffffff", with(14, 0xFFFFFFFF), truncated_headers},
-        {"info header size 12", with(14, 12), os2_header},
-        {"colors used 0xffffffff, tiny file", with(46, 0xFFFFFFFF), truncated_palette},
-        {"bits per pixel 0", with16(28, 0), depth_0},
-        {"bits per pixel 65535", with16(28, 65535), depth_65535},
-        {"compression 1", with(30, 1), compressed},
-        {"compression 2, no end of bitmap", with(30, 2), truncated_pixels},
-        {"compression 3", with(30, 3), compressed},
-        {"compression 0xffffffff", with(30, 0xFFFFFFFF), compressed},
+        {"width 0x7fffffff", with(bmp_field::width, 0x7FFFFFFF), bad_width},
+        {"height 0x7fffffff", with(bmp_field::height, 0x7FFFFFFF), truncated_pixels},
+        {"height -0x80000000", with(bmp_field::height, 0x80000000), truncated_pixels},
+        {"width x height past 32 bits", with(bmp_field::height, 0x10000, with(bmp_field::width, 0x10000)), truncated_pixels},
+        {"width x height, the largest", with(bmp_field::height, 0x80000000, with(bmp_field::width, 0x7FFFFFF8)), truncated_pixels},
+        {"width x height, largest positive", with(bmp_field::height, 0x7FFFFFFF, with(bmp_field::width, 0x7FFFFFF8)), truncated_pixels},
+        {"negative width", with(bmp_field::width, 0xFFFFFFF0), bad_width},
+        {"data offset 0xffffffff", with(bmp_field::data_offset, 0xFFFFFFFF), truncated_pixels},
+        {"info header size 0xffffffff", with(bmp_field::info_header_size, 0xFFFFFFFF), truncated_headers},
+        {"info header size 12", with(bmp_field::info_header_size, 12), os2_header},
+        {"colors used 0xffffffff, tiny file", with(bmp_field::colors_used, 0xFFFFFFFF), truncated_palette},
+        {"bits per pixel 0", with16(bmp_field::bits_per_pixel, 0), depth_0},
+        {"bits per pixel 65535", with16(bmp_field::bits_per_pixel, 65535), depth_65535},
+        {"compression 1", with(bmp_field::compression, 1), compressed},
+        {"compression 2, no end of bitmap", with(bmp_field::compression, 2), truncated_pixels},
+        {"compression 3", with(bmp_field::compression, 3), compressed},
+        {"compression 0xffffffff", with(bmp_field::compression, 0xFFFFFFFF), compressed},
         {"BM and nothing else", Bytes{'B', 'M'}, truncated_headers},
         {"RLE4, 8192 x 8193 in a few bytes", rle4_row_skips(8192, 8193, 40), too_many_pixels},
         {"RLE4, 2^31 x 2^31 in a few bytes", rle4_row_skips(0x7FFFFFF8, 0x7FFFFFFF, 40), too_many_pixels},

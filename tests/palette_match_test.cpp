@@ -73,7 +73,7 @@ TEST(PaletteCount, FromColorsUsedOrTheBitDepth) {
 
 TEST(MatchPalette, PrintsTheSectionAndFillsTheMap) {
     Bytes bmp = make_bmp4(8, 1, filled_rows(8, 1, 0));
-    put_u32(bmp, 46, 11);
+    put_u32(bmp, bmp_field::colors_used, 11);
     PaletteMap map;
     map.entries[11] = 7;  // left alone: only the counted entries are filled
     const std::string text = printed([&](std::FILE* out) {
@@ -106,7 +106,7 @@ TEST(MatchPalette, ReadsThePaletteBehindALongerInfoHeader) {
 TEST(MatchPalette, ExaminesBytesPastTheRealPaletteThatLieInTheFile) {
     // 17 entries: the 17th is the first four bytes of the pixel rows.
     Bytes bmp = make_bmp4(8, 1, Bytes{0xDD, 0xDD, 0xDD, 0xD0});
-    put_u32(bmp, 46, 17);
+    put_u32(bmp, bmp_field::colors_used, 17);
     PaletteMap map;
     const std::string text = printed([&](std::FILE* out) {
         match_palette(out, image_of(bmp), read_bitmap_header(image_of(bmp)), map);

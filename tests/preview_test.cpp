@@ -89,10 +89,10 @@ PaletteColor matched(std::uint8_t red, std::uint8_t green, std::uint8_t blue) {
 
 // Palette colour of pixel (x, y), y from the top, of a bottom-up 4-bit BMP.
 PaletteColor pixel(const Bytes& bmp, std::uint32_t x, std::uint32_t y) {
-    const std::uint32_t width = get_u32(bmp, 18), height = get_u32(bmp, 22);
+    const std::uint32_t width = get_u32(bmp, bmp_field::width), height = get_u32(bmp, bmp_field::height);
     const std::size_t row = ((width + 1) / 2 + 3) / 4 * 4;
-    const std::uint8_t byte = bmp.at(get_u32(bmp, 10) + (height - 1 - y) * row + x / 2);
-    const std::size_t entry = 14 + get_u32(bmp, 14) + 4 * ((x % 2 == 0) ? byte >> 4 : byte & 0x0F);
+    const std::uint8_t byte = bmp.at(get_u32(bmp, bmp_field::data_offset) + (height - 1 - y) * row + x / 2);
+    const std::size_t entry = 14 + get_u32(bmp, bmp_field::info_header_size) + 4 * ((x % 2 == 0) ? byte >> 4 : byte & 0x0F);
     return {bmp.at(entry + 2), bmp.at(entry + 1), bmp.at(entry)};
 }
 
@@ -118,8 +118,8 @@ TEST(Preview, RoundTripGivesTheSameSpriteAndTheMatchedPixels) {
             printed([&](std::FILE* out) { ASSERT_EQ(run_preview(6, argv.data(), out, out), 0); });
 
             const Bytes view = read_file(preview);
-            ASSERT_EQ(get_u32(view, 18), size.width);
-            ASSERT_EQ(get_u32(view, 22), size.height);
+            ASSERT_EQ(get_u32(view, bmp_field::width), size.width);
+            ASSERT_EQ(get_u32(view, bmp_field::height), size.height);
             for (std::uint32_t y = 0; y < size.height; ++y) {
                 for (std::uint32_t x = 0; x < size.width; ++x) {
                     const PaletteColor o = pixel(original, x, y);
@@ -142,8 +142,8 @@ TEST(Preview, ScalesEachPixel) {
     const char* argv[] = {"quadrelle-preview", "-s3", sprite.c_str()};
     printed([&](std::FILE* out) { EXPECT_EQ(run_preview(3, argv, out, out), 0); });
     const Bytes big = read_file(dir.file("pic-preview.bmp"));
-    ASSERT_EQ(get_u32(big, 18), 24u);
-    ASSERT_EQ(get_u32(big, 22), 6u);
+    ASSERT_EQ(get_u32(big, bmp_field::width), 24u);
+    ASSERT_EQ(get_u32(big, bmp_field::height), 6u);
     const Bytes original = read_file(dir.file("pic.bmp"));
     for (std::uint32_t y = 0; y < 6; ++y) {
         for (std::uint32_t x = 0; x < 24; ++x) {
@@ -238,7 +238,7 @@ TEST(PreviewCommandLine, RecoversAWrappedSizeAndSaysSo) {
     const PreviewRun r = preview({dir.file("wide.spr")});
     EXPECT_EQ(r.status, 0);
     EXPECT_NE(r.err.find("the size bytes say 0 x 1; the length gives 2048 x 1"), std::string::npos) << r.err;
-    EXPECT_EQ(get_u32(read_file(dir.file("wide-preview.bmp")), 18), 2048u);
+    EXPECT_EQ(get_u32(read_file(dir.file("wide-preview.bmp")), bmp_field::width), 2048u);
 }
 
 }  // namespace

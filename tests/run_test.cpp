@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "bmp_header.h"
 #include "bitmap_fixture.h"
 #include "process.h"
 
@@ -83,32 +84,32 @@ TEST(Run, EveryEarlyExitPrintsItsTextAndWritesNoSprite) {
     Bytes os2(26, 0);
     os2[0] = 'B';
     os2[1] = 'M';
-    put_u32(os2, 14, 12);
+    put_u32(os2, bmp_field::info_header_size, 12);
     const std::string palette_end = "BMP Used \"Active\" colors: 0\n\n";
     const EarlyExit cases[] = {
-        {"RLE4, truncated", patched(good, 30, 2), "",
+        {"RLE4, truncated", patched(good, bmp_field::compression, 2), "",
          decoding_heading + "Error: the file is truncated, the pixel data runs past its end!\n"},
-        {"compression -1", patched(good, 30, 0xFFFFFFFF), "", "Sorry! Compressed data not supporded yet!..."},
-        {"compression 4", patched(good, 30, 4), "", "Sorry! Compressed data not supporded yet!..."},
-        {"8 bits", patched16(good, 28, 8), "",
+        {"compression -1", patched(good, bmp_field::compression, 0xFFFFFFFF), "", "Sorry! Compressed data not supporded yet!..."},
+        {"compression 4", patched(good, bmp_field::compression, 4), "", "Sorry! Compressed data not supporded yet!..."},
+        {"8 bits", patched16(good, bmp_field::bits_per_pixel, 8), "",
          decoding_heading + "Sorry! Only 1-bit and 4-bit bitmaps can be converted, this one has 8 bits per pixel!\n"},
-        {"RLE8", patched16(patched(good, 30, 1), 28, 8), "", decoding_heading + "Sorry! Compressed data not supporded yet!..."},
-        {"RLE4 at 8 bits", patched16(patched(good, 30, 2), 28, 8), "", "Sorry! Compressed data not supporded yet!..."},
-        {"bit fields, 32 bits", patched16(patched(good, 30, 3), 28, 32), "", "this one has 32 bits per pixel!\n"},
-        {"alpha bit fields, 16 bits", patched16(patched(good, 30, 6), 28, 16), "", "this one has 16 bits per pixel!\n"},
-        {"bit fields, 4 bits", patched(good, 30, 3), "", decoding_heading + "Sorry! Compressed data not supporded yet!..."},
-        {"bit fields, 1 bit", patched16(patched(good, 30, 6), 28, 1), "", "Sorry! Compressed data not supporded yet!..."},
-        {"24 bits", patched16(good, 28, 24), "", "this one has 24 bits per pixel!\n"},
+        {"RLE8", patched16(patched(good, bmp_field::compression, 1), bmp_field::bits_per_pixel, 8), "", decoding_heading + "Sorry! Compressed data not supporded yet!..."},
+        {"RLE4 at 8 bits", patched16(patched(good, bmp_field::compression, 2), bmp_field::bits_per_pixel, 8), "", "Sorry! Compressed data not supporded yet!..."},
+        {"bit fields, 32 bits", patched16(patched(good, bmp_field::compression, 3), bmp_field::bits_per_pixel, 32), "", "this one has 32 bits per pixel!\n"},
+        {"alpha bit fields, 16 bits", patched16(patched(good, bmp_field::compression, 6), bmp_field::bits_per_pixel, 16), "", "this one has 16 bits per pixel!\n"},
+        {"bit fields, 4 bits", patched(good, bmp_field::compression, 3), "", decoding_heading + "Sorry! Compressed data not supporded yet!..."},
+        {"bit fields, 1 bit", patched16(patched(good, bmp_field::compression, 6), bmp_field::bits_per_pixel, 1), "", "Sorry! Compressed data not supporded yet!..."},
+        {"24 bits", patched16(good, bmp_field::bits_per_pixel, 24), "", "this one has 24 bits per pixel!\n"},
         {"header cut", cut(good, 17), "", "BMP format detected!\n\nError: the file is truncated, its headers are incomplete!\n"},
         {"info header cut", cut(good, 40), "", "BMP format detected!\n\nError: the file is truncated, its headers are incomplete!\n"},
         {"OS/2 header", os2, "", "BMP format detected!\n\nSorry! Info headers shorter than 40 bytes (OS/2 bitmaps) not supported!\n"},
-        {"palette past end", patched(good, 46, 200), "", palette_end + "Error: the file is truncated, the palette runs past its end!\n"},
-        {"width 12", patched(good, 18, 12), "", decoding_heading + "Sorry! The width must be a positive multiple of 8 pixels!\n"},
-        {"width 4", patched(good, 18, 4), "", "Sorry! The width must be a positive multiple of 8 pixels!\n"},
-        {"width -16", patched(good, 18, 0xFFFFFFF0), "", "Sorry! The width must be a positive multiple of 8 pixels!\n"},
+        {"palette past end", patched(good, bmp_field::colors_used, 200), "", palette_end + "Error: the file is truncated, the palette runs past its end!\n"},
+        {"width 12", patched(good, bmp_field::width, 12), "", decoding_heading + "Sorry! The width must be a positive multiple of 8 pixels!\n"},
+        {"width 4", patched(good, bmp_field::width, 4), "", "Sorry! The width must be a positive multiple of 8 pixels!\n"},
+        {"width -16", patched(good, bmp_field::width, 0xFFFFFFF0), "", "Sorry! The width must be a positive multiple of 8 pixels!\n"},
         {"rows past end", cut(good, good.size() - 1), "", decoding_heading + "Error: the file is truncated, the pixel data runs past its end!\n"},
-        {"huge height", patched(good, 22, 0x7FFFFFFF), "", "Error: the file is truncated, the pixel data runs past its end!\n"},
-        {"huge offset", patched(good, 10, 0xFFFFFFFF), "", "Error: the file is truncated, the pixel data runs past its end!\n"},
+        {"huge height", patched(good, bmp_field::height, 0x7FFFFFFF), "", "Error: the file is truncated, the pixel data runs past its end!\n"},
+        {"huge offset", patched(good, bmp_field::data_offset, 0xFFFFFFFF), "", "Error: the file is truncated, the pixel data runs past its end!\n"},
     };
     for (const EarlyExit& c : cases) {
         TempDir dir;
@@ -122,7 +123,7 @@ TEST(Run, EveryEarlyExitPrintsItsTextAndWritesNoSprite) {
 
 TEST(Run, PaletteCheckComesAfterTheHeaderReportAndBeforeThePalette) {
     TempDir dir;
-    write_file(dir.file("pic.bmp"), patched(small_bitmap(), 46, 200));
+    write_file(dir.file("pic.bmp"), patched(small_bitmap(), bmp_field::colors_used, 200));
     const ProcessResult r = run_in_process({dir.file("pic.bmp")});
     EXPECT_NE(r.out.find("BMP Used colors: 200\n"), std::string::npos);
     EXPECT_EQ(r.out.find("BMP Palette:"), std::string::npos);

@@ -1,3 +1,4 @@
+#include "bmp_header.h"
 #include "bitmap_fixture.h"
 
 #include <cstring>
@@ -30,23 +31,24 @@ Bytes make_bmp4(std::uint32_t width, std::uint32_t height, const Bytes& rows,
 
 Bytes with_info_header_size(const Bytes& bmp, std::uint32_t size) {
     Bytes out = bmp;
-    out.insert(out.begin() + 54, size - 40, 0x5A);  // colour-space fields: anything but a palette
-    put_u32(out, 14, size);
-    put_u32(out, 10, get_u32(bmp, 10) + size - 40);
-    put_u32(out, 2, static_cast<std::uint32_t>(out.size()));
+    // Colour-space fields: anything but a palette.
+    out.insert(out.begin() + file_header_size + windows_info_header_size, size - windows_info_header_size, 0x5A);
+    put_u32(out, bmp_field::info_header_size, size);
+    put_u32(out, bmp_field::data_offset, get_u32(bmp, bmp_field::data_offset) + size - windows_info_header_size);
+    put_u32(out, bmp_field::file_size, static_cast<std::uint32_t>(out.size()));
     return out;
 }
 
 Bytes as_top_down(const Bytes& bmp) {
-    const std::uint32_t offset = get_u32(bmp, 10);
-    const std::int32_t height = static_cast<std::int32_t>(get_u32(bmp, 22));
+    const std::uint32_t offset = get_u32(bmp, bmp_field::data_offset);
+    const std::int32_t height = static_cast<std::int32_t>(get_u32(bmp, bmp_field::height));
     const std::size_t row = (bmp.size() - offset) / static_cast<std::size_t>(height);
     Bytes out(bmp.begin(), bmp.begin() + offset);
     for (std::int32_t r = height - 1; r >= 0; --r) {
         const auto start = bmp.begin() + offset + static_cast<std::ptrdiff_t>(r * row);
         out.insert(out.end(), start, start + static_cast<std::ptrdiff_t>(row));
     }
-    put_u32(out, 22, static_cast<std::uint32_t>(-height));
+    put_u32(out, bmp_field::height, static_cast<std::uint32_t>(-height));
     return out;
 }
 
