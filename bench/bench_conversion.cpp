@@ -43,11 +43,7 @@ const Picture& picture(std::uint32_t width, std::uint32_t height) {
         state = state * 1103515245u + 12345u;
         byte = static_cast<std::uint8_t>(state >> 16);
     }
-    std::array<PaletteColor, 16> palette{};
-    for (unsigned i = 0; i < 16; ++i) {
-        palette[i] = {static_cast<std::uint8_t>(i & 1 ? 255 : 0), static_cast<std::uint8_t>(i & 2 ? 255 : 0),
-                      static_cast<std::uint8_t>(i & 4 ? 177 : 0)};
-    }
+    const std::array<PaletteColor, 16> palette = screen_palette_with({0, 0, 0});
     ByteBuffer bmp;
     encode_bmp4(width, height, palette, rows.data(), bmp);
     load_bytes(bmp.data.get(), bmp.size, p.image);

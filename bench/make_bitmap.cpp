@@ -20,11 +20,7 @@ int main(int argc, char* argv[]) {
         std::fprintf(stderr, "make_bitmap: the width must be a multiple of 8, both sides at most 65536\n");
         return 2;
     }
-    constexpr std::uint8_t d = 0xB1;
-    const std::array<PaletteColor, 16> palette = {{
-        {0, 0, 0}, {255, 0, 0}, {d, 0, 0}, {0, 255, 0}, {0, d, 0}, {0, 0, 255}, {0, 0, d}, {255, 255, 0},
-        {d, d, 0}, {255, 0, 255}, {d, 0, d}, {0, 255, 255}, {0, d, d}, {255, 255, 255}, {d, d, d}, {0, 0, 0},
-    }};
+    const std::array<PaletteColor, 16> palette = screen_palette_with({0, 0, 0});
     std::vector<std::uint8_t> rows(width / 2 * height);
     std::uint32_t state = 12345;
     for (std::uint8_t& byte : rows) {

@@ -4,6 +4,7 @@
 
 #include "bmp_header.h"
 #include "little_endian.h"
+#include "screen_color.h"
 
 namespace {
 
@@ -13,6 +14,15 @@ constexpr std::uint64_t data_offset = file_header_size + windows_info_header_siz
 std::uint64_t stored_row_bytes(std::uint64_t width) { return ((width + 1) / 2 + 3) / 4 * 4; }
 
 }  // namespace
+
+std::array<PaletteColor, 16> screen_palette_with(PaletteColor last) {
+    std::array<PaletteColor, 16> palette{};
+    for (std::size_t i = 0; i < screen_colors.size(); ++i) {
+        palette[i] = {screen_colors[i].red, screen_colors[i].green, screen_colors[i].blue};
+    }
+    palette[15] = last;
+    return palette;
+}
 
 std::uint64_t bmp4_file_size(std::uint64_t width, std::uint64_t height) {
     return data_offset + stored_row_bytes(width) * height;

@@ -6,6 +6,10 @@
 #include "byte_buffer.h"
 #include "palette_color.h"
 
+// A 16-entry palette of the 15 screen colours in ScreenColor order, then
+// `last` as entry 15: palette index i is screen colour i.
+std::array<PaletteColor, 16> screen_palette_with(PaletteColor last);
+
 // The length of the file encode_bmp4 writes for a picture of that size.
 std::uint64_t bmp4_file_size(std::uint64_t width, std::uint64_t height);
 

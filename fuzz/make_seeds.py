@@ -9,10 +9,18 @@ import os
 import struct
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-D = 0xB1
-PALETTE = [(0, 0, 0), (255, 0, 0), (D, 0, 0), (0, 255, 0), (0, D, 0), (0, 0, 255), (0, 0, D),
-           (255, 255, 0), (D, D, 0), (255, 0, 255), (D, 0, D), (0, 255, 255), (0, D, D),
-           (255, 255, 255), (D, D, D), (255, 128, 0)]
+
+
+def screen_colours():
+    """The screen colours, (red, green, blue) in ScreenColor order, from the
+    GIMP palette that tools/make_palettes writes from the program's table."""
+    with open(os.path.join(HERE, "..", "palettes", "screen.gpl")) as gpl:
+        lines = [line.split() for line in gpl.read().splitlines()[4:]]
+    return [tuple(int(v) for v in line[:3]) for line in lines if line]
+
+
+# The screen colours, and an orange that the converter forces to red.
+PALETTE = screen_colours() + [(255, 128, 0)]
 
 
 def bmp4(width, height, info_size=40, top_down=False, colors_used=16):

@@ -1,5 +1,8 @@
 #include "pixel_encoding.h"
 
+#include <array>
+#include <cstddef>
+
 #if (defined(__x86_64__) || defined(__i386__)) && (defined(__GNUC__) || defined(__clang__)) && \
     !defined(QUADRELLE_NO_SIMD)
 #define QUADRELLE_SPLIT_SSSE3 1
@@ -14,32 +17,50 @@
 //           bright   bright    G   R   B       G   R   B
 //
 // So the right pixel's bits are the left pixel's colour bits shifted up by 3
-// together with its bright bit shifted up by 1.
+// together with its bright bit shifted up by 1. Both tables follow from the
+// screen colours' levels.
 
-const std::uint8_t left_pixel_bits[16] = {
-    0x00,  //  0 black
-    0x42,  //  1 red
-    0x02,  //  2 red dark
-    0x44,  //  3 green
-    0x04,  //  4 green dark
-    0x41,  //  5 blue
-    0x01,  //  6 blue dark
-    0x46,  //  7 yellow
-    0x06,  //  8 yellow dark
-    0x43,  //  9 magenta
-    0x03,  // 10 magenta dark
-    0x45,  // 11 cyan
-    0x05,  // 12 cyan dark
-    0x47,  // 13 white
-    0x07,  // 14 grey
-    0x00,  // 15 (never produced)
-};
+namespace {
 
-const std::uint8_t right_pixel_bits[16] = {
-    0x00, 0x90, 0x10, 0xA0, 0x20, 0x88, 0x08, 0xB0,
-    0x30, 0x98, 0x18, 0xA8, 0x28, 0xB8, 0x38, 0x00,
-};
+// A pixel's bits in the left position, from its screen colour: bright when
+// a channel is at the bright level, and each channel's bit when it is on.
+constexpr std::uint8_t left_bits_of(const ScreenColorInfo& color) {
+    const bool bright = color.red == bright_level || color.green == bright_level || color.blue == bright_level;
+    return static_cast<std::uint8_t>((bright ? 0x40 : 0) | (color.green != 0 ? 0x04 : 0) | (color.red != 0 ? 0x02 : 0) |
+                                     (color.blue != 0 ? 0x01 : 0));
+}
 
+// The right position: the colour bits up by 3, the bright bit up by 1.
+constexpr std::uint8_t right_of_left(std::uint8_t left) {
+    return static_cast<std::uint8_t>((left & 0x07) << 3 | (left & 0x40) << 1);
+}
+
+// Index 15 is never produced and has no bits.
+constexpr std::array<std::uint8_t, 16> pixel_bits(bool right) {
+    std::array<std::uint8_t, 16> bits{};
+    for (std::size_t i = 0; i < screen_colors.size(); ++i) {
+        const std::uint8_t left = left_bits_of(screen_colors[i]);
+        bits[i] = right ? right_of_left(left) : left;
+    }
+    return bits;
+}
+
+constexpr std::array<std::uint8_t, 16> left_table = pixel_bits(false);
+constexpr std::array<std::uint8_t, 16> right_table = pixel_bits(true);
+
+// The screen's own bits for a few colours, as the machine defines them.
+static_assert(left_table[1] == 0x42 && right_table[1] == 0x90);    // red
+static_assert(left_table[2] == 0x02 && right_table[2] == 0x10);    // red dark
+static_assert(left_table[5] == 0x41 && right_table[5] == 0x88);    // blue
+static_assert(left_table[12] == 0x05 && right_table[12] == 0x28);  // cyan dark
+static_assert(left_table[13] == 0x47 && right_table[13] == 0xB8);  // white
+static_assert(left_table[14] == 0x07 && right_table[14] == 0x38);  // grey
+static_assert(left_table[0] == 0 && right_table[0] == 0 && left_table[15] == 0 && right_table[15] == 0);
+
+}  // namespace
+
+const std::array<std::uint8_t, 16> left_pixel_bits = left_table;
+const std::array<std::uint8_t, 16> right_pixel_bits = right_table;
 std::uint8_t encode_pixel_pair(std::uint8_t pixels, const PaletteMap& map) {
     // A ScreenColor is 0 to 15; the mask keeps any stray value in the tables.
     const ScreenColor left = map.entries[pixels >> 4] & 0x0F;

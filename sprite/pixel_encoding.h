@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 #include "palette_map.h"
@@ -9,8 +10,8 @@
 
 // The bits of one pixel of each ScreenColor, in the left (high nibble) or
 // the right (low nibble) position of a screen byte.
-extern const std::uint8_t left_pixel_bits[16];
-extern const std::uint8_t right_pixel_bits[16];
+extern const std::array<std::uint8_t, 16> left_pixel_bits;
+extern const std::array<std::uint8_t, 16> right_pixel_bits;
 
 // One PixelBuffer byte (left pixel in the high nibble) as a screen byte.
 std::uint8_t encode_pixel_pair(std::uint8_t pixels, const PaletteMap& map);

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "screen_color.h"
+
 namespace {
 
 std::uint64_t pixels_of(SpriteSize size) { return size.line_bytes * size.height; }
@@ -83,7 +85,7 @@ std::uint8_t right_pixel_code(std::uint8_t screen_byte) {
 std::array<PaletteColor, 16> pixel_code_palette() {
     std::array<PaletteColor, 16> palette{};
     for (unsigned code = 0; code < 16; ++code) {
-        const std::uint8_t level = (code & 0x08) != 0 ? 255 : 177;
+        const std::uint8_t level = (code & 0x08) != 0 ? bright_level : dark_level;
         palette[code].green = (code & 0x04) != 0 ? level : 0;
         palette[code].red = (code & 0x02) != 0 ? level : 0;
         palette[code].blue = (code & 0x01) != 0 ? level : 0;

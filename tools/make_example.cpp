@@ -20,13 +20,7 @@ int main(int argc, char* argv[]) {
         std::fprintf(stderr, "make_example: the scale must be 1 to 16\n");
         return 1;
     }
-    constexpr std::uint8_t d = 0xB1;
-    const std::array<PaletteColor, 16> palette = {{
-        {0, 0, 0},       {255, 0, 0},   {d, 0, 0},   {0, 255, 0},     {0, d, 0},
-        {0, 0, 255},     {0, 0, d},     {255, 255, 0}, {d, d, 0},     {255, 0, 255},
-        {d, 0, d},       {0, 255, 255}, {0, d, d},   {255, 255, 255}, {d, d, d},
-        {255, 128, 0},
-    }};
+    const std::array<PaletteColor, 16> palette = screen_palette_with({255, 128, 0});  // 15: orange
     constexpr unsigned width = 64, height = 32;
     const unsigned scaled_width = width * scale;
     std::vector<std::uint8_t> rows(scaled_width / 2 * height * scale);

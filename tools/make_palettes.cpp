@@ -53,10 +53,7 @@ constexpr unsigned swatch_side = 8;
 
 bool swatch(ByteBuffer& bmp) {
     // Entries 0 to 14 are the colours; the unused entry 15 repeats black.
-    std::array<PaletteColor, 16> palette{};
-    for (std::size_t i = 0; i < screen_colors.size(); ++i) {
-        palette[i] = {screen_colors[i].red, screen_colors[i].green, screen_colors[i].blue};
-    }
+    const std::array<PaletteColor, 16> palette = screen_palette_with({0, 0, 0});
     const unsigned width = swatch_side * static_cast<unsigned>(screen_colors.size());
     std::vector<std::uint8_t> rows(width / 2 * swatch_side);
     for (unsigned y = 0; y < swatch_side; ++y) {

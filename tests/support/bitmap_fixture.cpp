@@ -9,15 +9,7 @@
 
 #include "load_file.h"
 
-std::array<PaletteColor, 16> screen_palette() {
-    constexpr std::uint8_t d = 177;
-    return {{
-        {0, 0, 0},       {255, 0, 0},   {d, 0, 0},     {0, 255, 0},     {0, d, 0},
-        {0, 0, 255},     {0, 0, d},     {255, 255, 0}, {d, d, 0},       {255, 0, 255},
-        {d, 0, d},       {0, 255, 255}, {0, d, d},     {255, 255, 255}, {d, d, d},
-        {0x12, 0x34, 0x56},
-    }};
-}
+std::array<PaletteColor, 16> screen_palette() { return screen_palette_with({0x12, 0x34, 0x56}); }
 
 Bytes make_bmp4(std::uint32_t width, std::uint32_t height, const Bytes& rows,
                 const std::array<PaletteColor, 16>& palette) {
