@@ -1,4 +1,5 @@
-// The conversion's stages on pictures held in memory, in bytes of pixel data
+// The conversion's stages, and the whole conversion (convert_bitmap, then a
+// layout), on pictures held in memory, in bytes of pixel data
 // per second, beside a plain memcpy of as many bytes: the floor the stages
 // are read against. Each stage takes its output buffers from the heap as the
 // program does; the layouts write into a buffer made once.
@@ -15,6 +16,7 @@
 #include "bitmap_checks.h"
 #include "bmp_header.h"
 #include "bmp_writer.h"
+#include "convert_bitmap.h"
 #include "gather_rows.h"
 #include "load_file.h"
 #include "palette_match.h"
@@ -48,9 +50,7 @@ const Picture& picture(std::uint32_t width, std::uint32_t height) {
     encode_bmp4(width, height, palette, rows.data(), bmp);
     load_bytes(bmp.data.get(), bmp.size, p.image);
     p.header = read_bitmap_header(p.image);
-    std::FILE* sink = std::fopen("/dev/null", "w");
-    match_palette(sink, p.image, p.header, p.map);
-    std::fclose(sink);
+    match_palette(p.image.bytes.data.get() + palette_offset(p.header), palette_count(p.header), p.map);
     p.pixel_bytes = rows.size();
     return p;
 }
@@ -149,12 +149,9 @@ void whole_conversion(benchmark::State& state) {
     Output out;
     out.bytes.resize(2 + p.pixel_bytes);
     for (auto _ : state) {
-        PixelBuffer pixels;
-        PlaneSet planes;
-        gather_rows(p.image, p.header, pixels);
-        split_planes(pixels, p.map, planes);
+        const Conversion conversion = convert_bitmap(p.image);
         out.used = 0;
-        emit_sprite(p.header, planes, layout, copy_out, &out);
+        emit_sprite(conversion.header, conversion.planes, layout, copy_out, &out);
         benchmark::DoNotOptimize(out.bytes.data());
     }
     count_bytes(state, p);

@@ -1,42 +1,7 @@
 #include "bitmap_checks.h"
 
-#include <cstdio>
-
 #include "bmp_header.h"
 #include "little_endian.h"
-
-std::string problem_text(BitmapProblem problem, const BitmapHeader& header) {
-    switch (problem) {
-    case BitmapProblem::none:
-        return "";
-    case BitmapProblem::not_a_bitmap:
-        return "Wrong file format!...";
-    case BitmapProblem::truncated_headers:
-        return "Error: the file is truncated, its headers are incomplete!\n";
-    case BitmapProblem::unsupported_info_header:
-        return "Sorry! Info headers shorter than 40 bytes (OS/2 bitmaps) not supported!\n";
-    case BitmapProblem::truncated_palette:
-        return "Error: the file is truncated, the palette runs past its end!\n";
-    case BitmapProblem::compressed:
-        return "Sorry! Compressed data not supporded yet!...";
-    case BitmapProblem::unsupported_depth: {
-        char text[100];
-        std::snprintf(text, sizeof text,
-                      "Sorry! Only 1-bit and 4-bit bitmaps can be converted, this one has %d bits per pixel!\n",
-                      static_cast<int>(header.bits_per_pixel));
-        return text;
-    }
-    case BitmapProblem::unsupported_width:
-        return "Sorry! The width must be a positive multiple of 8 pixels!\n";
-    case BitmapProblem::too_many_pixels:
-        return "Sorry! The picture must have at most 67108864 pixels (8192 x 8192)!\n";
-    case BitmapProblem::truncated_pixels:
-        return "Error: the file is truncated, the pixel data runs past its end!\n";
-    case BitmapProblem::out_of_memory:
-        return "Error: not enough memory!\n";
-    }
-    return "";
-}
 
 // All arithmetic below is on 64-bit values built from 32-bit fields, so no
 // sum or product can wrap.

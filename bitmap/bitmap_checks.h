@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
 
 #include "bitmap_header.h"
 #include "file_image.h"
@@ -24,10 +23,6 @@ enum class BitmapProblem {
     truncated_pixels,         // pixel data lies past the end of the file
     out_of_memory,            // a buffer could not be allocated
 };
-
-// The message for a problem, as the report prints it ("" for none). Only
-// the depth message needs a value from the header.
-std::string problem_text(BitmapProblem problem, const BitmapHeader& header = {});
 
 // The values of the compression field that matter here. Bit fields (3, and
 // 6 with alpha) are colour masks for 16- and 32-bit pixels, not compression.

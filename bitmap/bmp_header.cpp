@@ -43,31 +43,13 @@ BitmapHeader read_bitmap_header(const FileImage& image) {
     return header;
 }
 
-namespace {
-
-// Every field is reported as a signed 32-bit value, however it is stored.
-int as_signed(std::uint32_t value) {
-    return static_cast<int>(static_cast<std::int32_t>(value));
-}
-
-}  // namespace
-
-void print_header_report(std::FILE* out, const BitmapHeader& header) {
-    // The unit is kilobytes of 1024 bytes, rounded up, so that any file
-    // that is not empty shows at least 1 kb.
-    const std::uint64_t kilobytes = (static_cast<std::uint64_t>(header.file_size) + 1023) / 1024;
-
-    std::fprintf(out, "BMP header:\n");
-    std::fprintf(out, "---------------------------------\n");
-    std::fprintf(out, "BMP file size: %d kb\n", static_cast<int>(kilobytes));
-    std::fprintf(out, "BMP Width: %d px\n", static_cast<int>(header.width));
-    std::fprintf(out, "BMP Heigth: %d px\n", static_cast<int>(header.height));
-    std::fprintf(out, "BMP Layers: %d\n", static_cast<int>(header.planes));
-    std::fprintf(out, "BMP Bits/Pixel: %d\n", static_cast<int>(header.bits_per_pixel));
-    std::fprintf(out, "BMP Compress type: %d (0-NO, 1-RLE8, 2 - RLE4)\n", as_signed(header.compression));
-    std::fprintf(out, "BMP Compress size: %d\n", as_signed(header.image_size));
-    std::fprintf(out, "BMP Horizontal resolution: %d\n", as_signed(header.x_resolution));
-    std::fprintf(out, "BMP Vertical resolution: %d\n", as_signed(header.y_resolution));
-    std::fprintf(out, "BMP Used colors: %d\n", as_signed(header.colors_used));
-    std::fprintf(out, "BMP Used \"Active\" colors: %d\n\n", as_signed(header.colors_important));
+unsigned palette_count(const BitmapHeader& header) {
+    const unsigned used = header.colors_used % 256;
+    if (used != 0) {
+        return used;
+    }
+    if (header.bits_per_pixel >= 1 && header.bits_per_pixel <= 7) {
+        return 1u << header.bits_per_pixel;
+    }
+    return 0;
 }

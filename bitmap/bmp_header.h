@@ -2,7 +2,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 
 #include "bitmap_header.h"
 #include "file_image.h"
@@ -36,6 +35,6 @@ inline constexpr std::uint32_t windows_info_header_size = 40;
 // The image must hold at least 14 + 40 bytes (see check_headers).
 BitmapHeader read_bitmap_header(const FileImage& image);
 
-// Prints the header report, from "BMP header:" to the blank line after the
-// "Active" colours.
-void print_header_report(std::FILE* out, const BitmapHeader& header);
+// How many palette entries are examined: colors_used modulo 256, or, when
+// that is 0, 2^bits_per_pixel for depths 1 to 7 (none for other depths).
+unsigned palette_count(const BitmapHeader& header);

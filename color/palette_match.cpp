@@ -1,25 +1,5 @@
 #include "palette_match.h"
 
-#include "bitmap_checks.h"
-#include "screen_color.h"
-
-namespace {
-
-constexpr unsigned screen_color_count = screen_colors.size();
-
-}  // namespace
-
-unsigned palette_count(const BitmapHeader& header) {
-    const unsigned used = header.colors_used % 256;
-    if (used != 0) {
-        return used;
-    }
-    if (header.bits_per_pixel >= 1 && header.bits_per_pixel <= 7) {
-        return 1u << header.bits_per_pixel;
-    }
-    return 0;
-}
-
 std::uint8_t quantize_channel(std::uint8_t value) {
     // 172 lies between 171 (off) and 173 (dark); it goes to the nearer
     // level, 177.
@@ -27,47 +7,34 @@ std::uint8_t quantize_channel(std::uint8_t value) {
         return 0;
     }
     if (value <= 181) {
-        return 177;
+        return dark_level;
     }
-    return 255;
+    return bright_level;
 }
 
-ScreenColor classify_palette_entry(std::FILE* out, std::uint8_t blue, std::uint8_t green,
-                                   std::uint8_t red, std::uint8_t reserved) {
-    std::fprintf(out, "[#%X,#%X,#%X,#%X] modifyed to ", blue, green, red, reserved);
+ScreenColor classify_palette_entry(std::uint8_t blue, std::uint8_t green, std::uint8_t red) {
     const std::uint8_t r = quantize_channel(red);
     const std::uint8_t g = quantize_channel(green);
     const std::uint8_t b = quantize_channel(blue);
-    ScreenColor color = 0;
-    for (unsigned i = 0; i < screen_color_count; ++i) {
+    for (std::size_t i = 0; i < screen_colors.size(); ++i) {
         if (screen_colors[i].red == r && screen_colors[i].green == g && screen_colors[i].blue == b) {
-            color = static_cast<ScreenColor>(i);
-            break;
+            return static_cast<ScreenColor>(i);
         }
     }
-    std::fprintf(out, "%s\n", color_name(color));
-    return color;
+    return 0;
 }
 
 const char* color_name(ScreenColor color) {
-    return color < screen_color_count ? screen_colors[color].name : "Unknown";
+    return color < screen_colors.size() ? screen_colors[color].name : "Unknown";
 }
 
-BitmapProblem match_palette(std::FILE* out, const FileImage& image, const BitmapHeader& header,
-                            PaletteMap& map) {
-    const unsigned count = palette_count(header);
-    if (const BitmapProblem problem = check_palette(image, header, count); problem != BitmapProblem::none) {
-        return problem;
+MatchedPalette match_palette(const std::uint8_t* entries, unsigned count, PaletteMap& map) {
+    MatchedPalette palette;
+    palette.count = count < 256 ? count : 256;
+    for (unsigned i = 0; i < palette.count; ++i, entries += 4) {
+        MatchedEntry& entry = palette.entries[i];
+        entry = {entries[0], entries[1], entries[2], entries[3], classify_palette_entry(entries[0], entries[1], entries[2])};
+        map.entries[i] = entry.color;
     }
-    std::fprintf(out, "BMP Palette:\n");
-    std::fprintf(out, "---------------------------------\n");
-    std::fprintf(out, "BMP Use calculated colors: %d\n\n", static_cast<int>(count));
-
-    // Each entry is 4 bytes: blue, green, red, reserved.
-    const std::uint8_t* entry = image.bytes.data.get() + palette_offset(header);
-    for (unsigned i = 0; i < count; ++i, entry += 4) {
-        std::fprintf(out, "BMP color %d[#%x] ", static_cast<int>(i), i);
-        map.entries[i] = classify_palette_entry(out, entry[0], entry[1], entry[2], entry[3]);
-    }
-    return BitmapProblem::none;
+    return palette;
 }

@@ -1,32 +1,37 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
-#include <cstdio>
 
-#include "bitmap_checks.h"
-#include "bitmap_header.h"
-#include "file_image.h"
 #include "palette_map.h"
 #include "screen_color.h"
 
-// How many palette entries are examined: colors_used modulo 256, or, when
-// that is 0, 2^bits_per_pixel for depths 1 to 7 (none for other depths).
-unsigned palette_count(const BitmapHeader& header);
+// A palette entry as the bitmap stores it (blue, green, red, reserved), and
+// the screen colour it was matched to.
+struct MatchedEntry {
+    std::uint8_t blue = 0, green = 0, red = 0, reserved = 0;
+    ScreenColor color = 0;
+};
+
+// The entries examined, in palette order.
+struct MatchedPalette {
+    unsigned count = 0;
+    std::array<MatchedEntry, 256> entries{};
+};
 
 // Forces a channel value to one of the screen's levels: 0, 177 (dark) or
 // 255 (bright).
 std::uint8_t quantize_channel(std::uint8_t value);
 
-// Matches one palette entry (stored blue, green, red, reserved) to a screen
-// colour and prints the second half of its report line.
-ScreenColor classify_palette_entry(std::FILE* out, std::uint8_t blue, std::uint8_t green,
-                                   std::uint8_t red, std::uint8_t reserved);
+// The screen colour of one palette entry: each channel quantised, and the
+// triple looked up among the screen colours; a triple that is none of them
+// is black.
+ScreenColor classify_palette_entry(std::uint8_t blue, std::uint8_t green, std::uint8_t red);
 
 // "black" to "grey" for 0 to 14, "Unknown" for anything else.
 const char* color_name(ScreenColor color);
 
-// Prints the palette section and fills `map` for the `palette_count` entries.
-// When those entries do not lie inside the file it prints nothing and
-// returns truncated_palette.
-BitmapProblem match_palette(std::FILE* out, const FileImage& image, const BitmapHeader& header,
-                            PaletteMap& map);
+// Matches `count` (at most 256) entries of 4 bytes each, as a BMP palette
+// stores them, and fills `map` for them; the other entries of `map` are left
+// as they are.
+MatchedPalette match_palette(const std::uint8_t* entries, unsigned count, PaletteMap& map);

@@ -1,28 +1,18 @@
 // Runs the whole conversion on arbitrary bytes, in memory: the format check,
-// header decoding and report, palette matching, every gate, row gathering,
-// the plane split and both sprite layouts. The report goes to a sink.
+// header decoding, palette matching, every gate, the pixel decoding, the
+// plane split and both sprite layouts.
 //
 // Built with libFuzzer as quadrelle_fuzz; built without it (fuzz_replay.cpp)
 // as a plain program that replays the files it is given.
 
 #include <cstdint>
-#include <cstdio>
 #include <vector>
 
+#include "convert_bitmap.h"
 #include "load_file.h"
-#include "run.h"
 #include "sprite_file.h"
 
 namespace {
-
-std::FILE* report_sink() {
-#ifdef _WIN32
-    static std::FILE* sink = std::fopen("NUL", "w");
-#else
-    static std::FILE* sink = std::fopen("/dev/null", "w");
-#endif
-    return sink;
-}
 
 bool append(void* context, const std::uint8_t* bytes, std::size_t size) {
     auto* out = static_cast<std::vector<std::uint8_t>*>(context);
@@ -37,16 +27,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (load_bytes(data, size, image) != LoadStatus::loaded) {
         return 0;
     }
-    BitmapHeader header;
-    PlaneSet planes;
-    if (!prepare_planes(report_sink(), image, header, planes)) {
+    const Conversion conversion = convert_bitmap(image);
+    if (conversion.problem != BitmapProblem::none) {
         return 0;
     }
+    const PlaneSet& planes = conversion.planes;
     for (const auto layout : {std::optional<SpriteLayout>(SpriteLayout::per_line),
                               std::optional<SpriteLayout>(SpriteLayout::whole_sprite),
                               std::optional<SpriteLayout>()}) {
         std::vector<std::uint8_t> sprite;
-        if (!emit_sprite(header, planes, layout, append, &sprite)) {
+        if (!emit_sprite(conversion.header, planes, layout, append, &sprite)) {
             __builtin_trap();
         }
         // Two size bytes, then all four planes or none.

@@ -1,5 +1,6 @@
 #include "sprite_file.h"
 
+#include <cstdio>
 #include <string>
 
 #include "replace_file.h"
@@ -79,19 +80,16 @@ bool produce_sprite(std::FILE* file, const void* context) {
 
 }  // namespace
 
-bool write_sprite(std::FILE* out, const char* input_path, const char* mode,
-                  const BitmapHeader& header, const PlaneSet& planes) {
-    const std::string target = make_output_name(input_path);
-    if (target.empty()) {
-        std::fprintf(out, "Error: no sprite name can be formed from: %s\n", input_path);
-        return false;
+SpriteWriteResult write_sprite(const char* input_path, const char* mode, const BitmapHeader& header,
+                               const PlaneSet& planes) {
+    SpriteWriteResult result;
+    result.target = make_output_name(input_path);
+    if (result.target.empty()) {
+        result.outcome = SpriteWrite::no_name;
+        return result;
     }
     const SpriteToWrite sprite{header, planes, layout_from_mode(mode)};
-    if (!replace_file(target, sprite_file_size(planes, sprite.layout), produce_sprite, &sprite)) {
-        std::fprintf(out, "Error writing file: %s", target.c_str());
-        return false;
-    }
-    std::fprintf(out, "File sucsefully written:\n");
-    std::fprintf(out, "sizeX/8, sizeY, blocks #c000,#4000,#e000,#6000\n");
-    return true;
+    const bool written = replace_file(result.target, sprite_file_size(planes, sprite.layout), produce_sprite, &sprite);
+    result.outcome = written ? SpriteWrite::written : SpriteWrite::cannot_write;
+    return result;
 }

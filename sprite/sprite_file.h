@@ -3,8 +3,8 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <optional>
+#include <string>
 
 #include "bitmap_header.h"
 #include "plane_set.h"
@@ -41,9 +41,14 @@ using ByteSink = bool (*)(void* context, const std::uint8_t* bytes, std::size_t 
 bool emit_sprite(const BitmapHeader& header, const PlaneSet& planes,
                  std::optional<SpriteLayout> layout, ByteSink sink, void* context);
 
-// Writes the sprite beside the input, named by make_output_name, and prints
-// the writer's messages. An existing sprite is replaced only by a complete
-// new one: the bytes go to a temporary file that is renamed over it.
-// Returns false, having printed why, when no sprite was written.
-bool write_sprite(std::FILE* out, const char* input_path, const char* mode,
-                  const BitmapHeader& header, const PlaneSet& planes);
+enum class SpriteWrite { written, no_name, cannot_write };
+
+struct SpriteWriteResult {
+    SpriteWrite outcome = SpriteWrite::cannot_write;
+    std::string target;  // the sprite's name, "" when none can be formed
+};
+
+// Writes the sprite beside the input, named by make_output_name. An existing
+// sprite is replaced only by a complete new one (replace_file).
+SpriteWriteResult write_sprite(const char* input_path, const char* mode, const BitmapHeader& header,
+                               const PlaneSet& planes);

@@ -3,6 +3,7 @@
 #include "bitmap_checks.h"
 #include "bitmap_fixture.h"
 #include "bmp_header.h"
+#include "report.h"
 
 namespace {
 

@@ -2,6 +2,7 @@
 
 #include "bitmap_fixture.h"
 #include "bmp_header.h"
+#include "report.h"
 #include "process.h"
 
 namespace {

@@ -2,7 +2,9 @@
 
 #include "bitmap_fixture.h"
 #include "bmp_header.h"
+#include "bitmap_checks.h"
 #include "palette_match.h"
+#include "report.h"
 #include "process.h"
 
 namespace {
@@ -32,20 +34,19 @@ TEST(ClassifyPaletteEntry, MatchesAndPrintsTheEntry) {
         {0xC8, 0xFF, 0x00, 0x00, 11, "[#C8,#FF,#0,#0] modifyed to cyan\n"},
     };
     for (const auto& c : cases) {
-        ScreenColor color = 99;
-        const std::string text = printed([&](std::FILE* out) {
-            color = classify_palette_entry(out, c.blue, c.green, c.red, c.reserved);
-        });
-        EXPECT_EQ(text, c.line);
+        const ScreenColor color = classify_palette_entry(c.blue, c.green, c.red);
         EXPECT_EQ(color, c.color) << c.line;
+        const MatchedEntry entry{c.blue, c.green, c.red, c.reserved, color};
+        EXPECT_EQ(printed([&](std::FILE* out) { print_palette_entry(out, entry); }), c.line);
     }
 }
 
 TEST(ClassifyPaletteEntry, DarkAndBrightChannelsDoNotMix) {
     // Only the listed triples are screen colours; a bright and a dark channel
     // together give black.
-    EXPECT_EQ(printed([](std::FILE* out) { classify_palette_entry(out, 0xB1, 0xFF, 0xFF, 0); }),
-              "[#B1,#FF,#FF,#0] modifyed to black\n");
+    EXPECT_EQ(classify_palette_entry(0xB1, 0xFF, 0xFF), 0);
+    EXPECT_EQ(classify_palette_entry(0xFF, 0xFF, 0xB1), 0);
+    EXPECT_EQ(classify_palette_entry(0xB1, 0xB1, 0xFF), 0);
 }
 
 TEST(ColorName, NamesTheFifteenColoursAndNothingElse) {
@@ -77,7 +78,10 @@ TEST(MatchPalette, PrintsTheSectionAndFillsTheMap) {
     PaletteMap map;
     map.entries[11] = 7;  // left alone: only the counted entries are filled
     const std::string text = printed([&](std::FILE* out) {
-        match_palette(out, image_of(bmp), read_bitmap_header(image_of(bmp)), map);
+        const FileImage image = image_of(bmp);
+        const BitmapHeader header = read_bitmap_header(image);
+        print_palette_section(out, match_palette(image.bytes.data.get() + palette_offset(header),
+                                                 palette_count(header), map));
     });
     EXPECT_EQ(text.rfind("BMP Palette:\n---------------------------------\nBMP Use calculated colors: 11\n\n"
                          "BMP color 0[#0] [#0,#0,#0,#0] modifyed to black\n"
@@ -96,7 +100,10 @@ TEST(MatchPalette, ReadsThePaletteBehindALongerInfoHeader) {
     const Bytes bmp = with_info_header_size(make_bmp4(8, 1, filled_rows(8, 1, 0)), 124);
     PaletteMap map;
     const std::string text = printed([&](std::FILE* out) {
-        match_palette(out, image_of(bmp), read_bitmap_header(image_of(bmp)), map);
+        const FileImage image = image_of(bmp);
+        const BitmapHeader header = read_bitmap_header(image);
+        print_palette_section(out, match_palette(image.bytes.data.get() + palette_offset(header),
+                                                 palette_count(header), map));
     });
     EXPECT_NE(text.find("BMP color 13[#d] [#FF,#FF,#FF,#0] modifyed to white\n"), std::string::npos) << text;
     EXPECT_EQ(text.find("#5A"), std::string::npos) << "read the colour-space fields";
@@ -109,7 +116,10 @@ TEST(MatchPalette, ExaminesBytesPastTheRealPaletteThatLieInTheFile) {
     put_u32(bmp, bmp_field::colors_used, 17);
     PaletteMap map;
     const std::string text = printed([&](std::FILE* out) {
-        match_palette(out, image_of(bmp), read_bitmap_header(image_of(bmp)), map);
+        const FileImage image = image_of(bmp);
+        const BitmapHeader header = read_bitmap_header(image);
+        print_palette_section(out, match_palette(image.bytes.data.get() + palette_offset(header),
+                                                 palette_count(header), map));
     });
     EXPECT_NE(text.find("BMP color 16[#10] [#DD,#DD,#DD,#D0] modifyed to white\n"), std::string::npos) << text;
     EXPECT_EQ(map.entries[16], 13);

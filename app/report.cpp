@@ -1,0 +1,137 @@
+#include "report.h"
+
+namespace {
+
+const char* const rule_33 = "---------------------------------\n";
+
+// Every field is reported as a signed 32-bit value, however it is stored.
+int as_signed(std::uint32_t value) {
+    return static_cast<int>(static_cast<std::int32_t>(value));
+}
+
+}  // namespace
+
+void print_banner(std::FILE* out) {
+    std::fprintf(out, "\nQuadrelle (Pentagon 1024 SL) convertor Utility v 1.1.0\n");
+    std::fprintf(out, "----------------------------------\n");
+    std::fprintf(out, "written by corvalt^lanternjaw crew\n");
+    std::fprintf(out, "quadrelle@example.org | https://quadrelle.example.org/\n\n");
+}
+
+void print_usage(std::FILE* out) {
+    std::fprintf(out, "Usage: quadrelle.exe filename [mode]\n");
+    std::fprintf(out, "mode 0 (default) per one line: 1st line #c000,#4000,#e000,#6000, 2nd line #c000,... \n");
+    std::fprintf(out, "     1 whole sprite: 1st #c000, 2nd #4000...\n");
+    std::fprintf(out, "\n");
+}
+
+void print_input(std::FILE* out, const char* path) { std::fprintf(out, "File: %s\n", path); }
+
+void print_cannot_open(std::FILE* out, const char* path) { std::fprintf(out, "Error opening file: %s", path); }
+
+std::string problem_text(BitmapProblem problem, const BitmapHeader& header) {
+    switch (problem) {
+    case BitmapProblem::none:
+        return "";
+    case BitmapProblem::not_a_bitmap:
+        return "Wrong file format!...";
+    case BitmapProblem::truncated_headers:
+        return "Error: the file is truncated, its headers are incomplete!\n";
+    case BitmapProblem::unsupported_info_header:
+        return "Sorry! Info headers shorter than 40 bytes (OS/2 bitmaps) not supported!\n";
+    case BitmapProblem::truncated_palette:
+        return "Error: the file is truncated, the palette runs past its end!\n";
+    case BitmapProblem::compressed:
+        return "Sorry! Compressed data not supporded yet!...";
+    case BitmapProblem::unsupported_depth: {
+        char text[100];
+        std::snprintf(text, sizeof text,
+                      "Sorry! Only 1-bit and 4-bit bitmaps can be converted, this one has %d bits per pixel!\n",
+                      static_cast<int>(header.bits_per_pixel));
+        return text;
+    }
+    case BitmapProblem::unsupported_width:
+        return "Sorry! The width must be a positive multiple of 8 pixels!\n";
+    case BitmapProblem::too_many_pixels:
+        return "Sorry! The picture must have at most 67108864 pixels (8192 x 8192)!\n";
+    case BitmapProblem::truncated_pixels:
+        return "Error: the file is truncated, the pixel data runs past its end!\n";
+    case BitmapProblem::out_of_memory:
+        return "Error: not enough memory!\n";
+    }
+    return "";
+}
+
+void print_header_report(std::FILE* out, const BitmapHeader& header) {
+    // The unit is kilobytes of 1024 bytes, rounded up, so that any file
+    // that is not empty shows at least 1 kb.
+    const std::uint64_t kilobytes = (static_cast<std::uint64_t>(header.file_size) + 1023) / 1024;
+
+    std::fprintf(out, "BMP header:\n");
+    std::fputs(rule_33, out);
+    std::fprintf(out, "BMP file size: %d kb\n", static_cast<int>(kilobytes));
+    std::fprintf(out, "BMP Width: %d px\n", static_cast<int>(header.width));
+    std::fprintf(out, "BMP Heigth: %d px\n", static_cast<int>(header.height));
+    std::fprintf(out, "BMP Layers: %d\n", static_cast<int>(header.planes));
+    std::fprintf(out, "BMP Bits/Pixel: %d\n", static_cast<int>(header.bits_per_pixel));
+    std::fprintf(out, "BMP Compress type: %d (0-NO, 1-RLE8, 2 - RLE4)\n", as_signed(header.compression));
+    std::fprintf(out, "BMP Compress size: %d\n", as_signed(header.image_size));
+    std::fprintf(out, "BMP Horizontal resolution: %d\n", as_signed(header.x_resolution));
+    std::fprintf(out, "BMP Vertical resolution: %d\n", as_signed(header.y_resolution));
+    std::fprintf(out, "BMP Used colors: %d\n", as_signed(header.colors_used));
+    std::fprintf(out, "BMP Used \"Active\" colors: %d\n\n", as_signed(header.colors_important));
+}
+
+void print_palette_entry(std::FILE* out, const MatchedEntry& entry) {
+    std::fprintf(out, "[#%X,#%X,#%X,#%X] modifyed to ", entry.blue, entry.green, entry.red, entry.reserved);
+    std::fprintf(out, "%s\n", color_name(entry.color));
+}
+
+void print_palette_section(std::FILE* out, const MatchedPalette& palette) {
+    std::fprintf(out, "BMP Palette:\n");
+    std::fputs(rule_33, out);
+    std::fprintf(out, "BMP Use calculated colors: %d\n\n", static_cast<int>(palette.count));
+    for (unsigned i = 0; i < palette.count; ++i) {
+        std::fprintf(out, "BMP color %d[#%x] ", static_cast<int>(i), i);
+        print_palette_entry(out, palette.entries[i]);
+    }
+}
+
+void print_conversion_report(std::FILE* out, const Conversion& conversion) {
+    const ConversionStep failed = step_of(conversion.problem);
+    const std::string problem = problem_text(conversion.problem, conversion.header);
+    std::fprintf(out, "Analizing... ");
+    if (failed == ConversionStep::signature) {
+        std::fputs(problem.c_str(), out);
+        return;
+    }
+    std::fprintf(out, "BMP format detected!\n\n");
+    if (failed == ConversionStep::headers) {
+        std::fputs(problem.c_str(), out);
+        return;
+    }
+    print_header_report(out, conversion.header);
+    if (failed == ConversionStep::palette) {
+        std::fputs(problem.c_str(), out);
+        return;
+    }
+    print_palette_section(out, conversion.palette);
+    std::fprintf(out, "\nBMP Decoding data...\n");
+    std::fputs(rule_33, out);
+    std::fputs(problem.c_str(), out);
+}
+
+void print_sprite_write(std::FILE* out, const SpriteWriteResult& result, const char* input_path) {
+    switch (result.outcome) {
+    case SpriteWrite::written:
+        std::fprintf(out, "File sucsefully written:\n");
+        std::fprintf(out, "sizeX/8, sizeY, blocks #c000,#4000,#e000,#6000\n");
+        return;
+    case SpriteWrite::no_name:
+        std::fprintf(out, "Error: no sprite name can be formed from: %s\n", input_path);
+        return;
+    case SpriteWrite::cannot_write:
+        std::fprintf(out, "Error writing file: %s", result.target.c_str());
+        return;
+    }
+}
