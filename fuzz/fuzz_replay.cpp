@@ -18,7 +18,7 @@ int main(int argc, char* argv[]) {
             return 1;
         }
         LLVMFuzzerTestOneInput(image.bytes.data.get(), image.length);
+        std::printf("fuzz_replay: replayed %s\n", argv[i]);
     }
-    std::printf("fuzz_replay: %d files replayed\n", argc - 1);
     return 0;
 }
