@@ -184,8 +184,8 @@ bool replace_file(const std::string& target, std::uint64_t size, FileProducer pr
         std::setvbuf(temporary.file, reinterpret_cast<char*>(buffer.data.get()), _IOFBF, buffer.size);
     }
     bool written = produce(temporary.file, context);
-    written = std::fflush(temporary.file) == 0 && written;
     written = written && finish_temporary(target, folder, temporary);
+    // The last buffered bytes go out in the close: its result counts.
     written = std::fclose(temporary.file) == 0 && written;
     written = written && move_over(temporary.name, target);
     if (!written && !temporary.name.empty()) {

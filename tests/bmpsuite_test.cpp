@@ -18,7 +18,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const fs::path suite = fs::path(QUADRELLE_SOURCE_DIR) / ".." / "shared" / "corpus" / "bmpsuite";
+const fs::path suite = QUADRELLE_BMP_SUITE;
 
 std::vector<fs::path> suite_files() {
     std::vector<fs::path> files;

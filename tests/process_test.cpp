@@ -166,6 +166,44 @@ TEST(Process, AWriteThatFailsHalfwayKeepsTheOldSprite) {
     EXPECT_EQ(list_tree(example.dir.path), (std::vector<std::string>{"rainbow.bmp", "rainbow.spr"}));
 }
 
+TEST(Process, AWriteThatFailsInsideALargeSpriteKeepsTheOldSprite) {
+    // 2 MiB of sprite through a 1 MiB write buffer: the first write of the
+    // buffer fails while the sprite is still being produced.
+    TempDir dir;
+    write_file(dir.file("big.bmp"), make_bmp4(2048, 2048, filled_rows(2048, 2048, 0x12)));
+    const Bytes old_sprite{0x04, 0x05};
+    write_file(dir.file("big.spr"), old_sprite);
+    for (const char* mode : {"0", "1"}) {
+        const ProcessResult r = run_quadrelle(dir.path, {"big.bmp", mode}, "trap '' XFSZ; ulimit -f 1024");
+        EXPECT_EQ(r.status, 1) << mode;
+        EXPECT_TRUE(r.out.ends_with(write_error + "big.spr")) << r.out;
+        EXPECT_EQ(read_file(dir.file("big.spr")), old_sprite);
+        EXPECT_EQ(list_tree(dir.path), (std::vector<std::string>{"big.bmp", "big.spr"}));
+    }
+}
+
+TEST(Process, AFileThatReadsShorterThanItsLengthCannotBeOpened) {
+    // Kernel attribute files are regular files that say they hold 4096
+    // bytes and read as a few: a short read must not pass as the file.
+    std::string path;
+    for (const char* candidate : {"/sys/kernel/mm/transparent_hugepage/enabled", "/sys/power/state",
+                                  "/sys/kernel/profiling", "/sys/kernel/kexec_loaded"}) {
+        struct stat info {};
+        if (stat(candidate, &info) == 0 && S_ISREG(info.st_mode) && info.st_size == 4096 &&
+            read_text(candidate).size() < 4096) {
+            path = candidate;
+            break;
+        }
+    }
+    if (path.empty()) {
+        GTEST_SKIP() << "no kernel attribute file that reads short";
+    }
+    TempDir dir;
+    const ProcessResult r = run_quadrelle(dir.path, {path});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(r.out.ends_with("Error opening file: " + path)) << r.out;
+}
+
 TEST(Process, AFolderWithoutWritePermissionKeepsTheOldSprite) {
     const auto read_and_search = fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
                                  fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec;

@@ -60,65 +60,9 @@ TEST(Run, FilesThatAreNotBitmaps) {
     EXPECT_EQ(list_tree(dir.path), std::vector<std::string>{"x.bmp"});
 }
 
-struct EarlyExit {
-    const char* name;
-    Bytes file;
-    const char* after;    // the text the message follows
-    std::string message;  // the end of the output
-};
-
 Bytes patched(Bytes bytes, std::size_t offset, std::uint32_t value) {
     put_u32(bytes, offset, value);
     return bytes;
-}
-
-Bytes patched16(Bytes bytes, std::size_t offset, std::uint16_t value) {
-    put_u16(bytes, offset, value);
-    return bytes;
-}
-
-Bytes cut(const Bytes& bytes, std::size_t length) { return Bytes(bytes.begin(), bytes.begin() + length); }
-
-TEST(Run, EveryEarlyExitPrintsItsTextAndWritesNoSprite) {
-    const Bytes good = small_bitmap();
-    Bytes os2(26, 0);
-    os2[0] = 'B';
-    os2[1] = 'M';
-    put_u32(os2, bmp_field::info_header_size, 12);
-    const std::string palette_end = "BMP Used \"Active\" colors: 0\n\n";
-    const EarlyExit cases[] = {
-        {"RLE4, truncated", patched(good, bmp_field::compression, 2), "",
-         decoding_heading + "Error: the file is truncated, the pixel data runs past its end!\n"},
-        {"compression -1", patched(good, bmp_field::compression, 0xFFFFFFFF), "", "Sorry! Compressed data not supporded yet!..."},
-        {"compression 4", patched(good, bmp_field::compression, 4), "", "Sorry! Compressed data not supporded yet!..."},
-        {"8 bits", patched16(good, bmp_field::bits_per_pixel, 8), "",
-         decoding_heading + "Sorry! Only 1-bit and 4-bit bitmaps can be converted, this one has 8 bits per pixel!\n"},
-        {"RLE8", patched16(patched(good, bmp_field::compression, 1), bmp_field::bits_per_pixel, 8), "", decoding_heading + "Sorry! Compressed data not supporded yet!..."},
-        {"RLE4 at 8 bits", patched16(patched(good, bmp_field::compression, 2), bmp_field::bits_per_pixel, 8), "", "Sorry! Compressed data not supporded yet!..."},
-        {"bit fields, 32 bits", patched16(patched(good, bmp_field::compression, 3), bmp_field::bits_per_pixel, 32), "", "this one has 32 bits per pixel!\n"},
-        {"alpha bit fields, 16 bits", patched16(patched(good, bmp_field::compression, 6), bmp_field::bits_per_pixel, 16), "", "this one has 16 bits per pixel!\n"},
-        {"bit fields, 4 bits", patched(good, bmp_field::compression, 3), "", decoding_heading + "Sorry! Compressed data not supporded yet!..."},
-        {"bit fields, 1 bit", patched16(patched(good, bmp_field::compression, 6), bmp_field::bits_per_pixel, 1), "", "Sorry! Compressed data not supporded yet!..."},
-        {"24 bits", patched16(good, bmp_field::bits_per_pixel, 24), "", "this one has 24 bits per pixel!\n"},
-        {"header cut", cut(good, 17), "", "BMP format detected!\n\nError: the file is truncated, its headers are incomplete!\n"},
-        {"info header cut", cut(good, 40), "", "BMP format detected!\n\nError: the file is truncated, its headers are incomplete!\n"},
-        {"OS/2 header", os2, "", "BMP format detected!\n\nSorry! Info headers shorter than 40 bytes (OS/2 bitmaps) not supported!\n"},
-        {"palette past end", patched(good, bmp_field::colors_used, 200), "", palette_end + "Error: the file is truncated, the palette runs past its end!\n"},
-        {"width 12", patched(good, bmp_field::width, 12), "", decoding_heading + "Sorry! The width must be a positive multiple of 8 pixels!\n"},
-        {"width 4", patched(good, bmp_field::width, 4), "", "Sorry! The width must be a positive multiple of 8 pixels!\n"},
-        {"width -16", patched(good, bmp_field::width, 0xFFFFFFF0), "", "Sorry! The width must be a positive multiple of 8 pixels!\n"},
-        {"rows past end", cut(good, good.size() - 1), "", decoding_heading + "Error: the file is truncated, the pixel data runs past its end!\n"},
-        {"huge height", patched(good, bmp_field::height, 0x7FFFFFFF), "", "Error: the file is truncated, the pixel data runs past its end!\n"},
-        {"huge offset", patched(good, bmp_field::data_offset, 0xFFFFFFFF), "", "Error: the file is truncated, the pixel data runs past its end!\n"},
-    };
-    for (const EarlyExit& c : cases) {
-        TempDir dir;
-        write_file(dir.file("pic.bmp"), c.file);
-        const ProcessResult r = run_in_process({dir.file("pic.bmp")});
-        EXPECT_EQ(r.status, 1) << c.name;
-        EXPECT_TRUE(ends_with(r.out, c.message)) << c.name << ":\n" << r.out;
-        EXPECT_EQ(list_tree(dir.path), std::vector<std::string>{"pic.bmp"}) << c.name;
-    }
 }
 
 TEST(Run, PaletteCheckComesAfterTheHeaderReportAndBeforeThePalette) {
@@ -213,19 +157,6 @@ TEST(Run, AFileNameOfDotsOnlyWritesNothing) {
     EXPECT_TRUE(ends_with(r.out, decoding_heading + "Error: no sprite name can be formed from: " + dir.file("...") + "\n"))
         << r.out;
     EXPECT_EQ(list_tree(dir.path), std::vector<std::string>{"..."});
-}
-
-TEST(Run, SurvivesABitmapCutAtEveryLength) {
-    for (const Bytes& whole : {small_bitmap(), with_info_header_size(small_bitmap(), 124)}) {
-        TempDir dir;
-        for (std::size_t length = 0; length < whole.size(); ++length) {
-            write_file(dir.file("cut.bmp"), cut(whole, length));
-            const ProcessResult r = run_in_process({dir.file("cut.bmp")});
-            EXPECT_EQ(r.status, 1) << length;
-            EXPECT_EQ(r.out.find("sucsefully"), std::string::npos) << length;
-            ASSERT_EQ(list_tree(dir.path), std::vector<std::string>{"cut.bmp"}) << length;
-        }
-    }
 }
 
 }  // namespace

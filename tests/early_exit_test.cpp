@@ -1,0 +1,148 @@
+// Every way a file can be refused, one case each, run through the program as
+// a process under a 1 GiB address-space limit. Each must end with status 1,
+// nothing on the error stream, no file left behind, its message at the end
+// of the report, and the whole report as its golden text in
+// tests/data/early_exits/ (QUADRELLE_WRITE_GOLDENS=1 rewrites them).
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "bitmap_fixture.h"
+#include "bmp_header.h"
+#include "process.h"
+
+namespace {
+
+const std::string heading = "\nBMP Decoding data...\n---------------------------------\n";
+const std::string truncated_headers = "Error: the file is truncated, its headers are incomplete!\n";
+const std::string os2_header = "Sorry! Info headers shorter than 40 bytes (OS/2 bitmaps) not supported!\n";
+const std::string truncated_palette = "Error: the file is truncated, the palette runs past its end!\n";
+const std::string bad_width = "Sorry! The width must be a positive multiple of 8 pixels!\n";
+const std::string truncated_pixels = "Error: the file is truncated, the pixel data runs past its end!\n";
+const std::string too_many_pixels = "Sorry! The picture must have at most 67108864 pixels (8192 x 8192)!\n";
+const std::string compressed = "Sorry! Compressed data not supporded yet!...";
+
+std::string depth(int bits) {
+    return "Sorry! Only 1-bit and 4-bit bitmaps can be converted, this one has " + std::to_string(bits) +
+           " bits per pixel!\n";
+}
+
+// A 16 x 2 picture: top line palette indices 0..15, bottom line 15..0.
+Bytes good() {
+    return make_bmp4(16, 2, {0x01, 0x23, 0x45, 0x67, 0x89, 0xAB, 0xCD, 0xEF,
+                             0xFE, 0xDC, 0xBA, 0x98, 0x76, 0x54, 0x32, 0x10});
+}
+
+Bytes with(std::size_t offset, std::uint32_t value, Bytes bytes = good()) {
+    put_u32(bytes, offset, value);
+    return bytes;
+}
+
+Bytes with16(std::size_t offset, std::uint16_t value, Bytes bytes = good()) {
+    put_u16(bytes, offset, value);
+    return bytes;
+}
+
+Bytes cut(const Bytes& bytes, std::size_t length) {
+    return Bytes(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(length));
+}
+
+// A 4-bit RLE bitmap whose stream skips `skips` times over 255 rows, then
+// ends, or not.
+Bytes rle4_row_skips(std::uint32_t width, std::uint32_t height, unsigned skips, bool ended = true) {
+    Bytes bytes = make_bmp4(8, 0, {});
+    put_u32(bytes, bmp_field::width, width);
+    put_u32(bytes, bmp_field::height, height);
+    put_u32(bytes, bmp_field::compression, 2);
+    for (unsigned i = 0; i < skips; ++i) {
+        bytes.insert(bytes.end(), {0, 2, 0, 255});
+    }
+    if (ended) {
+        bytes.insert(bytes.end(), {0, 1});
+    }
+    return bytes;
+}
+
+Bytes os2_bitmap() {
+    Bytes bytes(26, 0);
+    bytes[0] = 'B';
+    bytes[1] = 'M';
+    put_u32(bytes, bmp_field::info_header_size, 12);
+    return bytes;
+}
+
+struct EarlyExit {
+    const char* name;     // also the golden's file name
+    Bytes file;
+    std::string ending;   // how the report ends
+};
+
+std::vector<EarlyExit> early_exits() {
+    using namespace bmp_field;
+    return {
+        // Not a bitmap, or headers that cannot be read.
+        {"not-bm", Bytes{'B', 'A', 0, 0}, "Analizing... Wrong file format!..."},
+        {"bm-only", Bytes{'B', 'M'}, "BMP format detected!\n\n" + truncated_headers},
+        {"header-cut-17", cut(good(), 17), "BMP format detected!\n\n" + truncated_headers},
+        {"info-header-cut-40", cut(good(), 40), truncated_headers},
+        {"info-header-size-max", with(info_header_size, 0xFFFFFFFF), truncated_headers},
+        {"info-header-12-os2", os2_bitmap(), "BMP format detected!\n\n" + os2_header},
+        {"info-header-12", with(info_header_size, 12), os2_header},
+        // A palette past the end.
+        {"colors-used-200", with(colors_used, 200), "BMP Used \"Active\" colors: 0\n\n" + truncated_palette},
+        {"colors-used-max", with(colors_used, 0xFFFFFFFF), truncated_palette},
+        // Compressions and depths, in the order they are refused.
+        {"rle4-no-end", with(compression, 2), heading + truncated_pixels},
+        {"rle4-no-end-row-skips", rle4_row_skips(8, 1, 2, false), truncated_pixels},
+        {"rle4-8192x8193", rle4_row_skips(8192, 8193, 40), too_many_pixels},
+        {"rle4-2g-x-2g", rle4_row_skips(0x7FFFFFF8, 0x7FFFFFFF, 40), too_many_pixels},
+        {"rle8", with16(bits_per_pixel, 8, with(compression, 1)), heading + compressed},
+        {"rle4-at-8-bits", with16(bits_per_pixel, 8, with(compression, 2)), heading + compressed},
+        {"bit-fields-32-bits", with16(bits_per_pixel, 32, with(compression, 3)), heading + depth(32)},
+        {"alpha-bit-fields-16-bits", with16(bits_per_pixel, 16, with(compression, 6)), heading + depth(16)},
+        {"bit-fields-4-bits", with(compression, 3), heading + compressed},
+        {"alpha-bit-fields-1-bit", with16(bits_per_pixel, 1, with(compression, 6)), heading + compressed},
+        {"compression-1", with(compression, 1), heading + compressed},
+        {"compression-4", with(compression, 4), heading + compressed},
+        {"compression-max", with(compression, 0xFFFFFFFF), heading + compressed},
+        {"bits-0", with16(bits_per_pixel, 0), heading + depth(0)},
+        {"bits-8", with16(bits_per_pixel, 8), heading + depth(8)},
+        {"bits-24", with16(bits_per_pixel, 24), heading + depth(24)},
+        {"bits-65535", with16(bits_per_pixel, 65535), heading + depth(65535)},
+        // Widths the screen cannot take.
+        {"width-4", with(width, 4), heading + bad_width},
+        {"width-12", with(width, 12), heading + bad_width},
+        {"width-negative", with(width, 0xFFFFFFF0), heading + bad_width},
+        {"width-max", with(width, 0x7FFFFFFF), heading + bad_width},
+        // Rows past the end, whatever the sizes multiply to.
+        {"rows-past-end", cut(good(), good().size() - 1), heading + truncated_pixels},
+        {"height-max", with(height, 0x7FFFFFFF), heading + truncated_pixels},
+        {"height-min", with(height, 0x80000000), heading + truncated_pixels},
+        {"width-x-height-past-32-bits", with(height, 0x10000, with(width, 0x10000)), heading + truncated_pixels},
+        {"width-x-height-largest", with(height, 0x80000000, with(width, 0x7FFFFFF8)), heading + truncated_pixels},
+        {"width-x-height-largest-positive", with(height, 0x7FFFFFFF, with(width, 0x7FFFFFF8)),
+         heading + truncated_pixels},
+        {"data-offset-max", with(data_offset, 0xFFFFFFFF), heading + truncated_pixels},
+    };
+}
+
+TEST(EarlyExit, EveryRefusalEndsWithItsMessageAndItsGoldenReport) {
+    const bool write_goldens = std::getenv("QUADRELLE_WRITE_GOLDENS") != nullptr;
+    for (const EarlyExit& c : early_exits()) {
+        TempDir dir;
+        write_file(dir.file("pic.bmp"), c.file);
+        const ProcessResult r = run_quadrelle(dir.path, {"pic.bmp"}, memory_limit());
+        const std::string golden = source_path("tests/data/early_exits/") + c.name + ".txt";
+        if (write_goldens) {
+            write_file(golden, Bytes(r.out.begin(), r.out.end()));
+        }
+        EXPECT_EQ(r.status, 1) << c.name << "\n" << r.out << r.err;
+        EXPECT_TRUE(r.out.ends_with(c.ending)) << c.name << ":\n" << r.out;
+        EXPECT_EQ(r.out, read_text(golden)) << c.name;
+        EXPECT_EQ(r.err, "") << c.name;
+        EXPECT_EQ(list_tree(dir.path), std::vector<std::string>{"pic.bmp"}) << c.name;
+    }
+}
+
+}  // namespace
