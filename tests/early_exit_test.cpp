@@ -48,22 +48,6 @@ Bytes cut(const Bytes& bytes, std::size_t length) {
     return Bytes(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(length));
 }
 
-// A 4-bit RLE bitmap whose stream skips `skips` times over 255 rows, then
-// ends, or not.
-Bytes rle4_row_skips(std::uint32_t width, std::uint32_t height, unsigned skips, bool ended = true) {
-    Bytes bytes = make_bmp4(8, 0, {});
-    put_u32(bytes, bmp_field::width, width);
-    put_u32(bytes, bmp_field::height, height);
-    put_u32(bytes, bmp_field::compression, 2);
-    for (unsigned i = 0; i < skips; ++i) {
-        bytes.insert(bytes.end(), {0, 2, 0, 255});
-    }
-    if (ended) {
-        bytes.insert(bytes.end(), {0, 1});
-    }
-    return bytes;
-}
-
 Bytes os2_bitmap() {
     Bytes bytes(26, 0);
     bytes[0] = 'B';

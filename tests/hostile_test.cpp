@@ -17,22 +17,6 @@ Bytes good() {
     return make_bmp4(16, 2, filled_rows(16, 2, 0x5D));
 }
 
-// A 4-bit RLE bitmap whose stream skips `skips` times over 255 rows, then
-// ends, or not.
-Bytes rle4_row_skips(std::uint32_t width, std::uint32_t height, unsigned skips, bool ended = true) {
-    Bytes bytes = make_bmp4(8, 0, {});
-    put_u32(bytes, bmp_field::width, width);
-    put_u32(bytes, bmp_field::height, height);
-    put_u32(bytes, bmp_field::compression, 2);
-    for (unsigned i = 0; i < skips; ++i) {
-        bytes.insert(bytes.end(), {0, 2, 0, 255});
-    }
-    if (ended) {
-        bytes.insert(bytes.end(), {0, 1});
-    }
-    return bytes;
-}
-
 TEST(Hostile, AValidBitmapCutAtEveryLength) {
     // 4-bit, with both header lengths, RLE4 and 1-bit, as GIMP saves them.
     for (const Bytes& whole : {good(), with_info_header_size(good(), 124),

@@ -44,6 +44,20 @@ Bytes as_top_down(const Bytes& bmp) {
     return out;
 }
 
+Bytes rle4_row_skips(std::uint32_t width, std::uint32_t height, unsigned skips, bool ended) {
+    Bytes bytes = make_bmp4(8, 0, {});
+    put_u32(bytes, bmp_field::width, width);
+    put_u32(bytes, bmp_field::height, height);
+    put_u32(bytes, bmp_field::compression, 2);
+    for (unsigned i = 0; i < skips; ++i) {
+        bytes.insert(bytes.end(), {0, 2, 0, 255});
+    }
+    if (ended) {
+        bytes.insert(bytes.end(), {0, 1});
+    }
+    return bytes;
+}
+
 Bytes filled_rows(std::uint32_t width, std::uint32_t height, std::uint8_t value) {
     return Bytes(static_cast<std::size_t>(width / 2) * height, value);
 }

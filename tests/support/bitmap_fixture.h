@@ -26,6 +26,10 @@ Bytes with_info_header_size(const Bytes& bmp, std::uint32_t size);
 // The same bitmap stored top line first, with a negative height.
 Bytes as_top_down(const Bytes& bmp);
 
+// A 4-bit RLE bitmap of that size whose stream skips `skips` times over 255
+// rows, then ends, or not: a few bytes for a picture of any size.
+Bytes rle4_row_skips(std::uint32_t width, std::uint32_t height, unsigned skips, bool ended = true);
+
 // Rows of a picture whose every byte is `value`.
 Bytes filled_rows(std::uint32_t width, std::uint32_t height, std::uint8_t value);
 
