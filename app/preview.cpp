@@ -106,22 +106,6 @@ std::string default_output(std::string_view sprite) {
     return std::string(sprite) + "-preview.bmp";
 }
 
-const char* size_problem_text(SpriteSizeProblem problem) {
-    switch (problem) {
-    case SpriteSizeProblem::none:
-        return "";
-    case SpriteSizeProblem::too_short:
-        return "is shorter than the two size bytes of a sprite";
-    case SpriteSizeProblem::no_picture:
-        return "holds the two size bytes and no picture";
-    case SpriteSizeProblem::no_fit:
-        return "has a length that no sprite size gives: cut short, or not a sprite";
-    case SpriteSizeProblem::ambiguous:
-        return "has size bytes that do not match its length, and several sizes would fit";
-    }
-    return "";
-}
-
 bool write_bytes(std::FILE* file, const void* context) {
     const auto& bmp = *static_cast<const ByteBuffer*>(context);
     return std::fwrite(bmp.data.get(), 1, bmp.size, file) == bmp.size;
