@@ -49,7 +49,7 @@ const Picture& picture(std::uint32_t width, std::uint32_t height) {
     ByteBuffer bmp;
     encode_bmp4(width, height, palette, rows.data(), bmp);
     load_bytes(bmp.data.get(), bmp.size, p.image);
-    p.header = read_bitmap_header(p.image);
+    read_bitmap_header(p.image, p.header);
     match_palette(p.image.bytes.data.get() + palette_offset(p.header), palette_count(p.header), p.map);
     p.pixel_bytes = rows.size();
     return p;

@@ -24,9 +24,11 @@
 //       50    4  colors_important   0 means all
 //
 // The palette follows the info header, at 14 + info header size.
-BitmapHeader read_bitmap_header(const FileImage& image) {
+BitmapProblem read_bitmap_header(const FileImage& image, BitmapHeader& header) {
+    if (const BitmapProblem problem = check_headers(image); problem != BitmapProblem::none) {
+        return problem;
+    }
     const std::uint8_t* b = image.bytes.data.get();
-    BitmapHeader header;
     header.file_size = read_u32(b, bmp_field::file_size);
     header.data_offset = read_u32(b, bmp_field::data_offset);
     header.info_header_size = read_u32(b, bmp_field::info_header_size);
@@ -40,7 +42,7 @@ BitmapHeader read_bitmap_header(const FileImage& image) {
     header.y_resolution = read_u32(b, bmp_field::y_resolution);
     header.colors_used = read_u32(b, bmp_field::colors_used);
     header.colors_important = read_u32(b, bmp_field::colors_important);
-    return header;
+    return BitmapProblem::none;
 }
 
 unsigned palette_count(const BitmapHeader& header) {

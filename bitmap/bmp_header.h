@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "bitmap_checks.h"
 #include "bitmap_header.h"
 #include "file_image.h"
 
@@ -31,9 +32,10 @@ inline constexpr std::size_t file_header_size = bmp_field::info_header_size;
 // (108-byte V4, 124-byte V5) all begin with the same 40 bytes.
 inline constexpr std::uint32_t windows_info_header_size = 40;
 
-// Decodes the file header and the first 40 bytes of the info header.
-// The image must hold at least 14 + 40 bytes (see check_headers).
-BitmapHeader read_bitmap_header(const FileImage& image);
+// Decodes the file header and the first 40 bytes of the info header into
+// `header`, once check_headers has found them inside the file; otherwise
+// returns its problem and leaves `header` alone.
+BitmapProblem read_bitmap_header(const FileImage& image, BitmapHeader& header);
 
 // How many palette entries are examined: colors_used modulo 256, or, when
 // that is 0, 2^bits_per_pixel for depths 1 to 7 (none for other depths).

@@ -29,10 +29,9 @@ Conversion convert_bitmap(const FileImage& image) {
     Conversion conversion;
     BitmapProblem& problem = conversion.problem;
     if ((problem = check_signature(image)) != BitmapProblem::none ||
-        (problem = check_headers(image)) != BitmapProblem::none) {
+        (problem = read_bitmap_header(image, conversion.header)) != BitmapProblem::none) {
         return conversion;
     }
-    conversion.header = read_bitmap_header(image);
     const BitmapHeader& header = conversion.header;
 
     // The palette is examined for every bitmap, whatever its depth.

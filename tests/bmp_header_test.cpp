@@ -7,9 +7,10 @@
 
 namespace {
 
-// 54 header bytes whose every field holds a value of its own.
+// The two headers, the info header a 124-byte one, whose every field holds a
+// value of its own.
 Bytes distinct_header() {
-    Bytes bytes(54, 0);
+    Bytes bytes(14 + 124, 0);
     bytes[0] = 'B';
     bytes[1] = 'M';
     put_u32(bytes, bmp_field::file_size, 0x00012345);
@@ -29,7 +30,8 @@ Bytes distinct_header() {
 }
 
 TEST(ReadBitmapHeader, DecodesEveryFieldLittleEndianAndSigned) {
-    const BitmapHeader h = read_bitmap_header(image_of(distinct_header()));
+    BitmapHeader h;
+    ASSERT_EQ(read_bitmap_header(image_of(distinct_header()), h), BitmapProblem::none);
     EXPECT_EQ(h.file_size, 0x00012345u);
     EXPECT_EQ(h.data_offset, 118u);
     EXPECT_EQ(h.info_header_size, 124u);
@@ -45,8 +47,19 @@ TEST(ReadBitmapHeader, DecodesEveryFieldLittleEndianAndSigned) {
     EXPECT_EQ(h.colors_important, 7u);
 }
 
+TEST(ReadBitmapHeader, ChecksThatTheHeadersAreThereBeforeItReads) {
+    const Bytes whole = distinct_header();
+    BitmapHeader h;
+    h.width = 99;
+    EXPECT_EQ(read_bitmap_header(image_of(Bytes(whole.begin(), whole.end() - 1)), h), BitmapProblem::truncated_headers);
+    EXPECT_EQ(read_bitmap_header(image_of(Bytes(whole.begin(), whole.begin() + 17)), h),
+              BitmapProblem::truncated_headers);
+    EXPECT_EQ(h.width, 99) << "a refused header is not decoded";
+}
+
 TEST(PrintHeaderReport, PrintsEveryFieldAsSigned32BitDecimal) {
-    const BitmapHeader h = read_bitmap_header(image_of(distinct_header()));
+    BitmapHeader h;
+    ASSERT_EQ(read_bitmap_header(image_of(distinct_header()), h), BitmapProblem::none);
     EXPECT_EQ(printed([&](std::FILE* out) { print_header_report(out, h); }),
               "BMP header:\n"
               "---------------------------------\n"

@@ -79,7 +79,8 @@ TEST(MatchPalette, PrintsTheSectionAndFillsTheMap) {
     map.entries[11] = 7;  // left alone: only the counted entries are filled
     const std::string text = printed([&](std::FILE* out) {
         const FileImage image = image_of(bmp);
-        const BitmapHeader header = read_bitmap_header(image);
+        BitmapHeader header;
+        EXPECT_EQ(read_bitmap_header(image, header), BitmapProblem::none);
         print_palette_section(out, match_palette(image.bytes.data.get() + palette_offset(header),
                                                  palette_count(header), map));
     });
@@ -101,7 +102,8 @@ TEST(MatchPalette, ReadsThePaletteBehindALongerInfoHeader) {
     PaletteMap map;
     const std::string text = printed([&](std::FILE* out) {
         const FileImage image = image_of(bmp);
-        const BitmapHeader header = read_bitmap_header(image);
+        BitmapHeader header;
+        EXPECT_EQ(read_bitmap_header(image, header), BitmapProblem::none);
         print_palette_section(out, match_palette(image.bytes.data.get() + palette_offset(header),
                                                  palette_count(header), map));
     });
@@ -117,7 +119,8 @@ TEST(MatchPalette, ExaminesBytesPastTheRealPaletteThatLieInTheFile) {
     PaletteMap map;
     const std::string text = printed([&](std::FILE* out) {
         const FileImage image = image_of(bmp);
-        const BitmapHeader header = read_bitmap_header(image);
+        BitmapHeader header;
+        EXPECT_EQ(read_bitmap_header(image, header), BitmapProblem::none);
         print_palette_section(out, match_palette(image.bytes.data.get() + palette_offset(header),
                                                  palette_count(header), map));
     });
