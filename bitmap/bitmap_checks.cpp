@@ -48,9 +48,12 @@ std::uint64_t pixel_line_bytes(const BitmapHeader& header) {
     return header.width > 0 ? static_cast<std::uint64_t>(header.width) / 2 : 0;
 }
 
+std::uint64_t padded_row_bytes(std::uint64_t width, unsigned bits_per_pixel) {
+    return (width * bits_per_pixel + 31) / 32 * 4;
+}
+
 std::uint64_t stored_row_bytes(const BitmapHeader& header) {
-    const std::uint64_t width = header.width > 0 ? static_cast<std::uint64_t>(header.width) : 0;
-    return (width * header.bits_per_pixel + 31) / 32 * 4;
+    return padded_row_bytes(header.width > 0 ? static_cast<std::uint64_t>(header.width) : 0, header.bits_per_pixel);
 }
 
 BitmapProblem check_pixel_rows(const FileImage& image, const BitmapHeader& header) {

@@ -56,6 +56,7 @@ std::uint64_t pixel_line_bytes(const BitmapHeader& header);
 
 // Bytes of one uncompressed stored row: bits_per_pixel bits a pixel, padded
 // to a multiple of 4 bytes.
+std::uint64_t padded_row_bytes(std::uint64_t width, unsigned bits_per_pixel);
 std::uint64_t stored_row_bytes(const BitmapHeader& header);
 
 // All stored rows, from data_offset, inside the file.

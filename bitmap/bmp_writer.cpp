@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "bitmap_checks.h"
 #include "bmp_header.h"
 #include "little_endian.h"
 #include "screen_color.h"
@@ -9,9 +10,6 @@
 namespace {
 
 constexpr std::uint64_t data_offset = file_header_size + windows_info_header_size + 4 * 16;
-
-// Stored rows are padded to a multiple of 4 bytes.
-std::uint64_t stored_row_bytes(std::uint64_t width) { return ((width + 1) / 2 + 3) / 4 * 4; }
 
 }  // namespace
 
@@ -25,7 +23,7 @@ std::array<PaletteColor, 16> screen_palette_with(PaletteColor last) {
 }
 
 std::uint64_t bmp4_file_size(std::uint64_t width, std::uint64_t height) {
-    return data_offset + stored_row_bytes(width) * height;
+    return data_offset + padded_row_bytes(width, 4) * height;
 }
 
 bool bmp4_size_fits(std::uint64_t width, std::uint64_t height) {
@@ -36,7 +34,7 @@ bool encode_bmp4(std::uint32_t width, std::uint32_t height,
                  const std::array<PaletteColor, 16>& palette, const std::uint8_t* rows,
                  ByteBuffer& bmp) {
     const std::uint64_t line_bytes = (static_cast<std::uint64_t>(width) + 1) / 2;
-    const std::uint64_t stored_row = stored_row_bytes(width);
+    const std::uint64_t stored_row = padded_row_bytes(width, 4);
     const std::uint64_t file_size = bmp4_file_size(width, height);
     if (!bmp4_size_fits(width, height) || !allocate_bytes(bmp, file_size)) {
         return false;

@@ -112,6 +112,7 @@ bool create_temporary(const std::string& folder, Temporary& temporary) {
     return true;
 }
 
+#ifdef O_TMPFILE
 // Gives an unnamed file its name in the folder.
 bool link_unnamed(int fd, const std::string& folder, Temporary& temporary) {
     const std::string self = "/proc/self/fd/" + std::to_string(fd);
@@ -130,6 +131,7 @@ bool link_unnamed(int fd, const std::string& folder, Temporary& temporary) {
     }
     return false;
 }
+#endif
 
 // The written file takes the permission bits of the target it replaces,
 // then gets its name if it has none yet.
@@ -140,7 +142,12 @@ bool finish_temporary(const std::string& target, const std::string& folder, Temp
         fchmod(fd, existing.st_mode & 07777) != 0) {
         return false;
     }
+#ifdef O_TMPFILE
     return !temporary.name.empty() || link_unnamed(fd, folder, temporary);
+#else
+    (void)folder;
+    return true;  // only O_TMPFILE makes a file without a name
+#endif
 }
 
 bool move_over(const std::string& from, const std::string& to) { return rename(from.c_str(), to.c_str()) == 0; }
