@@ -7,6 +7,7 @@ namespace {
 struct Canvas {
     std::uint8_t* bytes;
     std::uint64_t width;
+    std::uint64_t line_bytes;
     std::uint64_t rows;
     bool top_down;
 
@@ -16,7 +17,7 @@ struct Canvas {
             return;
         }
         const std::uint64_t line = top_down ? y : rows - 1 - y;
-        std::uint8_t& byte = bytes[line * (width / 2) + x / 2];
+        std::uint8_t& byte = bytes[line * line_bytes + x / 2];
         byte = static_cast<std::uint8_t>(x % 2 == 0 ? (byte & 0x0F) | (index << 4) : (byte & 0xF0) | index);
     }
 };
@@ -32,13 +33,14 @@ BitmapProblem decode_rle4(const FileImage& image, const BitmapHeader& header, Pi
     if (width * rows > largest_rle4_pixels) {
         return BitmapProblem::too_many_pixels;
     }
-    if (!allocate_bytes(pixels, pixel_line_bytes(header) * rows)) {
+    const std::uint64_t line_bytes = pixel_line_bytes(header);
+    if (!allocate_bytes(pixels, line_bytes * rows)) {
         return BitmapProblem::out_of_memory;
     }
     if (pixels.size != 0) {
         std::memset(pixels.data.get(), 0, pixels.size);
     }
-    const Canvas canvas{pixels.data.get(), width, rows, header.height < 0};
+    const Canvas canvas{pixels.data.get(), width, line_bytes, rows, header.height < 0};
 
     const std::uint8_t* stream = image.bytes.data.get();
     const std::uint64_t end = image.length;

@@ -7,7 +7,6 @@
 
 #include <filesystem>
 
-#include "bmp_header.h"
 #include "bitmap_fixture.h"
 #include "process.h"
 
@@ -49,7 +48,8 @@ TEST(Hostile, AFileTooLargeForMemoryIsAMessageAndStatusOne) {
 }
 
 TEST(Hostile, TheMemoryLimitStillLetsAGoodFileThrough) {
-    // Guards the table above: its failures must come from the checks, not
+    // Guards the tests under the memory limit, here and in
+    // early_exit_test.cpp: their failures must come from the checks, not
     // from a limit that breaks every run. The largest RLE4 picture, 40 bytes
     // of row skips, still converts under it.
     TempDir dir;

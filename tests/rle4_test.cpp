@@ -7,8 +7,8 @@
 
 namespace {
 
-constexpr std::uint8_t end_of_line[] = {0, 0};
-constexpr std::uint8_t end_of_bitmap[] = {0, 1};
+const Bytes eol{0, 0};  // end of line
+const Bytes eob{0, 1};  // end of bitmap
 
 struct Decoded {
     BitmapProblem problem;
@@ -25,7 +25,7 @@ Decoded decode(std::int32_t width, std::int32_t height, const Bytes& stream) {
     h.width = width;
     h.height = height;
     h.bits_per_pixel = 4;
-    h.compression = 2;
+    h.compression = compression_rle4;
     h.image_size = 3;  // never trusted
     PixelBuffer pixels;
     const BitmapProblem problem = decode_rle4(image_of(file), h, pixels);
@@ -39,9 +39,6 @@ Bytes cat(std::initializer_list<Bytes> parts) {
     }
     return all;
 }
-
-const Bytes eol(std::begin(end_of_line), std::end(end_of_line));
-const Bytes eob(std::begin(end_of_bitmap), std::end(end_of_bitmap));
 
 TEST(Rle4, EachCommandSetsItsPixels) {
     const struct {

@@ -1,4 +1,3 @@
-#include "bmp_header.h"
 #include "bitmap_fixture.h"
 
 #include <cstring>
@@ -7,6 +6,7 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "bmp_header.h"
 #include "load_file.h"
 
 std::array<PaletteColor, 16> screen_palette() { return screen_palette_with({0x12, 0x34, 0x56}); }
@@ -48,7 +48,7 @@ Bytes rle4_row_skips(std::uint32_t width, std::uint32_t height, unsigned skips, 
     Bytes bytes = make_bmp4(8, 0, {});
     put_u32(bytes, bmp_field::width, width);
     put_u32(bytes, bmp_field::height, height);
-    put_u32(bytes, bmp_field::compression, 2);
+    put_u32(bytes, bmp_field::compression, compression_rle4);
     for (unsigned i = 0; i < skips; ++i) {
         bytes.insert(bytes.end(), {0, 2, 0, 255});
     }
