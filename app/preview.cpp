@@ -23,7 +23,8 @@ void print_usage(std::FILE* out) {
                  "Writes a BMP picture of what a quadrelle sprite shows on the screen.\n"
                  "\n"
                  "  -m 0|1     layout of the sprite: 0 line by line (default), 1 whole blocks\n"
-                 "  -o FILE    the picture to write (default: SPRITE with -preview.bmp for .spr)\n"
+                 "  -o FILE    the picture to write (default: SPRITE with -preview.bmp for .spr),\n"
+                 "             - for standard output\n"
                  "  -s N       show each pixel as N x N pixels, 1 to %u (default 1)\n"
                  "  -h, --help this text\n"
                  "  --version  the program's version\n",
@@ -106,9 +107,21 @@ std::string default_output(std::string_view sprite) {
     return std::string(sprite) + "-preview.bmp";
 }
 
-bool write_bytes(std::FILE* file, const void* context) {
-    const auto& bmp = *static_cast<const ByteBuffer*>(context);
-    return std::fwrite(bmp.data.get(), 1, bmp.size, file) == bmp.size;
+// What the previewer says of a sprite file with that problem.
+const char* size_problem_text(SpriteSizeProblem problem) {
+    switch (problem) {
+    case SpriteSizeProblem::none:
+        return "";
+    case SpriteSizeProblem::too_short:
+        return "is shorter than the two size bytes of a sprite";
+    case SpriteSizeProblem::no_picture:
+        return "holds the two size bytes and no picture";
+    case SpriteSizeProblem::no_fit:
+        return "has a length that no sprite size gives: cut short, or not a sprite";
+    case SpriteSizeProblem::ambiguous:
+        return "has size bytes that do not match its length, and several sizes would fit";
+    }
+    return "";
 }
 
 int fail(std::FILE* err, const char* sprite, const char* what) {
@@ -168,10 +181,25 @@ int run_preview(int argc, const char* const argv[], std::FILE* out, std::FILE* e
         return fail(err, options.sprite, "not enough memory");
     }
     const std::string output = options.output.empty() ? default_output(options.sprite) : options.output;
+    if (output == "-") {
+        // For a pipe: the picture alone on standard output.
+        if (std::fwrite(bmp.data.get(), 1, bmp.size, out) != bmp.size || std::fflush(out) != 0) {
+            std::fprintf(err, "%s: cannot write the picture to standard output\n", program);
+            return 1;
+        }
+        return 0;
+    }
     if (same_file(output, options.sprite)) {
         return fail(err, options.sprite, "is the file to write the preview to; choose another with -o");
     }
-    if (!replace_file(output, bmp.size, write_bytes, &bmp)) {
+    switch (replace_file(output, {ByteSpan{bmp.data.get(), bmp.size}}).status) {
+    case ReplaceStatus::replaced:
+        break;
+    case ReplaceStatus::not_replaceable:
+        std::fprintf(err, "%s: %s: is not a regular file, so it is not replaced; choose another with -o\n", program,
+                     output.c_str());
+        return 1;
+    case ReplaceStatus::cannot_write:
         std::fprintf(err, "%s: cannot write %s\n", program, output.c_str());
         return 1;
     }

@@ -98,24 +98,23 @@ void print_palette_section(std::FILE* out, const MatchedPalette& palette) {
 }
 
 void print_conversion_report(std::FILE* out, const Conversion& conversion) {
-    const ConversionStep failed = step_of(conversion.problem);
-    const std::string problem = problem_text(conversion.problem, conversion.header);
+    const std::string problem = problem_text(conversion.problem, conversion.header.value_or(BitmapHeader{}));
     std::fprintf(out, "Analizing... ");
-    if (failed == ConversionStep::signature) {
+    if (conversion.problem == BitmapProblem::not_a_bitmap) {
         std::fputs(problem.c_str(), out);
         return;
     }
     std::fprintf(out, "BMP format detected!\n\n");
-    if (failed == ConversionStep::headers) {
+    if (!conversion.header) {
         std::fputs(problem.c_str(), out);
         return;
     }
-    print_header_report(out, conversion.header);
-    if (failed == ConversionStep::palette) {
+    print_header_report(out, *conversion.header);
+    if (!conversion.palette) {
         std::fputs(problem.c_str(), out);
         return;
     }
-    print_palette_section(out, conversion.palette);
+    print_palette_section(out, *conversion.palette);
     std::fprintf(out, "\nBMP Decoding data...\n");
     std::fputs(rule_33, out);
     std::fputs(problem.c_str(), out);

@@ -7,7 +7,7 @@
 #include "bitmap_header.h"
 #include "convert_bitmap.h"
 #include "palette_match.h"
-#include "sprite_file.h"
+#include "sprite_output.h"
 
 // Every text the converter prints, in one place. The stages compute; these
 // functions turn what they found into the report, in the report's order.

@@ -3,7 +3,8 @@
 #include "convert_bitmap.h"
 #include "load_file.h"
 #include "report.h"
-#include "sprite_file.h"
+#include "sprite_name.h"
+#include "sprite_output.h"
 
 int run(int argc, const char* const argv[], std::FILE* out) {
     print_banner(out);
@@ -32,7 +33,8 @@ int run(int argc, const char* const argv[], std::FILE* out) {
     if (conversion.problem != BitmapProblem::none) {
         return 1;
     }
-    const SpriteWriteResult written = write_sprite(path, mode, conversion.header, conversion.planes);
+    const SpriteWriteResult written =
+        write_sprite(make_output_name(path), layout_from_mode(mode), *conversion.header, conversion.planes);
     print_sprite_write(out, written, path);
     return written.outcome == SpriteWrite::written ? 0 : 1;
 }

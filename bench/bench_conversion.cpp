@@ -151,7 +151,7 @@ void whole_conversion(benchmark::State& state) {
     for (auto _ : state) {
         const Conversion conversion = convert_bitmap(p.image);
         out.used = 0;
-        emit_sprite(conversion.header, conversion.planes, layout, copy_out, &out);
+        emit_sprite(*conversion.header, conversion.planes, layout, copy_out, &out);
         benchmark::DoNotOptimize(out.bytes.data());
     }
     count_bytes(state, p);

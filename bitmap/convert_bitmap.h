@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include "bitmap_checks.h"
 #include "bitmap_header.h"
 #include "file_image.h"
@@ -11,18 +13,14 @@
 // dealt out over the four planes. It prints nothing; the report is made
 // from what it returns.
 //
-// It stops at the first problem. What the steps before it found is filled
-// in: the header from the palette step on, the palette from the pixel step
-// on, the planes only when there is no problem.
+// It stops at the first problem, and holds what the steps before it found:
+// the header once it was decoded, the palette once it was matched, the
+// planes only when there is no problem.
 struct Conversion {
     BitmapProblem problem = BitmapProblem::none;
-    BitmapHeader header;
-    MatchedPalette palette;
+    std::optional<BitmapHeader> header;
+    std::optional<MatchedPalette> palette;
     PlaneSet planes;
 };
-
-// The steps, in order, and the one that meets each problem.
-enum class ConversionStep { signature, headers, palette, pixels };
-ConversionStep step_of(BitmapProblem problem);
 
 Conversion convert_bitmap(const FileImage& image);

@@ -36,7 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                               std::optional<SpriteLayout>(SpriteLayout::whole_sprite),
                               std::optional<SpriteLayout>()}) {
         std::vector<std::uint8_t> sprite;
-        if (!emit_sprite(conversion.header, planes, layout, append, &sprite)) {
+        if (!emit_sprite(*conversion.header, planes, layout, append, &sprite)) {
             __builtin_trap();
         }
         // Two size bytes, then all four planes or none.

@@ -23,3 +23,9 @@ struct ByteBuffer {
 // transparent huge pages: a fresh 32 MiB buffer then costs a few hundred
 // page faults on its first touch instead of eight thousand.
 bool allocate_bytes(ByteBuffer& buffer, std::uint64_t size);
+
+// A run of bytes that lives in some buffer: a piece of a file to write.
+struct ByteSpan {
+    const std::uint8_t* data = nullptr;
+    std::size_t size = 0;
+};

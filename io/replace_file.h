@@ -1,27 +1,56 @@
 #pragma once
 
-#include <cstdint>
-#include <cstdio>
+#include <cstddef>
+#include <span>
 #include <string>
+#include <vector>
 
-// Writes a file's whole contents through `produce`, which returns false when
-// a write failed.
-using FileProducer = bool (*)(std::FILE* file, const void* context);
+#include "byte_buffer.h"
 
-// Creates or replaces `target` with what `produce` writes, all or nothing:
-// the bytes go to a new temporary file in the target's folder, every write
-// and the close are checked, and only then is it renamed over the target.
+// One file to write: its path and its contents, the spans one after another.
+// The spans point into buffers that must live until the files are written.
+struct FileToWrite {
+    std::string path;
+    std::vector<ByteSpan> contents;
+};
+
+enum class ReplaceStatus {
+    replaced,
+    not_replaceable,  // a folder, a device, a named pipe, or a link to one of these
+    cannot_write,     // no temporary file, a failed write, close or rename
+};
+
+struct ReplaceResult {
+    ReplaceStatus status = ReplaceStatus::replaced;
+    std::size_t failed = 0;  // which of the files could not be written
+};
+
+// Creates or replaces every file with its contents, all or nothing: each is
+// written whole to a temporary file in its folder, and only when all of them
+// are is each renamed over its path.
 //
-// - The temporary file has an unpredictable short name, is created
-//   exclusively (never an existing file, nor one a link points to), and a
-//   clash only means another name is tried. On Linux it has no name at all
-//   until it is complete (O_TMPFILE), so a run that is killed leaves
-//   nothing behind.
-// - A replaced target keeps its permission bits; a new one gets 0666 less
-//   the umask.
-// - On any failure the temporary file is removed, an existing target is
-//   left as it was, and false is returned.
+// - A path may hold nothing, a regular file, or a symbolic link to a regular
+//   file or to nothing; the link itself is replaced, never followed.
+//   Anything else is not_replaceable, checked before any byte is written.
+// - The temporary file is created exclusively (never an existing file, nor
+//   one a link points to). On Linux it has no name while its bytes are
+//   written (O_TMPFILE). It gets one, ".qd" and characters derived from the
+//   path's file name and chance, only once every byte is written, and keeps
+//   it only until the rename: a run killed in that step, or anywhere in the
+//   write where a file system cannot make unnamed files, leaves that hidden
+//   file behind. The next run on the same path removes such a file once it is
+//   older than any run takes (leftover_age).
+// - A replaced regular file keeps its permission bits (without set-user-ID,
+//   set-group-ID and sticky); a new file gets 0666 less the umask.
+// - On any failure the temporary files are removed, every path is left as
+//   it was, and `failed` names the first file that could not be written.
 //
-// `size` is the length `produce` writes: the write buffer is no larger, so a
-// small file costs no more memory than its bytes and goes out in one write.
-bool replace_file(const std::string& target, std::uint64_t size, FileProducer produce, const void* context);
+// The folder is opened once and the file is reached by its name in it, so a
+// path as long as the system allows works however deep the folder.
+ReplaceResult replace_files(std::span<const FileToWrite> files);
+
+// A single file.
+ReplaceResult replace_file(const std::string& path, std::vector<ByteSpan> contents);
+
+// A leftover temporary file of this age is no longer any run's.
+inline constexpr long long leftover_age_seconds = 60 * 60;

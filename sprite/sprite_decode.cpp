@@ -10,22 +10,6 @@ std::uint64_t pixels_of(SpriteSize size) { return size.line_bytes * size.height;
 
 }  // namespace
 
-const char* size_problem_text(SpriteSizeProblem problem) {
-    switch (problem) {
-    case SpriteSizeProblem::none:
-        return "";
-    case SpriteSizeProblem::too_short:
-        return "is shorter than the two size bytes of a sprite";
-    case SpriteSizeProblem::no_picture:
-        return "holds the two size bytes and no picture";
-    case SpriteSizeProblem::no_fit:
-        return "has a length that no sprite size gives: cut short, or not a sprite";
-    case SpriteSizeProblem::ambiguous:
-        return "has size bytes that do not match its length, and several sizes would fit";
-    }
-    return "";
-}
-
 SpriteSizeResult sprite_size(const std::uint8_t* sprite, std::size_t length) {
     SpriteSizeResult result;
     if (length < 2) {

@@ -21,9 +21,6 @@ enum class SpriteSizeProblem {
     ambiguous,   // several widths and heights give it
 };
 
-// What the previewer says of a file with that problem ("" for none).
-const char* size_problem_text(SpriteSizeProblem problem);
-
 struct SpriteSizeResult {
     SpriteSize size;
     bool recovered = false;  // the size bytes did not match; found from the length

@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
-#include <string>
+#include <vector>
 
 #include "bitmap_header.h"
 #include "plane_set.h"
@@ -25,13 +25,14 @@
 
 std::array<std::uint8_t, 2> sprite_header(const BitmapHeader& header);
 
-// The layout a mode argument asks for, from its first character: none or
-// '0' is per_line, '1' whole_sprite; anything else names no layout, and the
-// sprite is its header alone.
-std::optional<SpriteLayout> layout_from_mode(const char* mode);
-
-// The length of the sprite file emit_sprite writes.
+// The length of the sprite file sprite_pieces and emit_sprite give.
 std::uint64_t sprite_file_size(const PlaneSet& planes, std::optional<SpriteLayout> layout);
+
+// The sprite file of a picture of `size` as pieces, in order: the two size
+// bytes (`size_bytes`, from sprite_header, which must live as long as the
+// pieces), then the planes in the given layout (none: the size bytes alone).
+std::vector<ByteSpan> sprite_pieces(SpriteSize size, const std::array<std::uint8_t, 2>& size_bytes,
+                                    const PlaneSet& planes, std::optional<SpriteLayout> layout);
 
 // Where the sprite's bytes go: returns false when they could not be taken.
 using ByteSink = bool (*)(void* context, const std::uint8_t* bytes, std::size_t size);
@@ -40,15 +41,3 @@ using ByteSink = bool (*)(void* context, const std::uint8_t* bytes, std::size_t 
 // the sink, stopping at the first refusal. Returns false on a refusal.
 bool emit_sprite(const BitmapHeader& header, const PlaneSet& planes,
                  std::optional<SpriteLayout> layout, ByteSink sink, void* context);
-
-enum class SpriteWrite { written, no_name, cannot_write };
-
-struct SpriteWriteResult {
-    SpriteWrite outcome = SpriteWrite::cannot_write;
-    std::string target;  // the sprite's name, "" when none can be formed
-};
-
-// Writes the sprite beside the input, named by make_output_name. An existing
-// sprite is replaced only by a complete new one (replace_file).
-SpriteWriteResult write_sprite(const char* input_path, const char* mode, const BitmapHeader& header,
-                               const PlaneSet& planes);

@@ -2,6 +2,7 @@
 
 #include "bitmap_fixture.h"
 #include "sprite_file.h"
+#include "sprite_output.h"
 
 namespace {
 
