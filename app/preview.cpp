@@ -7,6 +7,7 @@
 
 #include "bmp_writer.h"
 #include "load_file.h"
+#include "picture_limits.h"
 #include "replace_file.h"
 #include "same_file.h"
 #include "sprite_decode.h"
@@ -146,9 +147,11 @@ int run_preview(int argc, const char* const argv[], std::FILE* out, std::FILE* e
     }
 
     FileImage sprite;
-    switch (load_file(options.sprite, sprite)) {
+    switch (load_file(options.sprite, sprite, largest_sprite_bytes)) {
     case LoadStatus::loaded:
         break;
+    case LoadStatus::too_large:
+        return fail(err, options.sprite, "is larger than any sprite");
     case LoadStatus::cannot_open:
         return fail(err, options.sprite, "cannot be read");
     case LoadStatus::out_of_memory:

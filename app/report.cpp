@@ -1,5 +1,8 @@
 #include "report.h"
 
+#include "picture_limits.h"
+#include "version.h"
+
 namespace {
 
 const char* const rule_33 = "---------------------------------\n";
@@ -12,7 +15,7 @@ int as_signed(std::uint32_t value) {
 }  // namespace
 
 void print_banner(std::FILE* out) {
-    std::fprintf(out, "\nQuadrelle (Pentagon 1024 SL) convertor Utility v 1.1.0\n");
+    std::fprintf(out, "\nQuadrelle (Pentagon 1024 SL) convertor Utility v %s\n", quadrelle_version);
     std::fprintf(out, "----------------------------------\n");
     std::fprintf(out, "written by corvalt^lanternjaw crew\n");
     std::fprintf(out, "quadrelle@example.org | https://quadrelle.example.org/\n\n");
@@ -28,6 +31,11 @@ void print_usage(std::FILE* out) {
 void print_input(std::FILE* out, const char* path) { std::fprintf(out, "File: %s\n", path); }
 
 void print_cannot_open(std::FILE* out, const char* path) { std::fprintf(out, "Error opening file: %s", path); }
+
+void print_too_large(std::FILE* out) {
+    std::fprintf(out, "Sorry! The file is larger than any picture this program converts (%llu bytes)!\n",
+                 static_cast<unsigned long long>(largest_input_bytes));
+}
 
 std::string problem_text(BitmapProblem problem, const BitmapHeader& header) {
     switch (problem) {
@@ -52,8 +60,14 @@ std::string problem_text(BitmapProblem problem, const BitmapHeader& header) {
     }
     case BitmapProblem::unsupported_width:
         return "Sorry! The width must be a positive multiple of 8 pixels!\n";
-    case BitmapProblem::too_many_pixels:
-        return "Sorry! The picture must have at most 67108864 pixels (8192 x 8192)!\n";
+    case BitmapProblem::too_many_pixels: {
+        char text[100];
+        std::snprintf(text, sizeof text, "Sorry! The picture must have at most %llu pixels (%llu x %llu)!\n",
+                      static_cast<unsigned long long>(largest_picture_pixels),
+                      static_cast<unsigned long long>(largest_picture_side),
+                      static_cast<unsigned long long>(largest_picture_side));
+        return text;
+    }
     case BitmapProblem::truncated_pixels:
         return "Error: the file is truncated, the pixel data runs past its end!\n";
     case BitmapProblem::out_of_memory:

@@ -18,6 +18,7 @@ void print_usage(std::FILE* out);
 // "File: PATH" and the messages of loading it.
 void print_input(std::FILE* out, const char* path);
 void print_cannot_open(std::FILE* out, const char* path);
+void print_too_large(std::FILE* out);
 
 // The message for a problem ("" for none). Only the depth message needs a
 // value from the header.

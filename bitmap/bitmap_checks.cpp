@@ -7,9 +7,8 @@
 // sum or product can wrap.
 
 BitmapProblem check_signature(const FileImage& image) {
-    // An empty or one-byte file still has the terminating 0 to compare.
     const std::uint8_t* bytes = image.bytes.data.get();
-    return bytes[0] == 'B' && bytes[1] == 'M' ? BitmapProblem::none : BitmapProblem::not_a_bitmap;
+    return image.length >= 2 && bytes[0] == 'B' && bytes[1] == 'M' ? BitmapProblem::none : BitmapProblem::not_a_bitmap;
 }
 
 BitmapProblem check_headers(const FileImage& image) {

@@ -4,6 +4,7 @@
 
 #include "bitmap_header.h"
 #include "file_image.h"
+#include "picture_limits.h"
 
 // Everything that can keep a file from being reported on or converted, in
 // the order the run meets it. Each check is made against the file's real
@@ -19,7 +20,7 @@ enum class BitmapProblem {
     compressed,               // a compression this program does not decode
     unsupported_depth,        // neither 1 nor 4 bits per pixel
     unsupported_width,        // not a positive multiple of 8 pixels
-    too_many_pixels,          // an RLE4 picture larger than largest_rle4_pixels
+    too_many_pixels,          // a picture larger than largest_picture_pixels
     truncated_pixels,         // pixel data lies past the end of the file
     out_of_memory,            // a buffer could not be allocated
 };
@@ -34,7 +35,7 @@ inline constexpr std::uint32_t compression_alpha_bit_fields = 6;
 // An RLE4 stream of a few bytes can skip over any number of rows, so the
 // size of its picture is not bounded by the file's length: this bound keeps
 // its buffer at 32 MiB. 2^26 pixels is 8192 x 8192.
-inline constexpr std::uint64_t largest_rle4_pixels = std::uint64_t{1} << 26;
+inline constexpr std::uint64_t largest_rle4_pixels = largest_picture_pixels;
 
 BitmapProblem check_signature(const FileImage& image);
 

@@ -39,6 +39,10 @@ BitmapProblem gather_rows(const FileImage& image, const BitmapHeader& header, Pi
     if (const BitmapProblem problem = check_pixel_rows(image, header); problem != BitmapProblem::none) {
         return problem;
     }
+    // The rows are inside the file, so the product is far inside 64 bits.
+    if (static_cast<std::uint64_t>(header.width) * row_count(header) > largest_picture_pixels) {
+        return BitmapProblem::too_many_pixels;
+    }
     const std::uint64_t line_bytes = pixel_line_bytes(header);
     const std::uint64_t stride = stored_row_bytes(header);
     const std::uint64_t rows = row_count(header);

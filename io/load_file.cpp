@@ -4,11 +4,24 @@
 #include <cstring>
 #include <string>
 
-#if defined(_WIN32)
+#if defined(__SANITIZE_ADDRESS__)
+#define QUADRELLE_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define QUADRELLE_ASAN 1
+#endif
+#endif
+#ifdef QUADRELLE_ASAN
+#include <sanitizer/asan_interface.h>
+#endif
+
+#include "io_platform.h"
+
+#if QUADRELLE_IO_WINDOWS
 #include <windows.h>
 
 #include "native_path.h"
-#elif defined(__unix__) || defined(__APPLE__)
+#elif QUADRELLE_IO_POSIX
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -21,19 +34,31 @@
 
 namespace {
 
-bool allocate_image(FileImage& image, std::uint64_t length) {
-    if (length >= UINT64_MAX || !allocate_bytes(image.bytes, length + 1)) {
-        image.length = 0;
-        return false;
+// The byte after the contents is part of the format of a loaded file, but
+// no reader may rely on it: under AddressSanitizer, reading it is an error.
+void forbid_terminator([[maybe_unused]] FileImage& image) {
+#ifdef QUADRELLE_ASAN
+    ASAN_POISON_MEMORY_REGION(image.bytes.data.get() + image.length, 1);
+#endif
+}
+
+LoadStatus allocate_image(FileImage& image, std::uint64_t length, std::uint64_t largest) {
+    image.length = 0;
+    if (length > largest) {
+        return LoadStatus::too_large;
+    }
+    if (!allocate_bytes(image.bytes, length + 1)) {
+        return LoadStatus::out_of_memory;
     }
     image.length = static_cast<std::size_t>(length);
     image.bytes.data[image.length] = 0;
-    return true;
+    forbid_terminator(image);
+    return LoadStatus::loaded;
 }
 
-#if defined(_WIN32)
+#if QUADRELLE_IO_WINDOWS
 
-LoadStatus read_whole_file(const char* path, FileImage& image) {
+LoadStatus read_whole_file(const char* path, FileImage& image, std::uint64_t largest) {
     const HANDLE file = CreateFileW(wide_path(path).c_str(), GENERIC_READ,
                                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
                                     FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -43,8 +68,7 @@ LoadStatus read_whole_file(const char* path, FileImage& image) {
     LARGE_INTEGER size{};
     LoadStatus status = LoadStatus::cannot_open;
     if (GetFileType(file) == FILE_TYPE_DISK && GetFileSizeEx(file, &size) && size.QuadPart >= 0) {
-        status = allocate_image(image, static_cast<std::uint64_t>(size.QuadPart)) ? LoadStatus::loaded
-                                                                                   : LoadStatus::out_of_memory;
+        status = allocate_image(image, static_cast<std::uint64_t>(size.QuadPart), largest);
     }
     std::size_t done = 0;
     while (status == LoadStatus::loaded && done < image.length) {
@@ -60,9 +84,9 @@ LoadStatus read_whole_file(const char* path, FileImage& image) {
     return status;
 }
 
-#elif defined(__unix__) || defined(__APPLE__)
+#elif QUADRELLE_IO_POSIX
 
-LoadStatus read_whole_file(const char* path, FileImage& image) {
+LoadStatus read_whole_file(const char* path, FileImage& image, std::uint64_t largest) {
     // O_NONBLOCK: opening a named pipe must not wait for a writer. It has no
     // effect on reading a regular file.
     const int fd = open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
@@ -72,8 +96,7 @@ LoadStatus read_whole_file(const char* path, FileImage& image) {
     struct stat info {};
     LoadStatus status = LoadStatus::cannot_open;
     if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size >= 0) {
-        status = allocate_image(image, static_cast<std::uint64_t>(info.st_size)) ? LoadStatus::loaded
-                                                                                 : LoadStatus::out_of_memory;
+        status = allocate_image(image, static_cast<std::uint64_t>(info.st_size), largest);
     }
     std::size_t done = 0;
     while (status == LoadStatus::loaded && done < image.length) {
@@ -95,14 +118,14 @@ LoadStatus read_whole_file(const char* path, FileImage& image) {
 
 // Standard C++ alone cannot open first and examine after: the length comes
 // from the file system before the open.
-LoadStatus read_whole_file(const char* path, FileImage& image) {
+LoadStatus read_whole_file(const char* path, FileImage& image, std::uint64_t largest) {
     std::error_code error;
     const std::uintmax_t length = std::filesystem::file_size(path, error);
     if (error) {
         return LoadStatus::cannot_open;
     }
-    if (!allocate_image(image, length)) {
-        return LoadStatus::out_of_memory;
+    if (const LoadStatus status = allocate_image(image, length, largest); status != LoadStatus::loaded) {
+        return status;
     }
     std::FILE* file = std::fopen(path, "rb");
     if (file == nullptr) {
@@ -117,13 +140,13 @@ LoadStatus read_whole_file(const char* path, FileImage& image) {
 
 }  // namespace
 
-LoadStatus load_file(const char* path, FileImage& image) {
-    return read_whole_file(path, image);
+LoadStatus load_file(const char* path, FileImage& image, std::uint64_t largest) {
+    return read_whole_file(path, image, largest);
 }
 
 LoadStatus load_bytes(const std::uint8_t* bytes, std::size_t length, FileImage& image) {
-    if (!allocate_image(image, length)) {
-        return LoadStatus::out_of_memory;
+    if (const LoadStatus status = allocate_image(image, length, UINT64_MAX - 1); status != LoadStatus::loaded) {
+        return status;
     }
     if (length != 0) {
         std::memcpy(image.bytes.data.get(), bytes, length);

@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "bitmap_fixture.h"
+#include "picture_limits.h"
 #include "process.h"
 
 namespace {
@@ -37,14 +38,35 @@ TEST(Hostile, AFileTooLargeForMemoryIsAMessageAndStatusOne) {
     if (memory_limit().empty()) {
         GTEST_SKIP() << "a sanitizer build cannot run under an address-space limit";
     }
-    // 256 MiB, sparse, under a 128 MiB limit: the file cannot be loaded.
+    // 150 MiB, sparse, under a 128 MiB limit: the file cannot be loaded.
     TempDir dir;
     write_file(dir.file("huge.bmp"), good());
-    std::filesystem::resize_file(dir.file("huge.bmp"), 256u << 20);
+    std::filesystem::resize_file(dir.file("huge.bmp"), 150u << 20);
     const ProcessResult r = run_quadrelle(dir.path, {"huge.bmp"}, "ulimit -v 131072");
     EXPECT_EQ(r.status, 1) << r.out << r.err;
     EXPECT_TRUE(r.out.ends_with("File: huge.bmp\nError: not enough memory!\n")) << r.out;
     EXPECT_EQ(list_tree(dir.path), std::vector<std::string>{"huge.bmp"});
+}
+
+TEST(Hostile, AFileLargerThanAnyPictureIsRefusedBeforeItIsRead) {
+    // A sparse file one byte over the bound is refused unread, without a
+    // buffer for it (the 1 GiB limit would not stop one of 160 MiB). At the
+    // bound it is read, and what it holds is judged.
+    TempDir dir;
+    for (const std::uint64_t length : {largest_input_bytes + 1, std::uint64_t{4} << 30}) {
+        write_file(dir.file("huge.bmp"), good());
+        std::filesystem::resize_file(dir.file("huge.bmp"), length);
+        const ProcessResult r =
+            run_quadrelle(dir.path, {"huge.bmp"}, memory_limit().empty() ? "" : "ulimit -v 65536");
+        EXPECT_EQ(r.status, 1) << length;
+        EXPECT_TRUE(r.out.ends_with("File: huge.bmp\nSorry! The file is larger than any picture this program "
+                                    "converts (167772160 bytes)!\n"))
+            << r.out;
+    }
+    std::filesystem::resize_file(dir.file("huge.bmp"), largest_input_bytes);
+    const ProcessResult r = run_quadrelle(dir.path, {"huge.bmp"}, memory_limit());
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_TRUE(r.out.ends_with("File sucsefully written:\nsizeX/8, sizeY, blocks #c000,#4000,#e000,#6000\n"));
 }
 
 TEST(Hostile, TheMemoryLimitStillLetsAGoodFileThrough) {

@@ -24,6 +24,14 @@ TEST(NativeText, Utf16AndUtf8RoundTripEveryName) {
     }
 }
 
+TEST(NativeText, AHighSurrogateThatEndsANameStaysAlone) {
+    // The name ends with a high surrogate; what follows it in memory (here
+    // a low surrogate) is not part of the name and must not be taken in.
+    const std::u16string memory = std::u16string(u"a") + char16_t(0xD83D) + char16_t(0xDE00);
+    EXPECT_EQ(utf8_from_utf16(std::u16string_view(memory).substr(0, 2)), "a\xED\xA0\xBD");
+    EXPECT_EQ(utf8_from_utf16(memory), "a\xF0\x9F\x98\x80");
+}
+
 TEST(NativeText, BytesThatAreNoUtf8BecomeReplacementCharacters) {
     const struct {
         std::string narrow;

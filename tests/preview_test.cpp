@@ -183,6 +183,26 @@ TEST(PreviewCommandLine, UsageErrorsExitTwo) {
     }
 }
 
+TEST(PreviewCommandLine, TheLargestScaleIsTaken) {
+    TempDir dir;
+    write_file(dir.file("a.spr"), sprite_of_length(1, 1, 6));
+    const PreviewRun r = preview({"-s", "64", dir.file("a.spr")});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(get_u32(read_file(dir.file("a-preview.bmp")), bmp_field::width), 8u * 64);
+}
+
+TEST(PreviewCommandLine, DashWritesThePictureToStandardOutput) {
+    TempDir dir;
+    write_file(dir.file("a.spr"), sprite_of_length(1, 1, 6));
+    const PreviewRun r = preview({"-o", "-", dir.file("a.spr")});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    ASSERT_TRUE(preview({dir.file("a.spr")}).status == 0);
+    const Bytes file = read_file(dir.file("a-preview.bmp"));
+    EXPECT_EQ(r.out, std::string(file.begin(), file.end()));
+    EXPECT_EQ(list_tree(dir.path), (std::vector<std::string>{"a-preview.bmp", "a.spr"}));
+}
+
 TEST(PreviewCommandLine, HelpAndVersion) {
     const PreviewRun help = preview({"--help"});
     EXPECT_EQ(help.status, 0);

@@ -154,6 +154,17 @@ TEST(Process, ASpriteNameTakenByAFolderIsAWriteError) {
     EXPECT_TRUE(fs::is_directory(example.dir.file("rainbow.spr")));
 }
 
+TEST(Process, AReportThatCannotBeWrittenEndsWithStatusOne) {
+    // The sprite is written all the same; the status says the report is lost.
+    for (const char* redirect : {">/dev/full", ">&-"}) {
+        ExampleDir example;
+        const ProcessResult r =
+            run_quadrelle(example.dir.path, {"rainbow.bmp"}, "", std::string("exec ") + redirect + "; ");
+        EXPECT_EQ(r.status, 1) << redirect;
+        EXPECT_EQ(read_file(example.dir.file("rainbow.spr")), read_file(source_path("examples/expected/rainbow-mode0.spr")));
+    }
+}
+
 TEST(Process, AWriteThatFailsHalfwayKeepsTheOldSprite) {
     ExampleDir example;
     const Bytes old_sprite{0x01, 0x02, 0x03};
