@@ -3,50 +3,38 @@
 #include <array>
 #include <cstddef>
 
+#include "screen_byte.h"
+
 #if (defined(__x86_64__) || defined(__i386__)) && (defined(__GNUC__) || defined(__clang__)) && \
     !defined(QUADRELLE_NO_SIMD)
 #define QUADRELLE_SPLIT_SSSE3 1
 #include <immintrin.h>
 #endif
 
-// A screen byte holds two horizontally adjacent pixels, each as a bright
-// bit and green, red and blue bits:
-//
-//     bit:     7        6        5   4   3       2   1   0
-//           right     left     right pixel     left pixel
-//           bright   bright    G   R   B       G   R   B
-//
-// So the right pixel's bits are the left pixel's colour bits shifted up by 3
-// together with its bright bit shifted up by 1. Both tables follow from the
-// screen colours' levels.
+// The bits of a screen byte are drawn in screen_byte.h. Both tables follow
+// from the screen colours' levels.
 
 namespace {
 
-// A pixel's bits in the left position, from its screen colour: bright when
-// a channel is at the bright level, and each channel's bit when it is on.
-constexpr std::uint8_t left_bits_of(const ScreenColorInfo& color) {
+// A screen colour's pixel code: bright when a channel is at the bright
+// level, and each channel's bit when it is on.
+constexpr std::uint8_t code_of(const ScreenColorInfo& color) {
     const bool bright = color.red == bright_level || color.green == bright_level || color.blue == bright_level;
-    return static_cast<std::uint8_t>((bright ? 0x40 : 0) | (color.green != 0 ? 0x04 : 0) | (color.red != 0 ? 0x02 : 0) |
-                                     (color.blue != 0 ? 0x01 : 0));
-}
-
-// The right position: the colour bits up by 3, the bright bit up by 1.
-constexpr std::uint8_t right_of_left(std::uint8_t left) {
-    return static_cast<std::uint8_t>((left & 0x07) << 3 | (left & 0x40) << 1);
+    return static_cast<std::uint8_t>((bright ? code_bright : 0) | (color.green != 0 ? code_green : 0) |
+                                     (color.red != 0 ? code_red : 0) | (color.blue != 0 ? code_blue : 0));
 }
 
 // Index 15 is never produced and has no bits.
-constexpr std::array<std::uint8_t, 16> pixel_bits(bool right) {
+constexpr std::array<std::uint8_t, 16> pixel_bits(PixelBitPositions at) {
     std::array<std::uint8_t, 16> bits{};
     for (std::size_t i = 0; i < screen_colors.size(); ++i) {
-        const std::uint8_t left = left_bits_of(screen_colors[i]);
-        bits[i] = right ? right_of_left(left) : left;
+        bits[i] = screen_bits_of(code_of(screen_colors[i]), at);
     }
     return bits;
 }
 
-constexpr std::array<std::uint8_t, 16> left_table = pixel_bits(false);
-constexpr std::array<std::uint8_t, 16> right_table = pixel_bits(true);
+constexpr std::array<std::uint8_t, 16> left_table = pixel_bits(left_pixel);
+constexpr std::array<std::uint8_t, 16> right_table = pixel_bits(right_pixel);
 
 // The screen's own bits for a few colours, as the machine defines them.
 static_assert(left_table[1] == 0x42 && right_table[1] == 0x90);    // red

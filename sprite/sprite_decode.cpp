@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "screen_byte.h"
 #include "screen_color.h"
 
 namespace {
@@ -74,21 +75,17 @@ bool read_planes(const std::uint8_t* sprite, SpriteSize size, SpriteLayout layou
     return true;
 }
 
-std::uint8_t left_pixel_code(std::uint8_t screen_byte) {
-    return static_cast<std::uint8_t>(((screen_byte >> 3) & 0x08) | (screen_byte & 0x07));
-}
+std::uint8_t left_pixel_code(std::uint8_t screen_byte) { return pixel_code_of(screen_byte, left_pixel); }
 
-std::uint8_t right_pixel_code(std::uint8_t screen_byte) {
-    return static_cast<std::uint8_t>(((screen_byte >> 4) & 0x08) | ((screen_byte >> 3) & 0x07));
-}
+std::uint8_t right_pixel_code(std::uint8_t screen_byte) { return pixel_code_of(screen_byte, right_pixel); }
 
 std::array<PaletteColor, 16> pixel_code_palette() {
     std::array<PaletteColor, 16> palette{};
     for (unsigned code = 0; code < 16; ++code) {
-        const std::uint8_t level = (code & 0x08) != 0 ? bright_level : dark_level;
-        palette[code].green = (code & 0x04) != 0 ? level : 0;
-        palette[code].red = (code & 0x02) != 0 ? level : 0;
-        palette[code].blue = (code & 0x01) != 0 ? level : 0;
+        const std::uint8_t level = (code & code_bright) != 0 ? bright_level : dark_level;
+        palette[code].green = (code & code_green) != 0 ? level : 0;
+        palette[code].red = (code & code_red) != 0 ? level : 0;
+        palette[code].blue = (code & code_blue) != 0 ? level : 0;
     }
     return palette;
 }

@@ -36,7 +36,7 @@ SpriteSizeResult sprite_size(const std::uint8_t* sprite, std::size_t length);
 // Deals the sprite's pixel data back out into the four planes.
 bool read_planes(const std::uint8_t* sprite, SpriteSize size, SpriteLayout layout, PlaneSet& planes);
 
-// A pixel code: bit 3 bright, bit 2 green, bit 1 red, bit 0 blue.
+// The pixel code (screen_byte.h) of the left or the right pixel of a screen byte.
 std::uint8_t left_pixel_code(std::uint8_t screen_byte);
 std::uint8_t right_pixel_code(std::uint8_t screen_byte);
 

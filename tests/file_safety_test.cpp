@@ -18,6 +18,14 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// A build that reaches files through standard C++ alone has no permission
+// bits to carry over and no places to hold a run at.
+#ifdef QUADRELLE_PORTABLE_IO
+#define SKIP_WITHOUT_POSIX_FILES() GTEST_SKIP() << "files are reached through standard C++ alone"
+#else
+#define SKIP_WITHOUT_POSIX_FILES() (void)0
+#endif
+
 // The shell runs in the test's folder; `script` is run as given.
 int shell(const std::string& dir, const std::string& script) {
     return std::system(("cd " + shell_quote(dir) + " && { " + script + "; }").c_str());
@@ -95,6 +103,7 @@ std::string listing(const std::vector<std::string>& names) {
 }
 
 TEST(FileSafety, AKilledRunLeavesNothingButANamedTemporaryFileThatALaterRunRemoves) {
+    SKIP_WITHOUT_POSIX_FILES();
     // The test build of the program stops itself at a chosen point of the
     // sprite's write; it is killed there. Before the unnamed file gets its
     // name nothing is left. From then until the rename, or from the start
@@ -137,6 +146,7 @@ TEST(FileSafety, AKilledRunLeavesNothingButANamedTemporaryFileThatALaterRunRemov
 }
 
 TEST(FileSafety, ALeftoverOfAnotherSpriteOrNotLikeOursIsLeftAlone) {
+    SKIP_WITHOUT_POSIX_FILES();
     // Only what a run on this very sprite could have left goes.
     TempDir dir;
     fs::copy_file(source_path("examples/rainbow.bmp"), dir.file("rainbow.bmp"));
@@ -156,6 +166,7 @@ TEST(FileSafety, ALeftoverOfAnotherSpriteOrNotLikeOursIsLeftAlone) {
 }
 
 TEST(FileSafety, AReplacedSpriteKeepsItsPermissionBitsAndANewOneFollowsTheUmask) {
+    SKIP_WITHOUT_POSIX_FILES();
     const struct {
         const char* umask;
         int old_mode;  // -1: no sprite before the run
@@ -184,6 +195,7 @@ TEST(FileSafety, AReplacedSpriteKeepsItsPermissionBitsAndANewOneFollowsTheUmask)
 }
 
 TEST(FileSafety, ASpriteThatWasALinkTakesNoBitsFromWhatItPointedTo) {
+    SKIP_WITHOUT_POSIX_FILES();
     // A link to a set-user-ID program: the sprite that replaces the link is a
     // new file, with the umask's bits, and the program stays as it was.
     TempDir dir;
