@@ -53,7 +53,11 @@ BitmapProblem gather_rows(const FileImage& image, const BitmapHeader& header, Pi
         return BitmapProblem::none;
     }
     const std::uint8_t* first_row = image.bytes.data.get() + header.data_offset;
-    if (header.height < 0 && stride == line_bytes) {
+    // Top-down 4-bit rows are the PixelBuffer's lines already (at a width
+    // that is a multiple of 8 they have no padding). A 1-bit row of 8
+    // pixels is as long as a line too, but its bytes are bits: it must be
+    // widened.
+    if (header.height < 0 && header.bits_per_pixel == 4 && stride == line_bytes) {
         std::memcpy(pixels.data.get(), first_row, pixels.size);
         return BitmapProblem::none;
     }

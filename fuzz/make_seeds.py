@@ -103,6 +103,8 @@ def main():
     seeds["hostile-cut-inside-rows"] = base[: len(base) - 3]
     seeds["valid-1bit-16x2"] = bmp1(16, 2)
     seeds["valid-1bit-40x3-topdown"] = bmp1(40, 3, top_down=True)
+    # A stored row as long as a line of the pixel buffer (4 bytes).
+    seeds["valid-1bit-8x3-topdown"] = bmp1(8, 3, top_down=True)
     seeds["valid-rle4-every-command"] = rle4(16, 3, RLE4_ALL)
     seeds["valid-rle4-topdown"] = rle4(16, -3, RLE4_ALL)
     seeds["rle4-delta-past-picture"] = rle4(16, 2, bytes([0, 2, 200, 0, 4, 0x11, 0, 2, 0, 9, 4, 0x22, 0, 1]))

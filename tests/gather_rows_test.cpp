@@ -67,6 +67,43 @@ TEST(GatherRows, OneBitRowsWidenToTwoIndicesAByte) {
                      0x10, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x01}));
 }
 
+// Pixel x of a stored row, read as the format defines it: a byte's pixels
+// fill it from its most significant bit down.
+unsigned stored_pixel(const std::uint8_t* row, unsigned bits, std::uint64_t x) {
+    const std::uint64_t bit = x * bits;
+    return (row[bit / 8] >> (8 - bits - bit % 8)) & ((1u << bits) - 1);
+}
+
+// Every depth, at widths where a stored row is as long as a line of the
+// PixelBuffer (all widths at 4 bits, 8 at 1 bit) and where it is not, in
+// both row orders: each pixel must be the one the stored rows hold.
+TEST(GatherRows, EveryPixelIsTheStoredOneAtEveryDepthWidthAndRowOrder) {
+    std::uint32_t state = 1;
+    for (const unsigned bits : {1u, 4u}) {
+        for (const std::int32_t width : {8, 16, 24, 40, 64, 136}) {
+            for (const std::int32_t height : {3, -3, 1, -1}) {
+                const std::uint64_t rows = static_cast<std::uint64_t>(height < 0 ? -height : height);
+                const std::size_t stride = (static_cast<std::size_t>(width) * bits + 31) / 32 * 4;
+                Bytes file(10 + stride * rows);
+                for (std::size_t i = 10; i < file.size(); ++i) {
+                    state = state * 1103515245u + 12345u;
+                    file[i] = static_cast<std::uint8_t>(state >> 16);
+                }
+                Bytes expected(static_cast<std::size_t>(width) / 2 * rows, 0);
+                for (std::uint64_t line = 0; line < rows; ++line) {
+                    const std::uint64_t stored = height < 0 ? line : rows - 1 - line;
+                    for (std::int32_t x = 0; x < width; ++x) {
+                        const unsigned index = stored_pixel(file.data() + 10 + stored * stride, bits, x);
+                        expected[line * width / 2 + x / 2] |= static_cast<std::uint8_t>(x % 2 == 0 ? index << 4 : index);
+                    }
+                }
+                EXPECT_EQ(gathered(width, height, file, static_cast<std::uint16_t>(bits)), expected)
+                    << bits << " bits, " << width << " x " << height;
+            }
+        }
+    }
+}
+
 TEST(GatherRows, RefusesWhatItCannotRead) {
     BitmapHeader h;
     h.data_offset = 10;
