@@ -3,8 +3,9 @@
 #include "bmp_header.h"
 #include "little_endian.h"
 
-// All arithmetic below is on 64-bit values built from 32-bit fields, so no
-// sum or product can wrap.
+// All arithmetic below is on 64-bit values built from 32- and 16-bit fields,
+// so no sum can wrap, nor a product of two fields; the one product of three
+// (a row's bytes times the rows) is never formed.
 
 BitmapProblem check_signature(const FileImage& image) {
     const std::uint8_t* bytes = image.bytes.data.get();
@@ -56,9 +57,15 @@ std::uint64_t stored_row_bytes(const BitmapHeader& header) {
 }
 
 BitmapProblem check_pixel_rows(const FileImage& image, const BitmapHeader& header) {
-    // At most 2^32 + 2^45 * 2^31: far inside 64 bits.
-    const std::uint64_t end = header.data_offset + stored_row_bytes(header) * row_count(header);
-    if (end > image.length) {
+    // A stored row can be up to 2^44 bytes (65535 bits a pixel), and there
+    // can be 2^31 rows: their product would not fit 64 bits. So the rows are
+    // counted against the room behind data_offset, by division.
+    if (header.data_offset > image.length) {
+        return BitmapProblem::truncated_pixels;
+    }
+    const std::uint64_t room = image.length - header.data_offset;
+    const std::uint64_t row_bytes = stored_row_bytes(header);
+    if (row_bytes != 0 && row_count(header) > room / row_bytes) {
         return BitmapProblem::truncated_pixels;
     }
     return BitmapProblem::none;

@@ -72,26 +72,35 @@ TEST(CheckPixelRows, AllRowsMustEndInsideTheFile) {
     const struct {
         std::uint32_t data_offset;
         std::int32_t width, height;
+        std::uint16_t bits;
         std::size_t length;
         bool ok;
     } cases[] = {
-        {118, 16, 2, 134, true},
-        {118, 16, 2, 133, false},
-        {118, 16, -2, 134, true},  // top-down: the same rows
-        {118, 16, -2, 133, false},
-        {118, 16, 0, 118, true},
-        {0xFFFFFFFF, 8, 1, 200, false},
-        {118, 0x7FFFFFF8, 0x7FFFFFFF, 200, false},  // the product needs 61 bits
-        {118, 0x7FFFFFF8, INT32_MIN, 200, false},
+        {118, 16, 2, 4, 134, true},
+        {118, 16, 2, 4, 133, false},
+        {118, 16, -2, 4, 134, true},  // top-down: the same rows
+        {118, 16, -2, 4, 133, false},
+        {118, 16, 0, 4, 118, true},
+        {118, 16, 0, 4, 117, false},  // no rows, but the data offset is past the end
+        {62, 40, 2, 1, 78, true},     // 1 bit: 5 bytes a row, padded to 8
+        {62, 40, 2, 1, 77, false},
+        {1078, 20, 2, 8, 1118, true},  // 8 bits: 20 bytes a row, no padding
+        {1078, 20, 2, 8, 1117, false},
+        {0xFFFFFFFF, 8, 1, 4, 200, false},
+        {118, 0x7FFFFFF8, 0x7FFFFFFF, 4, 200, false},  // the product needs 61 bits
+        {118, 0x7FFFFFF8, INT32_MIN, 4, 200, false},
+        // 2^42 bytes a row times 2^22 rows is 2^64: a product would wrap to 0.
+        {0, 1 << 30, 1 << 22, 32768, 100, false},
+        {118, 0x7FFFFFFF, INT32_MIN, 65535, 200, false},
     };
     for (const auto& c : cases) {
         BitmapHeader h;
         h.data_offset = c.data_offset;
         h.width = c.width;
         h.height = c.height;
-        h.bits_per_pixel = 4;
+        h.bits_per_pixel = c.bits;
         EXPECT_EQ(check_pixel_rows(image_of(Bytes(c.length, 0)), h) == BitmapProblem::none, c.ok)
-            << c.data_offset << " " << c.width << "x" << c.height << " in " << c.length;
+            << c.data_offset << " " << c.width << "x" << c.height << " at " << c.bits << " bits in " << c.length;
     }
 }
 
