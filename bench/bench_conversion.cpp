@@ -244,6 +244,37 @@ void rle4_decode(benchmark::State& state) {
     count_bytes(state, p);
 }
 
+// An RLE4 file whose runs all reach far past the line's end (8 pixels
+// wide, 64 runs of 255 pixels a line): per byte of the file, the dropped
+// pixels must cost nothing.
+void rle4_clipped_runs(benchmark::State& state) {
+    static Picture p;
+    if (p.pixel_bytes == 0) {
+        const std::uint32_t height = 8192;
+        ByteBuffer bmp;
+        encode_bmp4(8, 0, screen_palette_with({0, 0, 0}), nullptr, bmp);
+        std::vector<std::uint8_t> file(bmp.data.get(), bmp.data.get() + bmp.size);
+        for (std::uint32_t y = 0; y < height; ++y) {
+            for (unsigned i = 0; i < 64; ++i) {
+                file.insert(file.end(), {255, 0x12});
+            }
+            file.insert(file.end(), {0, 0});
+        }
+        file.insert(file.end(), {0, 1});
+        write_u32(file.data(), bmp_field::height, height);
+        write_u32(file.data(), bmp_field::compression, compression_rle4);
+        load_bytes(file.data(), file.size(), p.image);
+        read_bitmap_header(p.image, p.header);
+        p.pixel_bytes = file.size() - p.header.data_offset;
+    }
+    for (auto _ : state) {
+        PixelBuffer pixels;
+        decode_rle4(p.image, p.header, pixels);
+        benchmark::DoNotOptimize(pixels.data.get());
+    }
+    count_bytes(state, p);  // here: bytes of the stream
+}
+
 void rle4_conversion(benchmark::State& state) {
     const Picture& p = rle4_picture(static_cast<std::uint32_t>(state.range(0)), static_cast<std::uint32_t>(state.range(1)));
     if (convert_bitmap(p.image).problem != BitmapProblem::none) {
@@ -275,6 +306,7 @@ BENCHMARK(whole_conversion<SpriteLayout::per_line>)->Name("conversion_per_line")
 BENCHMARK(whole_conversion<SpriteLayout::whole_sprite>)->Name("conversion_whole_sprite")->Apply(sizes);
 BENCHMARK(rle4_decode)->Apply(sizes)->Args({2040, 255});
 BENCHMARK(rle4_conversion)->Apply(sizes)->Args({2040, 255});
+BENCHMARK(rle4_clipped_runs)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

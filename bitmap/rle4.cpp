@@ -1,9 +1,13 @@
 #include "rle4.h"
 
+#include <algorithm>
 #include <cstring>
+
+#include "pixel_lines.h"
 
 namespace {
 
+// The stored rows of the picture being decoded, as lines of the PixelBuffer.
 struct Canvas {
     std::uint8_t* bytes;
     std::uint64_t width;
@@ -11,14 +15,12 @@ struct Canvas {
     std::uint64_t rows;
     bool top_down;
 
-    // Sets pixel x of stored row y, when it lies inside the picture.
-    void set(std::uint64_t x, std::uint64_t y, std::uint8_t index) const {
-        if (x >= width || y >= rows) {
-            return;
-        }
-        const std::uint64_t line = top_down ? y : rows - 1 - y;
-        std::uint8_t& byte = bytes[line * line_bytes + x / 2];
-        byte = static_cast<std::uint8_t>(x % 2 == 0 ? (byte & 0x0F) | (index << 4) : (byte & 0xF0) | index);
+    std::uint8_t* line(std::uint64_t y) const { return bytes + (top_down ? y : rows - 1 - y) * line_bytes; }
+
+    // How many of `count` pixels from x on stored row y lie inside the
+    // picture: the rest are dropped at once, not one by one.
+    std::uint64_t visible(std::uint64_t x, std::uint64_t y, std::uint64_t count) const {
+        return y < rows && x < width ? std::min(count, width - x) : 0;
     }
 };
 
@@ -56,9 +58,10 @@ BitmapProblem decode_rle4(const FileImage& image, const BitmapHeader& header, Pi
         const unsigned value = stream[at + 1];
         at += 2;
         if (count > 0) {
-            for (unsigned i = 0; i < count; ++i, ++x) {
-                canvas.set(x, y, static_cast<std::uint8_t>(i % 2 == 0 ? value >> 4 : value & 0x0F));
+            if (const std::uint64_t n = canvas.visible(x, y, count); n != 0) {
+                fill_pixels(canvas.line(y), x, n, static_cast<std::uint8_t>(value >> 4), value & 0x0F);
             }
+            x += count;
             continue;
         }
         if (value == 0) {
@@ -79,10 +82,10 @@ BitmapProblem decode_rle4(const FileImage& image, const BitmapHeader& header, Pi
             if (padded > end - at) {
                 return BitmapProblem::truncated_pixels;
             }
-            for (unsigned i = 0; i < value; ++i, ++x) {
-                const std::uint8_t byte = stream[at + i / 2];
-                canvas.set(x, y, static_cast<std::uint8_t>(i % 2 == 0 ? byte >> 4 : byte & 0x0F));
+            if (const std::uint64_t n = canvas.visible(x, y, value); n != 0) {
+                copy_pixels(canvas.line(y), x, n, stream + at);
             }
+            x += value;
             at += padded;
         }
     }
