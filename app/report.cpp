@@ -1,5 +1,6 @@
 #include "report.h"
 
+#include "command_line.h"
 #include "picture_limits.h"
 #include "version.h"
 
@@ -28,13 +29,21 @@ void print_usage(std::FILE* out) {
     std::fprintf(out, "\n");
 }
 
+void print_help(std::FILE* out) {
+    std::fprintf(out, "Usage: quadrelle [OPTION]... FILE [MODE]\n");
+    std::fprintf(out, "mode 0 (default) per one line: 1st line #c000,#4000,#e000,#6000, 2nd line #c000,... \n");
+    std::fprintf(out, "     1 whole sprite: 1st #c000, 2nd #4000...\n");
+    std::fprintf(out, "\n");
+    std::fputs(option_help(), out);
+}
+
 void print_input(std::FILE* out, const char* path) { std::fprintf(out, "File: %s\n", path); }
 
-void print_cannot_open(std::FILE* out, const char* path) { std::fprintf(out, "Error opening file: %s", path); }
+std::string cannot_open_text(const char* path) { return std::string("Error opening file: ") + path; }
 
-void print_too_large(std::FILE* out) {
-    std::fprintf(out, "Sorry! The file is larger than any picture this program converts (%llu bytes)!\n",
-                 static_cast<unsigned long long>(largest_input_bytes));
+std::string too_large_text() {
+    return "Sorry! The file is larger than any picture this program converts (" +
+           std::to_string(largest_input_bytes) + " bytes)!\n";
 }
 
 std::string problem_text(BitmapProblem problem, const BitmapHeader& header) {
@@ -112,39 +121,77 @@ void print_palette_section(std::FILE* out, const MatchedPalette& palette) {
 }
 
 void print_conversion_report(std::FILE* out, const Conversion& conversion) {
-    const std::string problem = problem_text(conversion.problem, conversion.header.value_or(BitmapHeader{}));
     std::fprintf(out, "Analizing... ");
     if (conversion.problem == BitmapProblem::not_a_bitmap) {
-        std::fputs(problem.c_str(), out);
         return;
     }
     std::fprintf(out, "BMP format detected!\n\n");
     if (!conversion.header) {
-        std::fputs(problem.c_str(), out);
         return;
     }
     print_header_report(out, *conversion.header);
     if (!conversion.palette) {
-        std::fputs(problem.c_str(), out);
         return;
     }
     print_palette_section(out, *conversion.palette);
     std::fprintf(out, "\nBMP Decoding data...\n");
     std::fputs(rule_33, out);
-    std::fputs(problem.c_str(), out);
 }
 
-void print_sprite_write(std::FILE* out, const SpriteWriteResult& result, const char* input_path) {
+std::string off_screen_text(const std::vector<OffScreenIndex>& indices) {
+    std::string text;
+    for (const OffScreenIndex& found : indices) {
+        char line[200];
+        const auto pixels = static_cast<int>(found.use.pixels);
+        const auto x = static_cast<int>(found.use.first_x);
+        const auto y = static_cast<int>(found.use.first_y);
+        if (found.in_palette) {
+            std::snprintf(line, sizeof line,
+                          "Not a screen colour: palette entry %d, #%02X%02X%02X, became %s; pixels using it: %d, "
+                          "the first at (%d, %d)\n",
+                          static_cast<int>(found.index), found.entry.red, found.entry.green, found.entry.blue,
+                          color_name(found.entry.color), pixels, x, y);
+        } else {
+            std::snprintf(line, sizeof line,
+                          "Not a screen colour: palette index %d is past the palette's end, and became black; "
+                          "pixels using it: %d, the first at (%d, %d)\n",
+                          static_cast<int>(found.index), pixels, x, y);
+        }
+        text += line;
+    }
+    return text;
+}
+
+void print_sprite_written(std::FILE* out) {
+    std::fprintf(out, "File sucsefully written:\n");
+    std::fprintf(out, "sizeX/8, sizeY, blocks #c000,#4000,#e000,#6000\n");
+}
+
+std::string sprite_write_failure_text(const SpriteWriteResult& result, const char* input_path) {
     switch (result.outcome) {
     case SpriteWrite::written:
-        std::fprintf(out, "File sucsefully written:\n");
-        std::fprintf(out, "sizeX/8, sizeY, blocks #c000,#4000,#e000,#6000\n");
-        return;
+        return "";
     case SpriteWrite::no_name:
-        std::fprintf(out, "Error: no sprite name can be formed from: %s\n", input_path);
-        return;
+        return std::string("Error: no sprite name can be formed from: ") + input_path + "\n";
     case SpriteWrite::cannot_write:
-        std::fprintf(out, "Error writing file: %s", result.target.c_str());
+        return "Error writing file: " + result.target;
+    }
+    return "";
+}
+
+void print_failure(const FailureStream& stream, const std::string& message) {
+    if (!stream.quiet) {
+        std::fputs(message.c_str(), stream.out);
         return;
+    }
+    std::size_t start = 0;
+    while (start < message.size()) {
+        std::size_t end = message.find('\n', start);
+        if (end == std::string::npos) {
+            end = message.size();
+        }
+        std::fprintf(stream.err, "quadrelle: %s: %.*s\n", stream.file, static_cast<int>(end - start),
+                     message.data() + start);
+        start = end + 1;
     }
 }

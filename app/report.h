@@ -2,11 +2,13 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "bitmap_checks.h"
 #include "bitmap_header.h"
 #include "convert_bitmap.h"
 #include "palette_match.h"
+#include "strict_palette.h"
 #include "sprite_output.h"
 
 // Every text the converter prints, in one place. The stages compute; these
@@ -14,11 +16,13 @@
 
 void print_banner(std::FILE* out);
 void print_usage(std::FILE* out);
+// The usage with every option, for --help.
+void print_help(std::FILE* out);
 
 // "File: PATH" and the messages of loading it.
 void print_input(std::FILE* out, const char* path);
-void print_cannot_open(std::FILE* out, const char* path);
-void print_too_large(std::FILE* out);
+std::string cannot_open_text(const char* path);
+std::string too_large_text();
 
 // The message for a problem ("" for none). Only the depth message needs a
 // value from the header.
@@ -33,9 +37,26 @@ void print_palette_entry(std::FILE* out, const MatchedEntry& entry);
 // From "BMP Palette:" to the last entry's line.
 void print_palette_section(std::FILE* out, const MatchedPalette& palette);
 
-// Everything a conversion found, from "Analizing... " to its problem's
-// message or the decoding heading.
+// Everything a conversion found, from "Analizing... " to the decoding
+// heading, or to where its problem stopped it. The problem's own message
+// (problem_text) is a failure's message: print_failure prints it.
 void print_conversion_report(std::FILE* out, const Conversion& conversion);
 
-// The writer's success lines or its failure message.
-void print_sprite_write(std::FILE* out, const SpriteWriteResult& result, const char* input_path);
+// One line for each palette index that pixels use and that is not exactly
+// a screen colour.
+std::string off_screen_text(const std::vector<OffScreenIndex>& indices);
+
+// The writer's success lines, and its failure message.
+void print_sprite_written(std::FILE* out);
+std::string sprite_write_failure_text(const SpriteWriteResult& result, const char* input_path);
+
+// Where a run's failure message goes: on `out` as the report's last text,
+// as it stands; or, quiet, on `err`, each of its lines as
+// "quadrelle: FILE: LINE" with a line end.
+struct FailureStream {
+    std::FILE* out;
+    std::FILE* err;
+    bool quiet;
+    const char* file;
+};
+void print_failure(const FailureStream& stream, const std::string& message);

@@ -1,87 +1,69 @@
 #!/usr/bin/env bash
-# Times the whole program, in both layouts, against the plainest process that
-# handles the same file:
-#   - 256 x 192 and 2040 x 255 (the largest sprite its size bytes describe)
-#     against one that only reads it (cat FILE >/dev/null);
-#   - 8192 x 8192 (32 MiB), replacing an existing sprite, against cp of the
-#     file over an existing copy.
-# Prints the medians of several runs after a warm-up, the ratios, the peak
-# memory of the large conversion and the write calls it makes.
+# Times the whole program against the floor of its job (bench/floor.cpp: read
+# the picture whole, write a sprite's worth of bytes to a temporary file in
+# the sprite's folder, rename it over the old sprite), both replacing a
+# sprite that is there, mode 0:
+#   - 256 x 192;
+#   - 2040 x 255, the largest sprite its size bytes describe;
+#   - the same as RLE4.
+# The two commands run in turn, and the ratio is taken pair by pair, so that
+# a drift in the machine's speed moves both; the median of the ratios is
+# printed. Then the peak memory and write calls of an 8192 x 8192 conversion.
 #
 #   bench/process.sh [BUILD]     BUILD: a build with -DQUADRELLE_BENCH=ON (default build-bench)
-#   RUNS=21 bench/process.sh     more runs (default 11)
+#   RUNS=41 bench/process.sh     more pairs (default 21)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=$(realpath "${1:-build-bench}")
-runs=${RUNS:-11}
+runs=${RUNS:-21}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-"$build/bench/make_bitmap" 8192 8192 "$work/big.bmp"
 "$build/bench/make_bitmap" 256 192 "$work/small.bmp"
 "$build/bench/make_bitmap" 2040 255 "$work/wide.bmp"
+"$build/bench/make_bitmap" 2040 255 "$work/wide-rle4.bmp" rle4
+"$build/bench/make_bitmap" 8192 8192 "$work/big.bmp"
 cd "$work"
 
-# median_ns SETUP COMMAND...: the median wall time of COMMAND in nanoseconds,
-# SETUP (a shell snippet, untimed) before each run.
-median_ns() {
-  local setup=$1
-  shift
-  eval "$setup"
-  "$@" >/dev/null 2>&1 # warm-up
-  local times=() start end
+now_ns() { date +%s%N; }
+
+# paired_ratio A_COMMAND B_COMMAND: the median of A's time over B's, each
+# pair run back to back after one warm-up of each.
+paired_ratio() {
+  local a=$1 b=$2 ratios=() start middle end
+  eval "$a" >/dev/null 2>&1
+  eval "$b" >/dev/null 2>&1
   for _ in $(seq "$runs"); do
-    eval "$setup"
-    start=$(date +%s%N)
-    "$@" >/dev/null 2>&1
-    end=$(date +%s%N)
-    times+=($((end - start)))
+    start=$(now_ns)
+    eval "$a" >/dev/null 2>&1
+    middle=$(now_ns)
+    eval "$b" >/dev/null 2>&1
+    end=$(now_ns)
+    ratios+=("$(awk -v a=$((middle - start)) -v b=$((end - middle)) 'BEGIN { printf "%.3f", a / b }')")
   done
-  printf '%s\n' "${times[@]}" | sort -n | sed -n "$(((runs + 1) / 2))p"
+  printf '%s\n' "${ratios[@]}" | sort -n | awk -v n="$runs" '
+    NR == 1 { low = $1 } NR == int((n + 1) / 2) { median = $1 } { high = $1 }
+    END { printf "%.2f x (pairs from %.2f to %.2f)", median, low, high }'
 }
 
-ms() { awk -v t="$1" 'BEGIN { printf "%.2f ms", t / 1e6 }'; }
-ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
-
 quadrelle=$build/quadrelle
-# Both replace a file that is there (the warm-up run leaves it).
-cp_big=$(median_ns '' cp big.bmp copy.bmp)
-mode0_big=$(median_ns '' "$quadrelle" big.bmp 0)
-mode1_big=$(median_ns '' "$quadrelle" big.bmp 1)
-cat_small=$(median_ns '' cat small.bmp)
-mode0_small=$(median_ns '' "$quadrelle" small.bmp 0)
-mode1_small=$(median_ns '' "$quadrelle" small.bmp 1)
-cat_wide=$(median_ns '' cat wide.bmp)
-mode0_wide=$(median_ns '' "$quadrelle" wide.bmp 0)
-mode1_wide=$(median_ns '' "$quadrelle" wide.bmp 1)
+floor=$build/bench/floor
+echo "machine: $(nproc) cores, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ //'); $runs pairs each"
+echo "against the floor, replacing, mode 0:"
+for picture in small wide wide-rle4; do
+  sprite_size=$(( $("$quadrelle" "$picture.bmp" >/dev/null; stat -c %s "$picture.spr") ))
+  echo "  $picture: $(paired_ratio "'$quadrelle' $picture.bmp 0" "'$floor' $picture.bmp $picture.spr $sprite_size")"
+done
 
 size=$(stat -c %s big.bmp)
-peak0=$(/usr/bin/time -f %M "$quadrelle" big.bmp 0 2>&1 >/dev/null | tail -n 1)
-peak1=$(/usr/bin/time -f %M "$quadrelle" big.bmp 1 2>&1 >/dev/null | tail -n 1)
-
-echo "machine: $(nproc) cores, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ //'); $runs runs each"
 echo
 echo "8192 x 8192 ($size bytes):"
-echo "  cp                 $(ms "$cp_big")"
-echo "  quadrelle mode 0   $(ms "$mode0_big")   $(ratio "$mode0_big" "$cp_big") x cp"
-echo "  quadrelle mode 1   $(ms "$mode1_big")   $(ratio "$mode1_big" "$cp_big") x cp"
-echo "  peak memory        mode 0: $((peak0 / 1024)) MiB, $(ratio "$((peak0 * 1024))" "$size") x the file;" \
-     "mode 1: $((peak1 / 1024)) MiB, $(ratio "$((peak1 * 1024))" "$size") x the file"
-if command -v strace >/dev/null; then
-  for mode in 0 1; do
-    writes=$(strace -f -c -e trace=write "$quadrelle" big.bmp "$mode" 2>&1 >/dev/null | awk '$NF == "write" { print $4 }')
-    echo "  write calls        mode $mode: ${writes:-?} (report included)"
-  done
-fi
-echo
-for picture in small wide; do
-  [ "$picture" = small ] && echo "256 x 192:" || echo "2040 x 255:"
-  eval "cat_t=\$cat_$picture mode0_t=\$mode0_$picture mode1_t=\$mode1_$picture"
-  echo "  cat >/dev/null     $(ms "$cat_t")"
-  echo "  quadrelle mode 0   $(ms "$mode0_t")   $(ratio "$mode0_t" "$cat_t") x cat"
-  echo "  quadrelle mode 1   $(ms "$mode1_t")   $(ratio "$mode1_t" "$cat_t") x cat"
+for mode in 0 1; do
+  peak=$(/usr/bin/time -f %M "$quadrelle" big.bmp "$mode" 2>&1 >/dev/null | tail -n 1)
+  echo "  peak memory, mode $mode: $((peak / 1024)) MiB, $(awk -v p=$((peak * 1024)) -v s="$size" 'BEGIN { printf "%.2f", p / s }') x the file"
+  if command -v strace >/dev/null; then
+    writes=$(strace -f -c -e trace=write,writev "$quadrelle" big.bmp "$mode" 2>&1 >/dev/null |
+             awk '$NF == "write" || $NF == "writev" { n += $4 } END { print n }')
+    echo "  write calls, mode $mode: ${writes:-?} (report included)"
+  fi
 done
-echo
-echo "ratios: 256 x 192 $(ratio "$mode0_small" "$cat_small") / $(ratio "$mode1_small" "$cat_small") x cat;" \
-     "2040 x 255 $(ratio "$mode0_wide" "$cat_wide") / $(ratio "$mode1_wide" "$cat_wide") x cat;" \
-     "8192 x 8192 $(ratio "$mode0_big" "$cp_big") / $(ratio "$mode1_big" "$cp_big") x cp (mode 0 / mode 1)"

@@ -1,10 +1,11 @@
 #include "convert_bitmap.h"
 
 #include "bmp_header.h"
+#include "count_palette_use.h"
 #include "decode_pixels.h"
 #include "pixel_encoding.h"
 
-Conversion convert_bitmap(const FileImage& image) {
+Conversion convert_bitmap(const FileImage& image, ConversionRequest request) {
     Conversion conversion;
     BitmapProblem& problem = conversion.problem;
     BitmapHeader header;
@@ -25,6 +26,9 @@ Conversion convert_bitmap(const FileImage& image) {
     PixelBuffer pixels;
     if ((problem = decode_pixels(image, header, pixels)) != BitmapProblem::none) {
         return conversion;
+    }
+    if (request.count_palette_use) {
+        conversion.palette_use = count_palette_use(pixels, static_cast<std::uint64_t>(header.width));
     }
     if (!split_planes(pixels, map, conversion.planes)) {
         problem = BitmapProblem::out_of_memory;

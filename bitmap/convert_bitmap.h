@@ -6,6 +6,7 @@
 #include "bitmap_header.h"
 #include "file_image.h"
 #include "palette_match.h"
+#include "palette_use.h"
 #include "plane_set.h"
 
 // The whole conversion of one file held in memory: the signature, the
@@ -20,7 +21,13 @@ struct Conversion {
     BitmapProblem problem = BitmapProblem::none;
     std::optional<BitmapHeader> header;
     std::optional<MatchedPalette> palette;
+    std::optional<PaletteUse> palette_use;  // when asked for, once the pixels are decoded
     PlaneSet planes;
 };
 
-Conversion convert_bitmap(const FileImage& image);
+// What a conversion finds beyond the planes.
+struct ConversionRequest {
+    bool count_palette_use = false;
+};
+
+Conversion convert_bitmap(const FileImage& image, ConversionRequest request = {});

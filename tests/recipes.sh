@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Runs every command line of the README's "Saving a picture it takes" on a
 # small picture with a transparent corner, from a PNG and from 8-bit and
-# 24-bit BMPs: each result must convert with status 0, and its preview must
+# 24-bit BMPs: each result must convert with status 0, even with --strict, and its preview must
 # show exactly the expected screen colours (black where it was transparent).
 #
 #   tests/recipes.sh QUADRELLE QUADRELLE_PREVIEW
@@ -46,7 +46,8 @@ check() {  # NAME COMMANDS
   if ! bash -euo pipefail -c "$2" >recipe.log 2>&1; then
     echo "FAILED: $1: the command failed:"; cat recipe.log; failed=1; return
   fi
-  if ! "$quadrelle" out.bmp >report.txt; then
+  # Made with the shipped palette, every colour is exactly a screen colour.
+  if ! "$quadrelle" --strict out.bmp >report.txt; then
     echo "FAILED: $1: out.bmp does not convert:"; tail -n 3 report.txt; echo; failed=1; return
   fi
   "$preview" out.spr >/dev/null

@@ -112,8 +112,10 @@ ProcessResult run_in_process(const std::vector<std::string>& args) {
         argv.push_back(arg.c_str());
     }
     ProcessResult result;
-    result.out = printed([&](std::FILE* out) {
-        result.status = run(static_cast<int>(argv.size()), argv.data(), out);
+    result.err = printed([&](std::FILE* err) {
+        result.out = printed([&](std::FILE* out) {
+            result.status = run(static_cast<int>(argv.size()), argv.data(), out, err);
+        });
     });
     return result;
 }

@@ -38,8 +38,8 @@ ProcessResult run_quadrelle(const std::string& dir, const std::vector<std::strin
 // whose shadow memory reserves far more.
 std::string memory_limit();
 
-// Calls run() in this process, printing to a temporary file, and returns the
-// status and everything printed.
+// Calls run() in this process, printing to temporary files, and returns the
+// status and everything printed on either stream.
 ProcessResult run_in_process(const std::vector<std::string>& args);
 
 std::string shell_quote(const std::string& text);

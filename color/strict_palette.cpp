@@ -1,0 +1,24 @@
+#include "strict_palette.h"
+
+bool is_exact_screen_color(const MatchedEntry& entry) {
+    for (const ScreenColorInfo& color : screen_colors) {
+        if (color.red == entry.red && color.green == entry.green && color.blue == entry.blue) {
+            return true;
+        }
+    }
+    return false;
+}
+
+std::vector<OffScreenIndex> off_screen_indices(const MatchedPalette& palette, const PaletteUse& use) {
+    std::vector<OffScreenIndex> found;
+    for (unsigned i = 0; i < use.indices.size(); ++i) {
+        if (use.indices[i].pixels == 0) {
+            continue;
+        }
+        const bool in_palette = i < palette.count;
+        if (!in_palette || !is_exact_screen_color(palette.entries[i])) {
+            found.push_back({i, in_palette, in_palette ? palette.entries[i] : MatchedEntry{}, use.indices[i]});
+        }
+    }
+    return found;
+}

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <vector>
+
+#include "palette_match.h"
+#include "palette_use.h"
+
+// Whether an entry is exactly one of the screen's colours, with no channel
+// forced to a level: (0, 0, 0), or the levels of one of the other 14.
+bool is_exact_screen_color(const MatchedEntry& entry);
+
+// A palette index that pixels use and that is not exactly a screen colour:
+// an entry off the screen's levels, or an index past the palette's end.
+struct OffScreenIndex {
+    unsigned index = 0;
+    bool in_palette = true;  // false: past the entries examined, drawn black
+    MatchedEntry entry;
+    PaletteIndexUse use;
+};
+
+// Every such index, in index order.
+std::vector<OffScreenIndex> off_screen_indices(const MatchedPalette& palette, const PaletteUse& use);
