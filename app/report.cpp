@@ -63,7 +63,7 @@ std::string problem_text(BitmapProblem problem, const BitmapHeader& header) {
     case BitmapProblem::unsupported_depth: {
         char text[100];
         std::snprintf(text, sizeof text,
-                      "Sorry! Only 1-bit and 4-bit bitmaps can be converted, this one has %d bits per pixel!\n",
+                      "Sorry! Only 1-, 4- and 8-bit bitmaps can be converted, this one has %d bits per pixel!\n",
                       static_cast<int>(header.bits_per_pixel));
         return text;
     }

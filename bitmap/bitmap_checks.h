@@ -18,7 +18,7 @@ enum class BitmapProblem {
     unsupported_info_header,  // an info header shorter than 40 bytes (OS/2)
     truncated_palette,        // palette entries to examine lie past the end
     compressed,               // a compression this program does not decode
-    unsupported_depth,        // neither 1 nor 4 bits per pixel
+    unsupported_depth,        // neither 1, 4 nor 8 bits per pixel
     unsupported_width,        // not a positive multiple of 8 pixels
     too_many_pixels,          // a picture larger than largest_picture_pixels
     truncated_pixels,         // pixel data lies past the end of the file
@@ -28,14 +28,10 @@ enum class BitmapProblem {
 // The values of the compression field that matter here. Bit fields (3, and
 // 6 with alpha) are colour masks for 16- and 32-bit pixels, not compression.
 inline constexpr std::uint32_t compression_none = 0;
+inline constexpr std::uint32_t compression_rle8 = 1;
 inline constexpr std::uint32_t compression_rle4 = 2;
 inline constexpr std::uint32_t compression_bit_fields = 3;
 inline constexpr std::uint32_t compression_alpha_bit_fields = 6;
-
-// An RLE4 stream of a few bytes can skip over any number of rows, so the
-// size of its picture is not bounded by the file's length: this bound keeps
-// its buffer at 32 MiB. 2^26 pixels is 8192 x 8192.
-inline constexpr std::uint64_t largest_rle4_pixels = largest_picture_pixels;
 
 BitmapProblem check_signature(const FileImage& image);
 

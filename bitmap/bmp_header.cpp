@@ -46,6 +46,9 @@ BitmapProblem read_bitmap_header(const FileImage& image, BitmapHeader& header) {
 }
 
 unsigned palette_count(const BitmapHeader& header) {
+    if (header.bits_per_pixel == 8) {
+        return header.colors_used >= 1 && header.colors_used <= 256 ? header.colors_used : 256;
+    }
     const unsigned used = header.colors_used % 256;
     if (used != 0) {
         return used;

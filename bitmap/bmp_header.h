@@ -37,6 +37,8 @@ inline constexpr std::uint32_t windows_info_header_size = 40;
 // returns its problem and leaves `header` alone.
 BitmapProblem read_bitmap_header(const FileImage& image, BitmapHeader& header);
 
-// How many palette entries are examined: colors_used modulo 256, or, when
-// that is 0, 2^bits_per_pixel for depths 1 to 7 (none for other depths).
+// How many palette entries are examined. At 8 bits a pixel: colors_used
+// when it is 1 to 256, else all 256 an index can reach. At any other depth:
+// colors_used modulo 256, or, when that is 0, 2^bits_per_pixel for depths 1
+// to 7 (none for the depths that are refused).
 unsigned palette_count(const BitmapHeader& header);

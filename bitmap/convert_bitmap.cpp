@@ -1,7 +1,6 @@
 #include "convert_bitmap.h"
 
 #include "bmp_header.h"
-#include "count_palette_use.h"
 #include "decode_pixels.h"
 #include "pixel_encoding.h"
 
@@ -24,13 +23,15 @@ Conversion convert_bitmap(const FileImage& image, ConversionRequest request) {
     conversion.palette = match_palette(image.bytes.data.get() + palette_offset(header), count, map);
 
     PixelBuffer pixels;
-    if ((problem = decode_pixels(image, header, pixels)) != BitmapProblem::none) {
+    PaletteUse use;
+    if ((problem = decode_pixels(image, header, map, pixels, request.count_palette_use ? &use : nullptr)) !=
+        BitmapProblem::none) {
         return conversion;
     }
     if (request.count_palette_use) {
-        conversion.palette_use = count_palette_use(pixels, static_cast<std::uint64_t>(header.width));
+        conversion.palette_use = use;
     }
-    if (!split_planes(pixels, map, conversion.planes)) {
+    if (!split_planes(pixels, split_map(header, map), conversion.planes)) {
         problem = BitmapProblem::out_of_memory;
     }
     return conversion;

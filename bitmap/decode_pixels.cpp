@@ -1,25 +1,79 @@
 #include "decode_pixels.h"
 
+#include "count_palette_use.h"
 #include "gather_rows.h"
-#include "rle4.h"
+#include "index_lines.h"
+#include "rle.h"
 
-BitmapProblem decode_pixels(const FileImage& image, const BitmapHeader& header, PixelBuffer& pixels) {
-    const bool convertible_depth = header.bits_per_pixel == 1 || header.bits_per_pixel == 4;
-    if (header.compression == compression_rle4 && header.bits_per_pixel == 4) {
-        return decode_rle4(image, header, pixels);
+namespace {
+
+bool convertible_depth(unsigned bits) { return bits == 1 || bits == 4 || bits == 8; }
+
+// An 8-bit picture: its indices, where the file holds them or decoded from
+// RLE8, into screen colours.
+BitmapProblem decode_indices(const FileImage& image, const BitmapHeader& header, const PaletteMap& map,
+                             PixelBuffer& pixels, PaletteUse* use) {
+    IndexLines lines;
+    ByteBuffer decoded;
+    if (header.compression == compression_rle8) {
+        if (const BitmapProblem problem = decode_rle8(image, header, decoded); problem != BitmapProblem::none) {
+            return problem;
+        }
+        const std::uint64_t width = static_cast<std::uint64_t>(header.width);
+        lines = {decoded.data.get(), width, width, row_count(header), true};
+    } else if (const BitmapProblem problem = gather_index_rows(image, header, lines); problem != BitmapProblem::none) {
+        return problem;
     }
-    // A 16-, 24- or 32-bit file with colour masks is told about its depth,
-    // not about a compression it does not have.
-    const bool bit_fields =
-        header.compression == compression_bit_fields || header.compression == compression_alpha_bit_fields;
-    if (bit_fields && !convertible_depth) {
-        return BitmapProblem::unsupported_depth;
+    if (!map_index_lines(lines, map, pixels)) {
+        return BitmapProblem::out_of_memory;
     }
-    if (header.compression != compression_none) {
-        return BitmapProblem::compressed;
+    if (use != nullptr) {
+        *use = count_index_use(lines);
     }
-    if (!convertible_depth) {
-        return BitmapProblem::unsupported_depth;
+    return BitmapProblem::none;
+}
+
+// Each 4-bit value stands for itself.
+constexpr PaletteMap screen_color_map = [] {
+    PaletteMap map;
+    for (unsigned i = 0; i < 16; ++i) {
+        map.entries[i] = static_cast<ScreenColor>(i);
     }
-    return gather_rows(image, header, pixels);
+    return map;
+}();
+
+}  // namespace
+
+BitmapProblem decode_pixels(const FileImage& image, const BitmapHeader& header, const PaletteMap& map,
+                            PixelBuffer& pixels, PaletteUse* use) {
+    const unsigned bits = header.bits_per_pixel;
+    const bool rle4 = header.compression == compression_rle4 && bits == 4;
+    const bool rle8 = header.compression == compression_rle8 && bits == 8;
+    if (!rle4 && !rle8) {
+        // A 16-, 24- or 32-bit file with colour masks is told about its
+        // depth, not about a compression it does not have.
+        const bool bit_fields =
+            header.compression == compression_bit_fields || header.compression == compression_alpha_bit_fields;
+        if (bit_fields && !convertible_depth(bits)) {
+            return BitmapProblem::unsupported_depth;
+        }
+        if (header.compression != compression_none) {
+            return BitmapProblem::compressed;
+        }
+        if (!convertible_depth(bits)) {
+            return BitmapProblem::unsupported_depth;
+        }
+    }
+    if (bits == 8) {
+        return decode_indices(image, header, map, pixels, use);
+    }
+    const BitmapProblem problem = rle4 ? decode_rle4(image, header, pixels) : gather_rows(image, header, pixels);
+    if (problem == BitmapProblem::none && use != nullptr) {
+        *use = count_palette_use(pixels, static_cast<std::uint64_t>(header.width));
+    }
+    return problem;
+}
+
+const PaletteMap& split_map(const BitmapHeader& header, const PaletteMap& palette_map) {
+    return header.bits_per_pixel == 8 ? screen_color_map : palette_map;
 }

@@ -3,15 +3,29 @@
 #include "bitmap_checks.h"
 #include "bitmap_header.h"
 #include "file_image.h"
+#include "palette_map.h"
+#include "palette_use.h"
 #include "pixel_buffer.h"
 
-// The picture's pixels into `pixels`, top line first, two 4-bit palette
-// indices a byte, from any bitmap this program converts: uncompressed 1-bit
-// and 4-bit rows, and 4-bit RLE. Everything else is refused, in this order:
+// The picture's pixels into `pixels`, top line first, two 4-bit values a
+// byte, from any bitmap this program converts: uncompressed 1-, 4- and
+// 8-bit rows, RLE4 and RLE8. Everything else is refused, in this order:
 //
-//   1. RLE4 is decoded (its own checks: width, size, the stream's end);
-//   2. bit fields at a depth other than 1 or 4: unsupported_depth;
+//   1. RLE4 at 4 bits and RLE8 at 8 bits are decoded (their own checks:
+//      width, size, the stream's end);
+//   2. bit fields at a depth other than 1, 4 or 8: unsupported_depth;
 //   3. any other compression: compressed;
-//   4. a depth other than 1 or 4: unsupported_depth;
-//   5. the rows are gathered (their own checks: width, the rows' end).
-BitmapProblem decode_pixels(const FileImage& image, const BitmapHeader& header, PixelBuffer& pixels);
+//   4. a depth other than 1, 4 or 8: unsupported_depth;
+//   5. the rows are gathered (their own checks: width, the rows' end, size).
+//
+// At 1 and 4 bits the values are palette indices. An 8-bit index does not
+// fit 4 bits, so there each is taken through `map` as it is gathered, and
+// the values are screen colours: split_map says which map the plane split
+// takes. When `use` is given, it receives how many pixels use each palette
+// index and where the first of them is.
+BitmapProblem decode_pixels(const FileImage& image, const BitmapHeader& header, const PaletteMap& map,
+                            PixelBuffer& pixels, PaletteUse* use = nullptr);
+
+// The map from decode_pixels' values to screen colours: the palette's map
+// for indices (1 and 4 bits), one that keeps each screen colour for 8 bits.
+const PaletteMap& split_map(const BitmapHeader& header, const PaletteMap& palette_map);

@@ -30,18 +30,27 @@ void copy_row(const BitmapHeader& header, const std::uint8_t* row, std::uint8_t*
     }
 }
 
-}  // namespace
-
-BitmapProblem gather_rows(const FileImage& image, const BitmapHeader& header, PixelBuffer& pixels) {
+// The checks every uncompressed picture passes before its rows are read:
+// the width, every row inside the file, and the picture's size.
+BitmapProblem check_rows(const FileImage& image, const BitmapHeader& header) {
     if (const BitmapProblem problem = check_width(header); problem != BitmapProblem::none) {
         return problem;
     }
     if (const BitmapProblem problem = check_pixel_rows(image, header); problem != BitmapProblem::none) {
         return problem;
     }
-    // The rows are inside the file, so the product is far inside 64 bits.
+    // Both factors are below 2^31: the product fits.
     if (static_cast<std::uint64_t>(header.width) * row_count(header) > largest_picture_pixels) {
         return BitmapProblem::too_many_pixels;
+    }
+    return BitmapProblem::none;
+}
+
+}  // namespace
+
+BitmapProblem gather_rows(const FileImage& image, const BitmapHeader& header, PixelBuffer& pixels) {
+    if (const BitmapProblem problem = check_rows(image, header); problem != BitmapProblem::none) {
+        return problem;
     }
     const std::uint64_t line_bytes = pixel_line_bytes(header);
     const std::uint64_t stride = stored_row_bytes(header);
@@ -68,5 +77,14 @@ BitmapProblem gather_rows(const FileImage& image, const BitmapHeader& header, Pi
         copy_row(header, first_row + r * stride, pixels.data.get() + line * line_bytes,
                  static_cast<std::size_t>(line_bytes));
     }
+    return BitmapProblem::none;
+}
+
+BitmapProblem gather_index_rows(const FileImage& image, const BitmapHeader& header, IndexLines& lines) {
+    if (const BitmapProblem problem = check_rows(image, header); problem != BitmapProblem::none) {
+        return problem;
+    }
+    lines = {image.bytes.data.get() + header.data_offset, stored_row_bytes(header),
+             static_cast<std::uint64_t>(header.width), row_count(header), header.height < 0};
     return BitmapProblem::none;
 }

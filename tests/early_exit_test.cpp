@@ -24,7 +24,7 @@ const std::string too_many_pixels = "Sorry! The picture must have at most 671088
 const std::string compressed = "Sorry! Compressed data not supporded yet!...";
 
 std::string depth(int bits) {
-    return "Sorry! Only 1-bit and 4-bit bitmaps can be converted, this one has " + std::to_string(bits) +
+    return "Sorry! Only 1-, 4- and 8-bit bitmaps can be converted, this one has " + std::to_string(bits) +
            " bits per pixel!\n";
 }
 
@@ -81,17 +81,20 @@ std::vector<EarlyExit> early_exits() {
         {"rle4-no-end-row-skips", rle4_row_skips(8, 1, 2, false), truncated_pixels},
         {"rle4-8192x8193", rle4_row_skips(8192, 8193, 40), too_many_pixels},
         {"rle4-2g-x-2g", rle4_row_skips(0x7FFFFFF8, 0x7FFFFFFF, 40), too_many_pixels},
-        {"rle8", with16(bits_per_pixel, 8, with(compression, 1)), heading + compressed},
+        {"rle8-no-end", with16(bits_per_pixel, 8, with(compression, 1)), heading + truncated_pixels},
+        {"rle8-8192x8193", with16(bits_per_pixel, 8, with(compression, 1, rle4_row_skips(8192, 8193, 40))),
+         too_many_pixels},
         {"rle4-at-8-bits", with16(bits_per_pixel, 8, with(compression, 2)), heading + compressed},
         {"bit-fields-32-bits", with16(bits_per_pixel, 32, with(compression, 3)), heading + depth(32)},
         {"alpha-bit-fields-16-bits", with16(bits_per_pixel, 16, with(compression, 6)), heading + depth(16)},
         {"bit-fields-4-bits", with(compression, 3), heading + compressed},
         {"alpha-bit-fields-1-bit", with16(bits_per_pixel, 1, with(compression, 6)), heading + compressed},
+        {"bit-fields-8-bits", with16(bits_per_pixel, 8, with(compression, 3)), heading + compressed},
         {"compression-1", with(compression, 1), heading + compressed},
         {"compression-4", with(compression, 4), heading + compressed},
         {"compression-max", with(compression, 0xFFFFFFFF), heading + compressed},
         {"bits-0", with16(bits_per_pixel, 0), heading + depth(0)},
-        {"bits-8", with16(bits_per_pixel, 8), heading + depth(8)},
+        {"bits-2", with16(bits_per_pixel, 2), heading + depth(2)},
         {"bits-24", with16(bits_per_pixel, 24), heading + depth(24)},
         {"bits-65535", with16(bits_per_pixel, 65535), heading + depth(65535)},
         // Widths the screen cannot take.
@@ -101,6 +104,7 @@ std::vector<EarlyExit> early_exits() {
         {"width-max", with(width, 0x7FFFFFFF), heading + bad_width},
         // Rows past the end, whatever the sizes multiply to.
         {"rows-past-end", cut(good(), good().size() - 1), heading + truncated_pixels},
+        {"rows-past-end-8-bits", with16(bits_per_pixel, 8), heading + truncated_pixels},  // 32 bytes of rows, 16 there
         {"height-max", with(height, 0x7FFFFFFF), heading + truncated_pixels},
         {"height-min", with(height, 0x80000000), heading + truncated_pixels},
         {"width-x-height-past-32-bits", with(height, 0x10000, with(width, 0x10000)), heading + truncated_pixels},

@@ -1,7 +1,11 @@
-// Pictures saved by GIMP 2.10 (tests/data/gimp/, made by make_fixtures.sh
-// there), run through the program as a process. Each report must match its
-// golden text, and each sprite the one the same picture gives when it is
-// built here, from its .ppm, as a plain 4-bit bitmap in the screen palette.
+// Pictures saved by pixel editors, run through the program as a process:
+// GIMP 2.10 (tests/data/gimp/, made by make_fixtures.sh there), mtPaint and
+// GrafX2 (tests/data/editors/, made as its README says). Each report must
+// match its golden text in the folder's expected/. Each sprite's preview
+// must show, pixel for pixel, the screen colour the picture it was saved
+// from is matched to; and where that picture is drawn in the screen
+// colours, the sprite must be the one it gives when it is built here, from
+// its .ppm, as a plain 4-bit bitmap in the screen palette.
 
 #include <gtest/gtest.h>
 
@@ -9,69 +13,161 @@
 #include <sstream>
 
 #include "bitmap_fixture.h"
+#include "bmp_header.h"
+#include "palette_match.h"
+#include "preview.h"
 #include "process.h"
 
 namespace {
 
-const std::string data = source_path("tests/data/gimp/");
+const std::string data = source_path("tests/data/");
 
-// The picture of a plain-text PPM (P3) as palette indices of
-// screen_palette(), two a byte, top line first.
-Bytes indices_of_ppm(const std::string& path, std::uint32_t& width, std::uint32_t& height) {
+struct Picture {
+    std::uint32_t width = 0, height = 0;
+    std::vector<PaletteColor> pixels;  // top line first
+};
+
+// A plain-text PPM (P3).
+Picture read_ppm(const std::string& path) {
     std::istringstream in(read_text(path));
     std::string magic;
     unsigned max = 0;
-    in >> magic >> width >> height >> max;
-    const auto palette = screen_palette();
-    Bytes rows(width / 2 * height, 0);
-    for (std::uint32_t i = 0; i < width * height; ++i) {
+    Picture p;
+    in >> magic >> p.width >> p.height >> max;
+    for (std::uint32_t i = 0; i < p.width * p.height; ++i) {
         unsigned r = 0, g = 0, b = 0;
         in >> r >> g >> b;
-        unsigned index = 0;
-        while (index < 15 && !(palette[index].red == r && palette[index].green == g && palette[index].blue == b)) {
-            ++index;
-        }
-        EXPECT_LT(index, 15u) << path << ": pixel " << i << " is no screen colour";
-        rows[i / 2] |= static_cast<std::uint8_t>(i % 2 == 0 ? index << 4 : index);
+        p.pixels.push_back({static_cast<std::uint8_t>(r), static_cast<std::uint8_t>(g), static_cast<std::uint8_t>(b)});
     }
-    return rows;
+    return p;
 }
 
-Bytes sprite_of_ppm(const std::string& name, const std::string& mode) {
-    std::uint32_t width = 0, height = 0;
-    const Bytes rows = indices_of_ppm(data + name + ".ppm", width, height);
+// The colour of every pixel of an uncompressed 8-bit BMP, from its own
+// palette, read here byte by byte.
+Picture read_bmp8(const Bytes& bmp) {
+    Picture p;
+    p.width = get_u32(bmp, bmp_field::width);
+    const std::int32_t height = static_cast<std::int32_t>(get_u32(bmp, bmp_field::height));
+    p.height = static_cast<std::uint32_t>(height < 0 ? -height : height);
+    const std::size_t palette = 14 + get_u32(bmp, bmp_field::info_header_size);
+    const std::size_t row = (p.width + 3) / 4 * 4;
+    for (std::uint32_t y = 0; y < p.height; ++y) {
+        const std::uint32_t stored = height < 0 ? y : p.height - 1 - y;
+        for (std::uint32_t x = 0; x < p.width; ++x) {
+            const std::size_t entry = palette + 4 * bmp.at(get_u32(bmp, bmp_field::data_offset) + stored * row + x);
+            p.pixels.push_back({bmp.at(entry + 2), bmp.at(entry + 1), bmp.at(entry)});
+        }
+    }
+    return p;
+}
+
+bool same(PaletteColor a, PaletteColor b) { return a.red == b.red && a.green == b.green && a.blue == b.blue; }
+
+// The screen colour a colour is matched to, at its levels.
+PaletteColor matched(PaletteColor c) {
+    const ScreenColorInfo& s = screen_colors[classify_palette_entry(c.blue, c.green, c.red)];
+    return {s.red, s.green, s.blue};
+}
+
+// The sprite of a picture drawn in the screen colours, built as a 4-bit
+// bitmap of screen_palette(), whose index i is screen colour i.
+Bytes sprite_of_picture(const Picture& picture, const std::string& mode) {
+    const auto palette = screen_palette();
+    Bytes rows(picture.width / 2 * picture.height, 0);
+    for (std::size_t i = 0; i < picture.pixels.size(); ++i) {
+        unsigned index = 0;
+        while (index < 15 && !same(palette[index], picture.pixels[i])) {
+            ++index;
+        }
+        EXPECT_LT(index, 15u) << "pixel " << i << " is no screen colour";
+        rows[i / 2] |= static_cast<std::uint8_t>(i % 2 == 0 ? index << 4 : index);
+    }
     TempDir dir;
-    write_file(dir.file("built.bmp"), make_bmp4(width, height, rows));
+    write_file(dir.file("built.bmp"), make_bmp4(picture.width, picture.height, rows));
     EXPECT_EQ(run_quadrelle(dir.path, {"built.bmp", mode}).status, 0);
     return read_file(dir.file("built.spr"));
 }
 
+// The colour of pixel (x, y), y from the top, of the previewer's bottom-up
+// 4-bit BMP.
+PaletteColor preview_pixel(const Bytes& bmp, std::uint32_t x, std::uint32_t y) {
+    const std::uint32_t width = get_u32(bmp, bmp_field::width), height = get_u32(bmp, bmp_field::height);
+    const std::size_t row = ((width + 1) / 2 + 3) / 4 * 4;
+    const std::uint8_t byte = bmp.at(get_u32(bmp, bmp_field::data_offset) + (height - 1 - y) * row + x / 2);
+    const std::size_t entry = 14 + get_u32(bmp, bmp_field::info_header_size) + 4 * (x % 2 == 0 ? byte >> 4 : byte & 0x0F);
+    return {bmp.at(entry + 2), bmp.at(entry + 1), bmp.at(entry)};
+}
+
+Bytes preview_of(const std::string& sprite, const std::string& mode, const std::string& out) {
+    const char* argv[] = {"quadrelle-preview", "-m", mode.c_str(), "-o", out.c_str(), sprite.c_str()};
+    printed([&](std::FILE* to) { EXPECT_EQ(run_preview(6, argv, to, to), 0) << sprite; });
+    return read_file(out);
+}
+
 struct EditorFile {
-    const char* file;     // in tests/data/gimp/
-    const char* picture;  // its .ppm, or nullptr when it does not convert
+    const char* file;     // in tests/data/, without .bmp
+    // The .ppm in tests/data/ it was saved from, drawn in the screen
+    // colours; or nullptr for a picture of other colours, which the editor
+    // approximated: then the file's own palette entries are the picture.
+    const char* picture;
 };
 
-TEST(EditorFiles, GimpPicturesConvertToTheirSpriteWithTheirReport) {
-    const EditorFile cases[] = {
-        {"colours-4bit-40", "colours"}, {"colours-4bit-124", "colours"}, {"colours-rle4", "colours"},
-        {"mask-1bit", "mask"},          {"gradient-8bit", nullptr},
-    };
-    for (const EditorFile& c : cases) {
+const EditorFile editor_files[] = {
+    {"gimp/colours-4bit-40", "gimp/colours.ppm"},
+    {"gimp/colours-4bit-124", "gimp/colours.ppm"},
+    {"gimp/colours-rle4", "gimp/colours.ppm"},
+    {"gimp/mask-1bit", "gimp/mask.ppm"},
+    {"gimp/gradient-8bit", nullptr},
+    {"gimp/screen-8bit", "editors/screen-colours.ppm"},
+    {"gimp/screen-rle8", "editors/screen-colours.ppm"},
+    {"editors/mtpaint-8bit", "editors/screen-colours.ppm"},
+    {"editors/grafx2-8bit", "editors/screen-colours.ppm"},
+};
+
+// Runs the program on a copy of the file; returns the sprite.
+Bytes convert(const std::string& file, const std::string& mode, TempDir& dir) {
+    const std::filesystem::path path(file);
+    const std::string bmp = path.filename().string() + ".bmp";
+    std::filesystem::copy_file(data + file + ".bmp", dir.file(bmp));
+    const ProcessResult r = run_quadrelle(dir.path, {bmp, mode});
+    EXPECT_EQ(r.status, 0) << file;
+    const std::string golden = data + path.parent_path().string() + "/expected/" + path.filename().string() + ".txt";
+    EXPECT_EQ(r.out, read_text(golden)) << file;
+    return read_file(dir.file(path.filename().string() + ".spr"));
+}
+
+TEST(EditorFiles, EachConvertsAndItsPreviewShowsEveryPixelsMatchedColour) {
+    for (const EditorFile& c : editor_files) {
+        const Picture picture =
+            c.picture != nullptr ? read_ppm(data + c.picture) : read_bmp8(read_file(data + c.file + ".bmp"));
         for (const std::string mode : {"0", "1"}) {
             TempDir dir;
-            const std::string bmp = std::string(c.file) + ".bmp";
-            std::filesystem::copy_file(data + bmp, dir.file(bmp));
-            const ProcessResult r = run_quadrelle(dir.path, {bmp, mode});
-            EXPECT_EQ(r.out, read_text(data + "expected/" + c.file + ".txt")) << c.file;
-            if (c.picture == nullptr) {
-                EXPECT_EQ(r.status, 1) << c.file;
-                EXPECT_EQ(list_tree(dir.path), std::vector<std::string>{bmp}) << c.file;
-                continue;
+            const Bytes sprite = convert(c.file, mode, dir);
+            write_file(dir.file("sprite.spr"), sprite);
+            const Bytes view = preview_of(dir.file("sprite.spr"), mode, dir.file("view.bmp"));
+            ASSERT_EQ(get_u32(view, bmp_field::width), picture.width) << c.file;
+            ASSERT_EQ(get_u32(view, bmp_field::height), picture.height) << c.file;
+            for (std::uint32_t y = 0; y < picture.height; ++y) {
+                for (std::uint32_t x = 0; x < picture.width; ++x) {
+                    ASSERT_TRUE(same(preview_pixel(view, x, y), matched(picture.pixels[y * picture.width + x])))
+                        << c.file << " in mode " << mode << " at " << x << ", " << y;
+                }
             }
-            EXPECT_EQ(r.status, 0) << c.file;
-            EXPECT_EQ(read_file(dir.file(std::string(c.file) + ".spr")), sprite_of_ppm(c.picture, mode))
-                << c.file << " in mode " << mode;
+            if (c.picture != nullptr) {
+                EXPECT_EQ(sprite, sprite_of_picture(picture, mode)) << c.file << " in mode " << mode;
+            }
         }
+    }
+}
+
+TEST(EditorFiles, RunLengthEncodedAndPlainSavesOfAPictureGiveTheSameSprite) {
+    const std::pair<const char*, const char*> pairs[] = {
+        {"gimp/colours-rle4", "gimp/colours-4bit-40"},
+        {"gimp/screen-rle8", "gimp/screen-8bit"},
+    };
+    for (const auto& [rle, plain] : pairs) {
+        TempDir a, b;
+        EXPECT_EQ(convert(rle, "0", a), convert(plain, "0", b)) << rle << " and " << plain;
     }
 }
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "bitmap_fixture.h"
+#include "decode_pixels.h"
 #include "gather_rows.h"
 
 namespace {
@@ -76,10 +77,15 @@ unsigned stored_pixel(const std::uint8_t* row, unsigned bits, std::uint64_t x) {
 
 // Every depth, at widths where a stored row is as long as a line of the
 // PixelBuffer (all widths at 4 bits, 8 at 1 bit) and where it is not, in
-// both row orders: each pixel must be the one the stored rows hold.
+// both row orders: each pixel must be the one the stored rows hold, and at
+// 8 bits, that index's screen colour.
 TEST(GatherRows, EveryPixelIsTheStoredOneAtEveryDepthWidthAndRowOrder) {
+    PaletteMap map;
+    for (unsigned i = 0; i < 200; ++i) {  // 200 to 255 stay black
+        map.entries[i] = static_cast<ScreenColor>((i * 11 + 5) % 15);
+    }
     std::uint32_t state = 1;
-    for (const unsigned bits : {1u, 4u}) {
+    for (const unsigned bits : {1u, 4u, 8u}) {
         for (const std::int32_t width : {8, 16, 24, 40, 64, 136}) {
             for (const std::int32_t height : {3, -3, 1, -1}) {
                 const std::uint64_t rows = static_cast<std::uint64_t>(height < 0 ? -height : height);
@@ -94,10 +100,18 @@ TEST(GatherRows, EveryPixelIsTheStoredOneAtEveryDepthWidthAndRowOrder) {
                     const std::uint64_t stored = height < 0 ? line : rows - 1 - line;
                     for (std::int32_t x = 0; x < width; ++x) {
                         const unsigned index = stored_pixel(file.data() + 10 + stored * stride, bits, x);
-                        expected[line * width / 2 + x / 2] |= static_cast<std::uint8_t>(x % 2 == 0 ? index << 4 : index);
+                        const unsigned value = bits == 8 ? map.entries[index] : index;
+                        expected[line * width / 2 + x / 2] |= static_cast<std::uint8_t>(x % 2 == 0 ? value << 4 : value);
                     }
                 }
-                EXPECT_EQ(gathered(width, height, file, static_cast<std::uint16_t>(bits)), expected)
+                BitmapHeader h;
+                h.data_offset = 10;
+                h.width = width;
+                h.height = height;
+                h.bits_per_pixel = static_cast<std::uint16_t>(bits);
+                PixelBuffer pixels;
+                EXPECT_EQ(decode_pixels(image_of(file), h, map, pixels), BitmapProblem::none);
+                EXPECT_EQ(Bytes(pixels.data.get(), pixels.data.get() + pixels.size), expected)
                     << bits << " bits, " << width << " x " << height;
             }
         }

@@ -10,7 +10,7 @@
 #include "bitmap_fixture.h"
 #include "bmp_header.h"
 #include "process.h"
-#include "rle4.h"
+#include "rle.h"
 
 namespace {
 
@@ -88,8 +88,8 @@ Bytes with_entry(Bytes bmp, unsigned index, PaletteColor color) {
 TEST(Options, QuietGivesEachLineOfAFailureOnTheErrorStreamWithTheSameStatus) {
     Bytes compressed = make_bmp4(16, 2, filled_rows(16, 2, 0x12));
     put_u32(compressed, bmp_field::compression, 1);
-    Bytes eight_bits = make_bmp4(16, 2, filled_rows(16, 2, 0x12));
-    put_u16(eight_bits, bmp_field::bits_per_pixel, 8);
+    Bytes deep = make_bmp4(16, 2, filled_rows(16, 2, 0x12));
+    put_u16(deep, bmp_field::bits_per_pixel, 24);
     // Two entries off the screen's levels, both used: two lines.
     const Bytes off_levels =
         with_entry(with_entry(make_bmp4(16, 2, filled_rows(16, 2, 0x12)), 1, {255, 128, 0}), 2, {1, 2, 3});
@@ -102,7 +102,7 @@ TEST(Options, QuietGivesEachLineOfAFailureOnTheErrorStreamWithTheSameStatus) {
         {"missing", std::nullopt, {}, {"Error opening file: pic.bmp"}},
         {"not a bitmap", Bytes{'G', 'I', 'F', '8'}, {}, {"Wrong file format!..."}},
         {"compressed", compressed, {}, {"Sorry! Compressed data not supporded yet!..."}},
-        {"8 bits", eight_bits, {}, {"Sorry! Only 1-bit and 4-bit bitmaps can be converted, this one has 8 bits per pixel!"}},
+        {"24 bits", deep, {}, {"Sorry! Only 1-, 4- and 8-bit bitmaps can be converted, this one has 24 bits per pixel!"}},
         {"unwritable", make_bmp4(16, 2, filled_rows(16, 2, 0x12)), {"-o", "no/pic.spr"},
          {"Error writing file: no/pic.spr"}},
         {"strict", off_levels, {"--strict"},

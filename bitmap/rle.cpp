@@ -1,4 +1,4 @@
-#include "rle4.h"
+#include "rle.h"
 
 #include <algorithm>
 #include <cstring>
@@ -7,7 +7,31 @@
 
 namespace {
 
-// The stored rows of the picture being decoded, as lines of the PixelBuffer.
+// What differs between the depths: how a run and an absolute stretch of
+// pixels are written into a line, and how many bytes a stretch is stored in.
+struct Rle4 {
+    static std::uint64_t line_bytes(std::uint64_t width) { return width / 2; }
+    static std::uint64_t stored_bytes(std::uint64_t count) { return (count + 1) / 2; }
+    static void run(std::uint8_t* line, std::uint64_t x, std::uint64_t count, std::uint8_t value) {
+        fill_pixels(line, x, count, static_cast<std::uint8_t>(value >> 4), value & 0x0F);
+    }
+    static void copy(std::uint8_t* line, std::uint64_t x, std::uint64_t count, const std::uint8_t* from) {
+        copy_pixels(line, x, count, from);
+    }
+};
+
+struct Rle8 {
+    static std::uint64_t line_bytes(std::uint64_t width) { return width; }
+    static std::uint64_t stored_bytes(std::uint64_t count) { return count; }
+    static void run(std::uint8_t* line, std::uint64_t x, std::uint64_t count, std::uint8_t value) {
+        std::memset(line + x, value, static_cast<std::size_t>(count));
+    }
+    static void copy(std::uint8_t* line, std::uint64_t x, std::uint64_t count, const std::uint8_t* from) {
+        std::memcpy(line + x, from, static_cast<std::size_t>(count));
+    }
+};
+
+// The stored rows of the picture being decoded, as lines of the output.
 struct Canvas {
     std::uint8_t* bytes;
     std::uint64_t width;
@@ -24,25 +48,24 @@ struct Canvas {
     }
 };
 
-}  // namespace
-
-BitmapProblem decode_rle4(const FileImage& image, const BitmapHeader& header, PixelBuffer& pixels) {
+template <class Depth>
+BitmapProblem decode_rle(const FileImage& image, const BitmapHeader& header, ByteBuffer& out) {
     if (const BitmapProblem problem = check_width(header); problem != BitmapProblem::none) {
         return problem;
     }
     const std::uint64_t width = static_cast<std::uint64_t>(header.width);
     const std::uint64_t rows = row_count(header);
-    if (width * rows > largest_rle4_pixels) {
+    if (width * rows > largest_picture_pixels) {
         return BitmapProblem::too_many_pixels;
     }
-    const std::uint64_t line_bytes = pixel_line_bytes(header);
-    if (!allocate_bytes(pixels, line_bytes * rows)) {
+    const std::uint64_t line_bytes = Depth::line_bytes(width);
+    if (!allocate_bytes(out, line_bytes * rows)) {
         return BitmapProblem::out_of_memory;
     }
-    if (pixels.size != 0) {
-        std::memset(pixels.data.get(), 0, pixels.size);
+    if (out.size != 0) {
+        std::memset(out.data.get(), 0, out.size);
     }
-    const Canvas canvas{pixels.data.get(), width, line_bytes, rows, header.height < 0};
+    const Canvas canvas{out.data.get(), width, line_bytes, rows, header.height < 0};
 
     const std::uint8_t* stream = image.bytes.data.get();
     const std::uint64_t end = image.length;
@@ -59,7 +82,7 @@ BitmapProblem decode_rle4(const FileImage& image, const BitmapHeader& header, Pi
         at += 2;
         if (count > 0) {
             if (const std::uint64_t n = canvas.visible(x, y, count); n != 0) {
-                fill_pixels(canvas.line(y), x, n, static_cast<std::uint8_t>(value >> 4), value & 0x0F);
+                Depth::run(canvas.line(y), x, n, static_cast<std::uint8_t>(value));
             }
             x += count;
             continue;
@@ -77,16 +100,26 @@ BitmapProblem decode_rle4(const FileImage& image, const BitmapHeader& header, Pi
             y += stream[at + 1];
             at += 2;
         } else {
-            const std::uint64_t bytes = (value + 1) / 2;
+            const std::uint64_t bytes = Depth::stored_bytes(value);
             const std::uint64_t padded = bytes + bytes % 2;
             if (padded > end - at) {
                 return BitmapProblem::truncated_pixels;
             }
             if (const std::uint64_t n = canvas.visible(x, y, value); n != 0) {
-                copy_pixels(canvas.line(y), x, n, stream + at);
+                Depth::copy(canvas.line(y), x, n, stream + at);
             }
             x += value;
             at += padded;
         }
     }
+}
+
+}  // namespace
+
+BitmapProblem decode_rle4(const FileImage& image, const BitmapHeader& header, PixelBuffer& pixels) {
+    return decode_rle<Rle4>(image, header, pixels);
+}
+
+BitmapProblem decode_rle8(const FileImage& image, const BitmapHeader& header, ByteBuffer& indices) {
+    return decode_rle<Rle8>(image, header, indices);
 }

@@ -1,0 +1,169 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "bitmap_fixture.h"
+#include "rle.h"
+
+namespace {
+
+const Bytes eol{0, 0};  // end of line
+const Bytes eob{0, 1};  // end of bitmap
+
+struct Decoded {
+    BitmapProblem problem;
+    // Top line first; RLE4: two indices a byte, width / 2 bytes a line;
+    // RLE8: one index a byte, width bytes a line.
+    Bytes pixels;
+};
+
+// Decodes `stream`, placed after a few bytes of something else, as a
+// width x height picture of 4 (RLE4) or 8 (RLE8) bits a pixel.
+Decoded decode(unsigned bits, std::int32_t width, std::int32_t height, const Bytes& stream) {
+    Bytes file(6 + stream.size(), 0xEE);
+    std::copy(stream.begin(), stream.end(), file.begin() + 6);
+    BitmapHeader h;
+    h.data_offset = 6;
+    h.width = width;
+    h.height = height;
+    h.bits_per_pixel = static_cast<std::uint16_t>(bits);
+    h.compression = bits == 4 ? compression_rle4 : compression_rle8;
+    h.image_size = 3;  // never trusted
+    ByteBuffer pixels;
+    const BitmapProblem problem =
+        bits == 4 ? decode_rle4(image_of(file), h, pixels) : decode_rle8(image_of(file), h, pixels);
+    return {problem, Bytes(pixels.data.get(), pixels.data.get() + pixels.size)};
+}
+
+Bytes cat(std::initializer_list<Bytes> parts) {
+    Bytes all;
+    for (const Bytes& part : parts) {
+        all.insert(all.end(), part.begin(), part.end());
+    }
+    return all;
+}
+
+TEST(Rle, EachCommandSetsItsPixels) {
+    const struct {
+        const char* name;
+        unsigned bits;
+        std::int32_t height;
+        Bytes stream;
+        Bytes pixels;  // top line first
+    } cases[] = {
+        {"a run alternates the nibbles, high first", 4, 1, cat({{5, 0x12}, eob}), {0x12, 0x12, 0x10, 0x00}},
+        {"a run repeats its index", 8, 1, cat({{5, 0xC7}, eob}), {0xC7, 0xC7, 0xC7, 0xC7, 0xC7, 0, 0, 0}},
+        {"runs follow one another", 4, 1, cat({{3, 0xAB}, {3, 0xCD}, eob}), {0xAB, 0xAC, 0xDC, 0x00}},
+        {"runs follow one another", 8, 1, cat({{3, 0xAB}, {3, 0xCD}, eob}), {0xAB, 0xAB, 0xAB, 0xCD, 0xCD, 0xCD, 0, 0}},
+        {"absolute pixels, odd count, padded to an even byte count", 4, 1,
+         cat({{0, 3, 0x12, 0x30}, {0, 5, 0x45, 0x67, 0x80, 0xFF}, eob}), {0x12, 0x34, 0x56, 0x78}},
+        {"absolute pixels, odd count, padded to an even byte count", 8, 1,
+         cat({{0, 3, 0x10, 0x20, 0x30, 0xFF}, {0, 5, 0x40, 0x50, 0x60, 0x70, 0x80, 0xFF}, eob}),
+         {0x10, 0x20, 0x30, 0x40, 0x50, 0x60, 0x70, 0x80}},
+        {"absolute pixels, an even byte count needs no padding", 4, 1, cat({{0, 4, 0x9A, 0xBC}, {2, 0x11}, eob}),
+         {0x9A, 0xBC, 0x11, 0x00}},
+        {"absolute pixels, an even byte count needs no padding", 8, 1,
+         cat({{0, 4, 0x9A, 0xBC, 0xDE, 0xF0}, {2, 0x11}, eob}), {0x9A, 0xBC, 0xDE, 0xF0, 0x11, 0x11, 0, 0}},
+        {"end of line: next stored row (the line above), column 0", 4, 2, cat({{2, 0x11}, eol, {1, 0x20}, eob}),
+         {0x20, 0x00, 0x00, 0x00, 0x11, 0x00, 0x00, 0x00}},
+        {"end of line: next stored row (the line above), column 0", 8, 2, cat({{2, 0x11}, eol, {1, 0x20}, eob}),
+         {0x20, 0, 0, 0, 0, 0, 0, 0, 0x11, 0x11, 0, 0, 0, 0, 0, 0}},
+        {"a delta moves right and up", 4, 2, cat({{0, 2, 3, 1}, {2, 0x77}, eob}),
+         {0x00, 0x07, 0x70, 0x00, 0x00, 0x00, 0x00, 0x00}},
+        {"a delta moves right and up", 8, 2, cat({{0, 2, 3, 1}, {2, 0x77}, eob}),
+         {0, 0, 0, 0x77, 0x77, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
+        {"unset pixels are index 0", 4, 2, cat({eol, eob}), Bytes(8, 0)},
+        {"unset pixels are index 0", 8, 2, cat({eol, eob}), Bytes(16, 0)},
+        {"a run past the row's end is dropped, not wrapped", 4, 2, cat({{6, 0x00}, {6, 0x55}, eob}),
+         {0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x55}},
+        {"a run past the row's end is dropped, not wrapped", 8, 2, cat({{6, 0x00}, {255, 0x55}, eob}),
+         {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x55, 0x55}},
+        {"a run past the end of a line does not spill into the next line", 4, -2, cat({{6, 0x00}, {6, 0x55}, eob}),
+         {0x00, 0x00, 0x00, 0x55, 0x00, 0x00, 0x00, 0x00}},
+        {"a run past the end of a line does not spill into the next line", 8, -2, cat({{6, 0x00}, {255, 0x55}, eob}),
+         {0, 0, 0, 0, 0, 0, 0x55, 0x55, 0, 0, 0, 0, 0, 0, 0, 0}},
+        {"absolute pixels past the row's end are dropped", 4, 1,
+         cat({{2, 0x00}, {0, 9, 0x12, 0x34, 0x56, 0x78, 0x9F, 0}, eob}), {0x00, 0x12, 0x34, 0x56}},
+        {"absolute pixels past the row's end are dropped", 8, 1,
+         cat({{5, 0x00}, {0, 5, 0x12, 0x34, 0x56, 0x78, 0x9F, 0}, eob}), {0, 0, 0, 0, 0, 0x12, 0x34, 0x56}},
+        {"absolute pixels past the end of a line do not spill into the next line", 4, -2,
+         cat({{2, 0x00}, {0, 9, 0x12, 0x34, 0x56, 0x78, 0x9F, 0}, eob}),
+         {0x00, 0x12, 0x34, 0x56, 0x00, 0x00, 0x00, 0x00}},
+        {"absolute pixels past the end of a line do not spill into the next line", 8, -2,
+         cat({{5, 0x00}, {0, 5, 0x12, 0x34, 0x56, 0x78, 0x9F, 0}, eob}),
+         {0, 0, 0, 0, 0, 0x12, 0x34, 0x56, 0, 0, 0, 0, 0, 0, 0, 0}},
+        {"a delta past the last row drops what follows", 4, 1, cat({{0, 2, 0, 5}, {8, 0xFF}, eob}), Bytes(4, 0)},
+        {"a delta past the last row drops what follows", 8, 1, cat({{0, 2, 0, 5}, {8, 0xFF}, eob}), Bytes(8, 0)},
+        {"rows past the last one are dropped", 4, 1, cat({{2, 0x33}, eol, {8, 0xFF}, eol, {8, 0xFF}, eob}),
+         {0x33, 0x00, 0x00, 0x00}},
+        {"rows past the last one are dropped", 8, 1, cat({{2, 0x33}, eol, {8, 0xFF}, eol, {8, 0xFF}, eob}),
+         {0x33, 0x33, 0, 0, 0, 0, 0, 0}},
+        {"a negative height stores the top line first", 4, -2, cat({{2, 0x11}, eol, {1, 0x20}, eob}),
+         {0x11, 0x00, 0x00, 0x00, 0x20, 0x00, 0x00, 0x00}},
+        {"a negative height stores the top line first", 8, -2, cat({{2, 0x11}, eol, {1, 0x20}, eob}),
+         {0x11, 0x11, 0, 0, 0, 0, 0, 0, 0x20, 0, 0, 0, 0, 0, 0, 0}},
+        {"bytes after the end of bitmap are not read", 4, 1, cat({{1, 0xF0}, eob, {8, 0xFF}}), {0xF0, 0, 0, 0}},
+        {"bytes after the end of bitmap are not read", 8, 1, cat({{1, 0xF0}, eob, {8, 0xFF}}),
+         {0xF0, 0, 0, 0, 0, 0, 0, 0}},
+    };
+    for (const auto& c : cases) {
+        const Decoded d = decode(c.bits, 8, c.height, c.stream);
+        EXPECT_EQ(d.problem, BitmapProblem::none) << "RLE" << c.bits << ": " << c.name;
+        EXPECT_EQ(d.pixels, c.pixels) << "RLE" << c.bits << ": " << c.name;
+    }
+}
+
+TEST(Rle, AStreamCutAnywhereBeforeItsEndIsTruncated) {
+    // Every command, the end of bitmap last.
+    const struct {
+        unsigned bits;
+        Bytes whole;
+    } cases[] = {
+        {4, cat({{3, 0x12}, {0, 5, 0x45, 0x67, 0x80, 0xFF}, eol, {0, 2, 1, 0}, {2, 0x99}, eob})},
+        {8, cat({{3, 0x12}, {0, 5, 0x45, 0x67, 0x80, 0x9A, 0xBC, 0xFF}, eol, {0, 2, 1, 0}, {2, 0x99}, eob})},
+    };
+    for (const auto& c : cases) {
+        ASSERT_EQ(decode(c.bits, 8, 2, c.whole).problem, BitmapProblem::none);
+        for (std::size_t length = 0; length < c.whole.size(); ++length) {
+            const Bytes cut(c.whole.begin(), c.whole.begin() + static_cast<std::ptrdiff_t>(length));
+            EXPECT_EQ(decode(c.bits, 8, 2, cut).problem, BitmapProblem::truncated_pixels)
+                << "RLE" << c.bits << ", " << length << " bytes";
+        }
+        // No end of bitmap at all, or a data offset past the file's end.
+        EXPECT_EQ(decode(c.bits, 8, 2, cat({{8, 0x11}, eol, {8, 0x11}, eol})).problem, BitmapProblem::truncated_pixels);
+        BitmapHeader h;
+        h.data_offset = 0xFFFFFFFF;
+        h.width = 8;
+        h.height = 1;
+        ByteBuffer pixels;
+        const FileImage image = image_of(Bytes{0, 1});
+        EXPECT_EQ(c.bits == 4 ? decode_rle4(image, h, pixels) : decode_rle8(image, h, pixels),
+                  BitmapProblem::truncated_pixels);
+    }
+}
+
+TEST(Rle, TheWidthAndTheSizeAreCheckedBeforeDecoding) {
+    // A valid stream, so only the size can refuse it.
+    const struct {
+        std::int32_t width, height;
+        BitmapProblem problem;
+    } cases[] = {
+        {12, 1, BitmapProblem::unsupported_width},
+        {0, 1, BitmapProblem::unsupported_width},
+        {-8, 1, BitmapProblem::unsupported_width},
+        {8192, 8192, BitmapProblem::none},
+        {8192, -8192, BitmapProblem::none},
+        {8192, 8193, BitmapProblem::too_many_pixels},
+        {1 << 23, 9, BitmapProblem::too_many_pixels},
+        {0x7FFFFFF8, INT32_MIN, BitmapProblem::too_many_pixels},
+        {8, 0, BitmapProblem::none},
+    };
+    for (const unsigned bits : {4u, 8u}) {
+        for (const auto& c : cases) {
+            EXPECT_EQ(decode(bits, c.width, c.height, eob).problem, c.problem)
+                << "RLE" << bits << ": " << c.width << " x " << c.height;
+        }
+    }
+}
+
+}  // namespace
