@@ -23,7 +23,7 @@
 #include "load_file.h"
 #include "palette_match.h"
 #include "pixel_encoding.h"
-#include "rle4.h"
+#include "rle.h"
 #include "sprite_file.h"
 
 namespace {
