@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """Writes the fuzzer's seed corpus into fuzz/corpus/: small valid 1-bit,
-4-bit and RLE4 bitmaps of every shape the converter takes, and hostile
+4-bit, 8-bit, RLE4 and RLE8 bitmaps of every shape the converter takes, and hostile
 variations of them.
 
     python3 fuzz/make_seeds.py
@@ -47,6 +47,34 @@ def bmp1(width, height, top_down=False):
                        len(pixels), 2835, 2835, 0, 0)
     head = b"BM" + struct.pack("<IHHI", offset + len(pixels), 0, 0, offset)
     return bytearray(head + info + palette + pixels)
+
+
+def bmp8(width, height, top_down=False, colors_used=16):
+    """An 8-bit picture whose indices run past the palette's end."""
+    row = (width + 3) // 4 * 4
+    rows = [bytes(((y * 13 + x * 7) % 40) for x in range(row)) for y in range(height)]
+    stored = rows if top_down else rows[::-1]
+    count = colors_used if 1 <= colors_used <= 256 else 256
+    palette = b"".join(bytes((b, g, r, 0)) for r, g, b in (PALETTE * 16)[:count])
+    offset = 14 + 40 + len(palette)
+    pixels = b"".join(stored)
+    info = struct.pack("<IiiHHIIiiII", 40, width, -height if top_down else height, 1, 8, 0,
+                       len(pixels), 2835, 2835, colors_used, 0)
+    head = b"BM" + struct.pack("<IHHI", offset + len(pixels), 0, 0, offset)
+    return bytearray(head + info + palette + pixels)
+
+
+def rle8(width, height, stream):
+    palette = b"".join(bytes((b, g, r, 0)) for r, g, b in PALETTE)
+    offset = 14 + 40 + len(palette)
+    info = struct.pack("<IiiHHIIiiII", 40, width, height, 1, 8, 1, len(stream), 2835, 2835, 16, 0)
+    head = b"BM" + struct.pack("<IHHI", offset + len(stream), 0, 0, offset)
+    return bytearray(head + info + palette + stream)
+
+
+# Every RLE8 command: a run, absolute pixels (odd, padded), end of line, a
+# delta, end of bitmap.
+RLE8_ALL = bytes([3, 0x12, 0, 5, 4, 5, 6, 7, 30, 0, 0, 0, 0, 2, 1, 1, 4, 9, 0, 1])
 
 
 # Every RLE4 command: a run, absolute pixels (odd, padded), end of line, a
@@ -113,6 +141,15 @@ def main():
     seeds["rle4-too-large"] = rle4(8192, 8193, bytes([0, 1]))
     for length in range(len(RLE4_ALL)):
         seeds["rle4-cut-%02d" % length] = rle4(16, 3, RLE4_ALL[:length])
+    seeds["valid-8bit-16x3"] = bmp8(16, 3)
+    seeds["valid-8bit-24x2-topdown"] = bmp8(24, 2, top_down=True)
+    seeds["valid-8bit-8x2-256-colours"] = bmp8(8, 2, colors_used=0)
+    seeds["valid-rle8-every-command"] = rle8(16, 3, RLE8_ALL)
+    seeds["valid-rle8-topdown"] = rle8(16, -3, RLE8_ALL)
+    seeds["rle8-run-past-row"] = rle8(8, 2, bytes([255, 7, 0, 0, 0, 255]) + bytes(256) + bytes([0, 1]))
+    seeds["rle8-too-large"] = rle8(8192, 8193, bytes([0, 1]))
+    for length in range(0, len(RLE8_ALL), 3):
+        seeds["rle8-cut-%02d" % length] = rle8(16, 3, RLE8_ALL[:length])
     os.makedirs(os.path.join(HERE, "corpus"), exist_ok=True)
     for name, data in seeds.items():
         with open(os.path.join(HERE, "corpus", name + ".bmp"), "wb") as out:

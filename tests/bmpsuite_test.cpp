@@ -87,27 +87,37 @@ Bytes widened(const std::string& name) {
     return bytes;
 }
 
-TEST(BmpSuite, WidenedOneBitFourBitAndRle4PicturesConvert) {
+TEST(BmpSuite, WidenedOneFourAndEightBitAndRunLengthEncodedPicturesConvert) {
     if (!fs::is_directory(suite)) {
         GTEST_SKIP() << "no BMP suite at " << suite;
     }
     TempDir dir;
     const char* const names[] = {"g/pal1.bmp",   "g/pal1bg.bmp",     "g/pal1wb.bmp",    "g/pal4.bmp",
                                  "g/pal4gs.bmp", "g/pal4rle.bmp",    "q/pal4rletrns.bmp", "q/pal4rlecut.bmp",
-                                 "b/badrle4.bmp", "b/badrle4bis.bmp", "b/badrle4ter.bmp"};
+                                 "b/badrle4.bmp", "b/badrle4bis.bmp", "b/badrle4ter.bmp",
+                                 "g/pal8.bmp",   "g/pal8-0.bmp",     "g/pal8gs.bmp",    "g/pal8rle.bmp",
+                                 "g/pal8topdown.bmp", "g/pal8v4.bmp", "g/pal8v5.bmp",   "q/pal8rletrns.bmp",
+                                 "q/pal8rlecut.bmp",  "q/pal8offs.bmp", "q/pal8oversizepal.bmp"};
     for (const char* const name : names) {
         write_file(dir.file("pic.bmp"), widened(name));
         const ProcessResult r = run_quadrelle(dir.path, {"pic.bmp"}, memory_limit());
         EXPECT_EQ(r.status, 0) << name << ":\n" << r.out;
         EXPECT_EQ(read_file(dir.file("pic.spr")).size(), 2u + 128 * 64 / 2) << name;
     }
-    // The same picture, run-length encoded and not: the same sprite (the RLE
-    // stream leaves the 128th column unset, and the rows' padding is 0).
-    write_file(dir.file("rle.bmp"), widened("g/pal4rle.bmp"));
-    write_file(dir.file("raw.bmp"), widened("g/pal4.bmp"));
-    ASSERT_EQ(run_quadrelle(dir.path, {"rle.bmp"}).status, 0);
-    ASSERT_EQ(run_quadrelle(dir.path, {"raw.bmp"}).status, 0);
-    EXPECT_EQ(read_file(dir.file("rle.spr")), read_file(dir.file("raw.spr")));
+    // The same picture, run-length encoded and not, top-down, with other
+    // headers or palette sizes: the same sprite (an RLE stream leaves the
+    // 128th column unset, index 0, and the rows' padding is 0).
+    const std::pair<const char*, const char*> same[] = {
+        {"g/pal4rle.bmp", "g/pal4.bmp"},      {"g/pal8rle.bmp", "g/pal8.bmp"}, {"g/pal8topdown.bmp", "g/pal8.bmp"},
+        {"g/pal8v5.bmp", "g/pal8.bmp"},       {"g/pal8-0.bmp", "g/pal8.bmp"},  {"q/pal8oversizepal.bmp", "g/pal8.bmp"},
+    };
+    for (const auto& [one, other] : same) {
+        write_file(dir.file("one.bmp"), widened(one));
+        write_file(dir.file("other.bmp"), widened(other));
+        ASSERT_EQ(run_quadrelle(dir.path, {"one.bmp"}).status, 0) << one;
+        ASSERT_EQ(run_quadrelle(dir.path, {"other.bmp"}).status, 0) << other;
+        EXPECT_EQ(read_file(dir.file("one.spr")), read_file(dir.file("other.spr"))) << one << " and " << other;
+    }
 }
 
 }  // namespace
