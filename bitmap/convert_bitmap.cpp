@@ -4,6 +4,7 @@
 #include "count_palette_use.h"
 #include "decode_pixels.h"
 #include "pixel_encoding.h"
+#include "strict_palette.h"
 
 Conversion convert_bitmap(const FileImage& image, ConversionRequest request) {
     Conversion conversion;
@@ -22,15 +23,28 @@ Conversion convert_bitmap(const FileImage& image, ConversionRequest request) {
     }
     PaletteMap map;
     conversion.palette = match_palette(image.bytes.data.get() + palette_offset(header), count, map);
+    if (request.see_through) {
+        conversion.see_through = see_through_indices(*conversion.palette, *request.see_through);
+        for (unsigned i = 0; i < map.entries.size(); ++i) {
+            if (conversion.see_through.test(i)) {
+                map.entries[i] = 0;  // no bits: black
+            }
+        }
+    }
 
     PixelBuffer pixels;
     if ((problem = decode_pixels(image, header, pixels)) != BitmapProblem::none) {
         return conversion;
     }
+    if (request.see_through && conversion.see_through.none()) {
+        problem = BitmapProblem::see_through_not_in_palette;
+        return conversion;
+    }
     if (request.count_palette_use) {
         conversion.palette_use = count_palette_use(pixels, static_cast<std::uint64_t>(header.width));
     }
-    if (!split_planes(pixels, map, conversion.planes)) {
+    if (!split_planes(pixels, map, conversion.planes) ||
+        (request.see_through && !split_planes(pixels, mask_map(conversion.see_through), conversion.mask.emplace()))) {
         problem = BitmapProblem::out_of_memory;
     }
     return conversion;
