@@ -1,7 +1,10 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
+
+#include "see_through.h"
 
 // The converter's command line:
 //
@@ -14,12 +17,24 @@
 // Short options are not bundled and take no attached value; long options are
 // not abbreviated.
 
+// A frame's pixels: both positive, the width a multiple of 8.
+struct FramePixels {
+    std::uint32_t width = 0, height = 0;
+};
+
 struct Options {
     std::optional<std::string> output;  // -o, --output: the sprite's path
     bool quiet = false;                 // -q, --quiet
     bool strict = false;                // --strict
     bool help = false;                  // -h, --help
     bool version = false;               // --version
+    std::optional<FramePixels> frames;  // -f, --frames WxH
+    // -t, --transparent: a palette index in decimal, or #RRGGBB.
+    std::optional<SeeThroughColor> see_through;
+    std::string see_through_text;  // as given
+    bool interleave = false;       // --interleave: the mask inside the sprite file
+    bool asm_listing = false;      // --asm
+    bool c_listing = false;        // --c
 };
 
 struct CommandLine {

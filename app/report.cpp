@@ -46,7 +46,7 @@ std::string too_large_text() {
            std::to_string(largest_input_bytes) + " bytes)!\n";
 }
 
-std::string problem_text(BitmapProblem problem, const BitmapHeader& header) {
+std::string problem_text(BitmapProblem problem, const BitmapHeader& header, const std::string& see_through) {
     switch (problem) {
     case BitmapProblem::none:
         return "";
@@ -79,6 +79,8 @@ std::string problem_text(BitmapProblem problem, const BitmapHeader& header) {
     }
     case BitmapProblem::truncated_pixels:
         return "Error: the file is truncated, the pixel data runs past its end!\n";
+    case BitmapProblem::see_through_not_in_palette:
+        return "Sorry! " + see_through + " is not in the palette, so nothing can be see-through!\n";
     case BitmapProblem::out_of_memory:
         return "Error: not enough memory!\n";
     }
@@ -160,6 +162,30 @@ std::string off_screen_text(const std::vector<OffScreenIndex>& indices) {
         text += line;
     }
     return text;
+}
+
+std::string frames_misfit_text(const BitmapHeader& header, FramePixels frame) {
+    char text[160];
+    std::snprintf(text, sizeof text, "Sorry! A %llux%llu picture is not a whole number of %ux%u frames!\n",
+                  static_cast<unsigned long long>(header.width), static_cast<unsigned long long>(row_count(header)),
+                  static_cast<unsigned>(frame.width), static_cast<unsigned>(frame.height));
+    return text;
+}
+
+void print_frames(std::FILE* out, std::uint64_t frames, FramePixels frame) {
+    std::fprintf(out, "Frames: %d of %dx%d\n", static_cast<int>(frames), static_cast<int>(frame.width),
+                 static_cast<int>(frame.height));
+}
+
+void print_written_files(std::FILE* out, const SpriteOutput& output) {
+    if (!output.mask.empty()) {
+        std::fprintf(out, "Mask written: %s\n", output.mask.c_str());
+    }
+    for (const std::string* listing : {&output.asm_listing, &output.c_listing}) {
+        if (!listing->empty()) {
+            std::fprintf(out, "Listing written: %s\n", listing->c_str());
+        }
+    }
 }
 
 void print_sprite_written(std::FILE* out) {

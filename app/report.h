@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "bitmap_checks.h"
+#include "command_line.h"
 #include "bitmap_header.h"
 #include "convert_bitmap.h"
 #include "palette_match.h"
@@ -25,8 +26,8 @@ std::string cannot_open_text(const char* path);
 std::string too_large_text();
 
 // The message for a problem ("" for none). Only the depth message needs a
-// value from the header.
-std::string problem_text(BitmapProblem problem, const BitmapHeader& header = {});
+// value from the header, and only the see-through one the colour as given.
+std::string problem_text(BitmapProblem problem, const BitmapHeader& header = {}, const std::string& see_through = "");
 
 // From "BMP header:" to the blank line after the "Active" colours.
 void print_header_report(std::FILE* out, const BitmapHeader& header);
@@ -46,8 +47,14 @@ void print_conversion_report(std::FILE* out, const Conversion& conversion);
 // a screen colour.
 std::string off_screen_text(const std::vector<OffScreenIndex>& indices);
 
-// The writer's success lines, and its failure message.
+// The picture does not cut into whole frames of that size.
+std::string frames_misfit_text(const BitmapHeader& header, FramePixels frame);
+
+// The writer's success lines, the frames, the files beside the sprite, and
+// its failure message.
 void print_sprite_written(std::FILE* out);
+void print_frames(std::FILE* out, std::uint64_t frames, FramePixels frame);
+void print_written_files(std::FILE* out, const SpriteOutput& output);
 std::string sprite_write_failure_text(const SpriteWriteResult& result, const char* input_path);
 
 // Where a run's failure message goes: on `out` as the report's last text,

@@ -37,31 +37,58 @@ int convert(const CommandLine& line, std::FILE* out, std::FILE* err) {
         return 1;
     }
 
-    const Conversion conversion = convert_bitmap(image, {.count_palette_use = options.strict});
+    const Conversion conversion =
+        convert_bitmap(image, {.count_palette_use = options.strict, .see_through = options.see_through});
     if (!options.quiet) {
         print_conversion_report(out, conversion);
     }
     if (conversion.problem != BitmapProblem::none) {
-        print_failure(failure, problem_text(conversion.problem, conversion.header.value_or(BitmapHeader{})));
+        print_failure(failure, problem_text(conversion.problem, conversion.header.value_or(BitmapHeader{}),
+                                            options.see_through_text));
         return 1;
     }
+    const BitmapHeader& header = *conversion.header;
+    const SpriteSize picture = sprite_size_of(header);
+    SpriteSize frame = picture;
+    if (options.frames) {
+        frame = {options.frames->width / 8, options.frames->height};
+        if (picture.line_bytes % frame.line_bytes != 0 || picture.height % frame.height != 0) {
+            print_failure(failure, frames_misfit_text(header, *options.frames));
+            return 1;
+        }
+    }
     if (options.strict) {
-        const std::vector<OffScreenIndex> off_screen = off_screen_indices(*conversion.palette, *conversion.palette_use);
+        const std::vector<OffScreenIndex> off_screen =
+            off_screen_indices(*conversion.palette, *conversion.palette_use, conversion.see_through);
         if (!off_screen.empty()) {
             print_failure(failure, off_screen_text(off_screen));
             return 1;
         }
     }
 
-    const std::string target = options.output ? *options.output : make_output_name(path);
+    SpriteOutput output;
+    output.sprite = options.output ? *options.output : make_output_name(path);
+    if (!output.sprite.empty()) {
+        output.mask = conversion.mask && !options.interleave ? companion_name(output.sprite, ".msk") : "";
+        output.asm_listing = options.asm_listing ? companion_name(output.sprite, ".inc") : "";
+        output.c_listing = options.c_listing ? companion_name(output.sprite, ".h") : "";
+    }
+    output.layout = layout_from_mode(line.mode);
+    output.picture = picture;
+    output.frame = frame;
+    output.interleave = options.interleave;
     const SpriteWriteResult written =
-        write_sprite(target, layout_from_mode(line.mode), *conversion.header, conversion.planes);
+        write_sprite_files(output, conversion.planes, conversion.mask ? &*conversion.mask : nullptr);
     if (written.outcome != SpriteWrite::written) {
         print_failure(failure, sprite_write_failure_text(written, path));
         return 1;
     }
     if (!options.quiet) {
         print_sprite_written(out);
+        if (options.frames) {
+            print_frames(out, output_frames(output), *options.frames);
+        }
+        print_written_files(out, output);
     }
     return 0;
 }

@@ -17,3 +17,44 @@ std::string make_output_name(std::string_view input_path, PathStyle style) {
     output += ".spr";
     return output;
 }
+
+namespace {
+
+// The file name of a path without its extension: up to its last dot, if
+// that is not its first character.
+std::string_view stem_of(std::string_view path, PathStyle style, std::size_t& name_start) {
+    name_start = file_name_start(path, style);
+    std::string_view name = path.substr(name_start);
+    const std::size_t dot = name.rfind('.');
+    if (dot != std::string_view::npos && dot != 0) {
+        name = name.substr(0, dot);
+    }
+    return name;
+}
+
+}  // namespace
+
+std::string companion_name(std::string_view sprite_path, std::string_view extension, PathStyle style) {
+    std::size_t name_start = 0;
+    const std::string_view stem = stem_of(sprite_path, style, name_start);
+    std::string name(sprite_path.substr(0, name_start));
+    name += stem;
+    name += extension;
+    return name;
+}
+
+std::string listing_prefix(std::string_view sprite_path, PathStyle style) {
+    std::size_t name_start = 0;
+    std::string prefix;
+    for (const char c : stem_of(sprite_path, style, name_start)) {
+        if ((static_cast<unsigned char>(c) & 0xC0) == 0x80) {
+            continue;  // inside a UTF-8 character, whose first byte made its '_'
+        }
+        const bool word = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+        prefix += word ? c : '_';
+    }
+    if (prefix.empty() || (prefix[0] >= '0' && prefix[0] <= '9')) {
+        prefix.insert(0, "spr_");
+    }
+    return prefix;
+}

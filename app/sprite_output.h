@@ -1,25 +1,44 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
 #include "bitmap_header.h"
 #include "plane_set.h"
 #include "sprite_layout.h"
+#include "sprite_size.h"
 
 // The layout a mode argument asks for, from its first character: none or
 // '0' is per_line, '1' whole_sprite; anything else names no layout, and the
 // sprite is its size bytes alone.
 std::optional<SpriteLayout> layout_from_mode(const char* mode);
 
+// What a run writes, and where ("" for a file it does not write).
+struct SpriteOutput {
+    std::string sprite;  // "" when no name could be formed
+    std::string mask;
+    std::string asm_listing;
+    std::string c_listing;
+
+    std::optional<SpriteLayout> layout;
+    SpriteSize picture;
+    SpriteSize frame;         // the picture itself without frames
+    bool interleave = false;  // the mask's bytes inside the sprite file
+};
+
 enum class SpriteWrite { written, no_name, cannot_write };
 
 struct SpriteWriteResult {
     SpriteWrite outcome = SpriteWrite::cannot_write;
-    std::string target;  // the sprite's path, "" when none can be formed
+    std::string target;  // the first file that could not be written
 };
 
-// Writes the sprite to `target` ("": no name could be formed). An existing
-// sprite is replaced only by a complete new one (replace_files).
-SpriteWriteResult write_sprite(const std::string& target, std::optional<SpriteLayout> layout,
-                               const BitmapHeader& header, const PlaneSet& planes);
+// Writes every file of the output from the planes (and the mask's planes,
+// with a mask file or interleaving), all or nothing: none replaces a file
+// before all are written (replace_files).
+SpriteWriteResult write_sprite_files(const SpriteOutput& output, const PlaneSet& planes, const PlaneSet* mask);
+
+// The frames a sprite file of this output holds, and the bytes of one.
+std::uint64_t output_frames(const SpriteOutput& output);
+std::uint64_t output_frame_bytes(const SpriteOutput& output);

@@ -22,6 +22,7 @@ enum class BitmapProblem {
     unsupported_width,        // not a positive multiple of 8 pixels
     too_many_pixels,          // a picture larger than largest_picture_pixels
     truncated_pixels,         // pixel data lies past the end of the file
+    see_through_not_in_palette,  // the see-through colour asked for is no entry examined
     out_of_memory,            // a buffer could not be allocated
 };
 

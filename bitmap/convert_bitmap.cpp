@@ -3,6 +3,7 @@
 #include "bmp_header.h"
 #include "decode_pixels.h"
 #include "pixel_encoding.h"
+#include "strict_palette.h"
 
 Conversion convert_bitmap(const FileImage& image, ConversionRequest request) {
     Conversion conversion;
@@ -21,17 +22,31 @@ Conversion convert_bitmap(const FileImage& image, ConversionRequest request) {
     }
     PaletteMap map;
     conversion.palette = match_palette(image.bytes.data.get() + palette_offset(header), count, map);
+    if (request.see_through) {
+        conversion.see_through = see_through_indices(*conversion.palette, *request.see_through);
+        for (unsigned i = 0; i < map.entries.size(); ++i) {
+            if (conversion.see_through.test(i)) {
+                map.entries[i] = 0;  // no bits: black
+            }
+        }
+    }
 
+    const PixelMaps maps = pixel_maps(header, map, conversion.see_through);
     PixelBuffer pixels;
     PaletteUse use;
-    if ((problem = decode_pixels(image, header, map, pixels, request.count_palette_use ? &use : nullptr)) !=
+    if ((problem = decode_pixels(image, header, maps.gather, pixels, request.count_palette_use ? &use : nullptr)) !=
         BitmapProblem::none) {
+        return conversion;
+    }
+    if (request.see_through && conversion.see_through.none()) {
+        problem = BitmapProblem::see_through_not_in_palette;
         return conversion;
     }
     if (request.count_palette_use) {
         conversion.palette_use = use;
     }
-    if (!split_planes(pixels, split_map(header, map), conversion.planes)) {
+    if (!split_planes(pixels, maps.picture, conversion.planes) ||
+        (request.see_through && !split_planes(pixels, mask_map(maps.see_through), conversion.mask.emplace()))) {
         problem = BitmapProblem::out_of_memory;
     }
     return conversion;

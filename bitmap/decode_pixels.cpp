@@ -33,14 +33,8 @@ BitmapProblem decode_indices(const FileImage& image, const BitmapHeader& header,
     return BitmapProblem::none;
 }
 
-// Each 4-bit value stands for itself.
-constexpr PaletteMap screen_color_map = [] {
-    PaletteMap map;
-    for (unsigned i = 0; i < 16; ++i) {
-        map.entries[i] = static_cast<ScreenColor>(i);
-    }
-    return map;
-}();
+// The value an 8-bit see-through pixel is gathered as: no screen colour.
+constexpr ScreenColor see_through_value = 15;
 
 }  // namespace
 
@@ -74,6 +68,19 @@ BitmapProblem decode_pixels(const FileImage& image, const BitmapHeader& header, 
     return problem;
 }
 
-const PaletteMap& split_map(const BitmapHeader& header, const PaletteMap& palette_map) {
-    return header.bits_per_pixel == 8 ? screen_color_map : palette_map;
+PixelMaps pixel_maps(const BitmapHeader& header, const PaletteMap& palette_map, const PaletteIndexSet& see_through) {
+    if (header.bits_per_pixel != 8) {
+        return {palette_map, palette_map, see_through};
+    }
+    PixelMaps maps{palette_map, {}, {}};
+    for (unsigned i = 0; i < maps.gather.entries.size(); ++i) {
+        if (see_through.test(i)) {
+            maps.gather.entries[i] = see_through_value;
+        }
+    }
+    for (unsigned value = 0; value < see_through_value; ++value) {
+        maps.picture.entries[value] = static_cast<ScreenColor>(value);
+    }
+    maps.see_through.set(see_through_value);
+    return maps;
 }

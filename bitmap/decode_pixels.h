@@ -6,6 +6,7 @@
 #include "palette_map.h"
 #include "palette_use.h"
 #include "pixel_buffer.h"
+#include "see_through.h"
 
 // The picture's pixels into `pixels`, top line first, two 4-bit values a
 // byte, from any bitmap this program converts: uncompressed 1-, 4- and
@@ -19,13 +20,24 @@
 //   5. the rows are gathered (their own checks: width, the rows' end, size).
 //
 // At 1 and 4 bits the values are palette indices. An 8-bit index does not
-// fit 4 bits, so there each is taken through `map` as it is gathered, and
-// the values are screen colours: split_map says which map the plane split
-// takes. When `use` is given, it receives how many pixels use each palette
-// index and where the first of them is.
+// fit 4 bits, so there each is taken through `map` (PixelMaps::gather) as
+// it is gathered. When `use` is given, it receives how many pixels use each
+// palette index and where the first of them is.
 BitmapProblem decode_pixels(const FileImage& image, const BitmapHeader& header, const PaletteMap& map,
                             PixelBuffer& pixels, PaletteUse* use = nullptr);
 
-// The map from decode_pixels' values to screen colours: the palette's map
-// for indices (1 and 4 bits), one that keeps each screen colour for 8 bits.
-const PaletteMap& split_map(const BitmapHeader& header, const PaletteMap& palette_map);
+// The maps between palette indices, decode_pixels' values and screen
+// colours. At 1 and 4 bits the values are the indices: `gather` is not
+// used, `picture` is the palette's map and `see_through` the see-through
+// indices. At 8 bits `gather` turns each index into its screen colour, or
+// into 15, which the matcher never gives, for a see-through index;
+// `picture` keeps each screen colour and makes 15 black, and `see_through`
+// is 15 alone.
+struct PixelMaps {
+    PaletteMap gather;
+    PaletteMap picture;
+    PaletteIndexSet see_through;
+};
+
+// `palette_map` is the palette's map, see-through entries already black.
+PixelMaps pixel_maps(const BitmapHeader& header, const PaletteMap& palette_map, const PaletteIndexSet& see_through);

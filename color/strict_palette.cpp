@@ -9,10 +9,11 @@ bool is_exact_screen_color(const MatchedEntry& entry) {
     return false;
 }
 
-std::vector<OffScreenIndex> off_screen_indices(const MatchedPalette& palette, const PaletteUse& use) {
+std::vector<OffScreenIndex> off_screen_indices(const MatchedPalette& palette, const PaletteUse& use,
+                                               const PaletteIndexSet& exempt) {
     std::vector<OffScreenIndex> found;
     for (unsigned i = 0; i < use.indices.size(); ++i) {
-        if (use.indices[i].pixels == 0) {
+        if (use.indices[i].pixels == 0 || exempt.test(i)) {
             continue;
         }
         const bool in_palette = i < palette.count;
@@ -21,4 +22,21 @@ std::vector<OffScreenIndex> off_screen_indices(const MatchedPalette& palette, co
         }
     }
     return found;
+}
+
+PaletteIndexSet see_through_indices(const MatchedPalette& palette, const SeeThroughColor& color) {
+    PaletteIndexSet indices;
+    if (color.index) {
+        if (*color.index < palette.count) {
+            indices.set(*color.index);
+        }
+        return indices;
+    }
+    for (unsigned i = 0; i < palette.count; ++i) {
+        const MatchedEntry& entry = palette.entries[i];
+        if (entry.red == color.color.red && entry.green == color.color.green && entry.blue == color.color.blue) {
+            indices.set(i);
+        }
+    }
+    return indices;
 }

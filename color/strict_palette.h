@@ -4,6 +4,7 @@
 
 #include "palette_match.h"
 #include "palette_use.h"
+#include "see_through.h"
 
 // Whether an entry is exactly one of the screen's colours, with no channel
 // forced to a level: (0, 0, 0), or the levels of one of the other 14.
@@ -18,5 +19,12 @@ struct OffScreenIndex {
     PaletteIndexUse use;
 };
 
-// Every such index, in index order.
-std::vector<OffScreenIndex> off_screen_indices(const MatchedPalette& palette, const PaletteUse& use);
+// Every such index, in index order, but those in `exempt` (the see-through
+// ones, which the screen never shows).
+std::vector<OffScreenIndex> off_screen_indices(const MatchedPalette& palette, const PaletteUse& use,
+                                               const PaletteIndexSet& exempt = {});
+
+// The entries a see-through colour names among those examined: the index,
+// if the palette has it, or every entry of that red, green and blue. Empty
+// when there is none.
+PaletteIndexSet see_through_indices(const MatchedPalette& palette, const SeeThroughColor& color);

@@ -383,7 +383,17 @@ bool write_temporary(Target& target, std::span<const ByteSpan> contents) {
     for (const ByteSpan& span : contents) {
         written = written && std::fwrite(span.data, 1, span.size, file) == span.size;
     }
-    return std::fclose(file) == 0 && written;
+    written = std::fclose(file) == 0 && written;
+    // The permission bits of a regular file being replaced, without the
+    // set-ID and sticky bits; a link gives none.
+    namespace fs = std::filesystem;
+    std::error_code error;
+    const fs::file_status existing = fs::symlink_status(path_in(target, target.name), error);
+    if (written && !error && existing.type() == fs::file_type::regular) {
+        fs::permissions(native_path(target.temporary), existing.permissions() & fs::perms::all, error);
+        written = !error;
+    }
+    return written;
 }
 
 bool move_into_place(const Target& target) {

@@ -49,6 +49,24 @@ static_assert(left_table[0] == 0 && right_table[0] == 0 && left_table[15] == 0 &
 
 const std::array<std::uint8_t, 16> left_pixel_bits = left_table;
 const std::array<std::uint8_t, 16> right_pixel_bits = right_table;
+
+namespace {
+
+// White has every bit of a pixel.
+constexpr ScreenColor every_bit = 13;
+static_assert(left_table[every_bit] == 0x47 && right_table[every_bit] == 0xB8 &&
+              (left_table[every_bit] | right_table[every_bit]) == 0xFF);
+
+}  // namespace
+
+PaletteMap mask_map(const PaletteIndexSet& see_through) {
+    PaletteMap map;
+    for (unsigned i = 0; i < map.entries.size(); ++i) {
+        map.entries[i] = see_through.test(i) ? every_bit : 0;
+    }
+    return map;
+}
+
 std::uint8_t encode_pixel_pair(std::uint8_t pixels, const PaletteMap& map) {
     // A ScreenColor is 0 to 15; the mask keeps any stray value in the tables.
     const ScreenColor left = map.entries[pixels >> 4] & 0x0F;

@@ -7,11 +7,17 @@
 #include "pixel_buffer.h"
 #include "plane_set.h"
 #include "screen_color.h"
+#include "see_through.h"
 
 // The bits of one pixel of each ScreenColor, in the left (high nibble) or
 // the right (low nibble) position of a screen byte.
 extern const std::array<std::uint8_t, 16> left_pixel_bits;
 extern const std::array<std::uint8_t, 16> right_pixel_bits;
+
+// The map under which split_planes gives a mask instead of a picture: every
+// bit of a see-through pixel set (0x47 on the left, 0xB8 on the right, the
+// bits of white), none of an opaque one.
+PaletteMap mask_map(const PaletteIndexSet& see_through);
 
 // One PixelBuffer byte (left pixel in the high nibble) as a screen byte.
 std::uint8_t encode_pixel_pair(std::uint8_t pixels, const PaletteMap& map);

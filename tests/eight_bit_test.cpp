@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "bitmap_fixture.h"
 #include "bmp_header.h"
 #include "convert_bitmap.h"
@@ -81,24 +83,54 @@ std::vector<Case> encodings() {
             {"RLE8", bmp8(3, compression_rle8, rle8_stream)}};
 }
 
+void expect_same_planes(const PlaneSet& got, const PlaneSet& want, const std::string& what) {
+    ASSERT_EQ(got.plane_length, want.plane_length) << what;
+    for (std::size_t k = 0; k < 4; ++k) {
+        const std::uint8_t* g = got.planes[k].data.get();
+        const std::uint8_t* w = want.planes[k].data.get();
+        EXPECT_EQ(Bytes(g, g + got.plane_length), Bytes(w, w + got.plane_length)) << what << ", plane " << k;
+    }
+}
+
+// A 4-bit picture of the pixels' values, two a byte.
+Bytes nibbles(const std::function<unsigned(std::uint8_t index)>& value_of) {
+    Bytes rows(picture.size() / 2, 0);
+    for (std::size_t i = 0; i < picture.size(); ++i) {
+        rows[i / 2] |= static_cast<std::uint8_t>(value_of(picture[i]) << (i % 2 == 0 ? 4 : 0));
+    }
+    return rows;
+}
+
 TEST(EightBit, EveryEncodingGivesThePlanesOfItsScreenColours) {
     // The expected planes: a 4-bit picture of the screen colours themselves.
-    Bytes colours(picture.size() / 2, 0);
-    for (std::size_t i = 0; i < picture.size(); ++i) {
-        colours[i / 2] |= static_cast<std::uint8_t>(color_of_entry(picture[i]) << (i % 2 == 0 ? 4 : 0));
-    }
-    const Conversion expected = convert_bitmap(image_of(make_bmp4(width, 3, colours)));
+    const Conversion expected = convert_bitmap(image_of(make_bmp4(width, 3, nibbles(color_of_entry))));
     ASSERT_EQ(expected.problem, BitmapProblem::none);
     for (const Case& c : encodings()) {
         const Conversion conversion = convert_bitmap(image_of(c.file));
         ASSERT_EQ(conversion.problem, BitmapProblem::none) << c.name;
-        ASSERT_EQ(conversion.planes.plane_length, expected.planes.plane_length) << c.name;
-        for (std::size_t k = 0; k < 4; ++k) {
-            const auto* got = conversion.planes.planes[k].data.get();
-            const auto* want = expected.planes.planes[k].data.get();
-            EXPECT_EQ(Bytes(got, got + conversion.planes.plane_length), Bytes(want, want + conversion.planes.plane_length))
-                << c.name << ", plane " << k;
-        }
+        expect_same_planes(conversion.planes, expected.planes, c.name);
+    }
+}
+
+TEST(EightBit, ASeeThroughIndexIsBlackInThePictureAndSetInTheMask) {
+    // Index 19 (a run of 12) see-through; the expected planes from 4-bit
+    // pictures: the colours with index 19 black, and a mask picture whose
+    // index 1 marks index 19's pixels.
+    const Conversion picture_planes = convert_bitmap(image_of(make_bmp4(
+        width, 3, nibbles([](std::uint8_t index) { return index == 19 ? 0u : unsigned{color_of_entry(index)}; }))));
+    ConversionRequest mask_request;
+    mask_request.see_through = SeeThroughColor{1, {}};
+    const Conversion mask_planes = convert_bitmap(
+        image_of(make_bmp4(width, 3, nibbles([](std::uint8_t index) { return index == 19 ? 1u : 0u; }))), mask_request);
+    ASSERT_TRUE(mask_planes.mask.has_value());
+    ConversionRequest request;
+    request.see_through = SeeThroughColor{19, {}};
+    for (const Case& c : encodings()) {
+        const Conversion conversion = convert_bitmap(image_of(c.file), request);
+        ASSERT_EQ(conversion.problem, BitmapProblem::none) << c.name;
+        expect_same_planes(conversion.planes, picture_planes.planes, c.name);
+        ASSERT_TRUE(conversion.mask.has_value()) << c.name;
+        expect_same_planes(*conversion.mask, *mask_planes.mask, std::string(c.name) + ", mask");
     }
 }
 
@@ -113,7 +145,9 @@ TEST(EightBit, EachIndexsUseIsCountedWithItsFirstPixel) {
     }
     ASSERT_EQ(expected.indices[0].pixels, 11u);  // 1 drawn, 10 never set by the RLE8 stream
     for (const Case& c : encodings()) {
-        const Conversion conversion = convert_bitmap(image_of(c.file), {.count_palette_use = true});
+        ConversionRequest request;
+        request.count_palette_use = true;
+        const Conversion conversion = convert_bitmap(image_of(c.file), request);
         ASSERT_TRUE(conversion.palette_use.has_value()) << c.name;
         for (unsigned i = 0; i < 256; ++i) {
             const PaletteIndexUse& got = conversion.palette_use->indices[i];

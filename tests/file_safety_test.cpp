@@ -18,8 +18,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A build that reaches files through standard C++ alone has no permission
-// bits to carry over and no places to hold a run at.
+// A build that reaches files through standard C++ alone has no places to
+// hold a run at, and no open that does not wait for a named pipe's writer.
 #ifdef QUADRELLE_PORTABLE_IO
 #define SKIP_WITHOUT_POSIX_FILES() GTEST_SKIP() << "files are reached through standard C++ alone"
 #else
@@ -32,6 +32,7 @@ int shell(const std::string& dir, const std::string& script) {
 }
 
 TEST(FileSafety, AnInputSwappedWithANamedPipeNeverHangsTheProgram) {
+    SKIP_WITHOUT_POSIX_FILES();  // standard C++ cannot open a file without waiting for a pipe
     // While a loop keeps putting a picture and a named pipe in turn at the
     // path, the program runs 300 times: whichever it opens, it must end.
     TempDir dir;
@@ -166,7 +167,6 @@ TEST(FileSafety, ALeftoverOfAnotherSpriteOrNotLikeOursIsLeftAlone) {
 }
 
 TEST(FileSafety, AReplacedSpriteKeepsItsPermissionBitsAndANewOneFollowsTheUmask) {
-    SKIP_WITHOUT_POSIX_FILES();
     const struct {
         const char* umask;
         int old_mode;  // -1: no sprite before the run
@@ -195,7 +195,6 @@ TEST(FileSafety, AReplacedSpriteKeepsItsPermissionBitsAndANewOneFollowsTheUmask)
 }
 
 TEST(FileSafety, ASpriteThatWasALinkTakesNoBitsFromWhatItPointedTo) {
-    SKIP_WITHOUT_POSIX_FILES();
     // A link to a set-user-ID program: the sprite that replaces the link is a
     // new file, with the umask's bits, and the program stays as it was.
     TempDir dir;

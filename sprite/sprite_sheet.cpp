@@ -1,0 +1,85 @@
+#include "sprite_sheet.h"
+
+#include <cstring>
+
+#include "plane_set.h"
+#include "sprite_decode.h"
+
+bool deinterleave(const std::uint8_t* file, std::size_t length, std::size_t frame_bytes, ByteBuffer& sprite,
+                  ByteBuffer& mask) {
+    if (frame_bytes < 2 || frame_bytes % 2 != 0 || length % frame_bytes != 0) {
+        return false;
+    }
+    const std::size_t plain = 2 + (frame_bytes - 2) / 2;
+    const std::size_t frames = length / frame_bytes;
+    if (!allocate_bytes(sprite, frames * plain) || !allocate_bytes(mask, frames * plain)) {
+        return false;
+    }
+    for (std::size_t f = 0; f < frames; ++f) {
+        const std::uint8_t* in = file + f * frame_bytes;
+        std::uint8_t* s = sprite.data.get() + f * plain;
+        std::uint8_t* m = mask.data.get() + f * plain;
+        s[0] = m[0] = in[0];
+        s[1] = m[1] = in[1];
+        for (std::size_t i = 0; i < plain - 2; ++i) {
+            m[2 + i] = in[2 + 2 * i];
+            s[2 + i] = in[3 + 2 * i];
+        }
+    }
+    return true;
+}
+
+namespace {
+
+// One frame as rows of pixel codes.
+bool frame_rows(const std::uint8_t* frame, SpriteSize size, SpriteLayout layout, unsigned scale, ByteBuffer& rows) {
+    PlaneSet planes;
+    return read_planes(frame, size, layout, planes) && planes_to_rows(planes, size, scale, rows);
+}
+
+}  // namespace
+
+bool frames_to_sheet(const std::uint8_t* sprite, const std::uint8_t* mask, SpriteSize size, std::uint64_t frames,
+                     std::uint64_t columns, SpriteLayout layout, unsigned scale, Sheet& sheet) {
+    if (columns == 0 || frames == 0) {
+        return false;
+    }
+    const std::uint64_t across = frames < columns ? frames : columns;
+    const std::uint64_t down = (frames + columns - 1) / columns;
+    const std::uint64_t frame_width = size.line_bytes * 8 * scale;
+    const std::uint64_t frame_height = size.height * scale;
+    sheet.width = across * frame_width;
+    sheet.height = down * frame_height;
+    if (!allocate_bytes(sheet.rows, sheet.width / 2 * sheet.height)) {
+        return false;
+    }
+    std::memset(sheet.rows.data.get(), 0, sheet.rows.size);
+    const std::uint64_t frame_bytes = 2 + 4 * size.line_bytes * size.height;
+    const std::uint64_t row_bytes = frame_width / 2;  // a multiple of 4: whole bytes
+    ByteBuffer rows;
+    ByteBuffer mask_rows;
+    for (std::uint64_t f = 0; f < frames; ++f) {
+        if (!frame_rows(sprite + f * frame_bytes, size, layout, scale, rows) ||
+            (mask != nullptr && !frame_rows(mask + f * frame_bytes, size, layout, scale, mask_rows))) {
+            return false;
+        }
+        if (mask != nullptr) {
+            for (std::size_t i = 0; i < rows.size; ++i) {
+                const std::uint8_t m = mask_rows.data[i];
+                std::uint8_t& pair = rows.data[i];
+                if ((m & 0xF0) != 0) {
+                    pair = static_cast<std::uint8_t>((pair & 0x0F) | see_through_code << 4);
+                }
+                if ((m & 0x0F) != 0) {
+                    pair = static_cast<std::uint8_t>((pair & 0xF0) | see_through_code);
+                }
+            }
+        }
+        std::uint8_t* corner = sheet.rows.data.get() + f / columns * frame_height * (sheet.width / 2) +
+                               f % columns * row_bytes;
+        for (std::uint64_t y = 0; y < frame_height; ++y) {
+            std::memcpy(corner + y * (sheet.width / 2), rows.data.get() + y * row_bytes, static_cast<std::size_t>(row_bytes));
+        }
+    }
+    return true;
+}
