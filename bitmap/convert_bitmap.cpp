@@ -33,18 +33,18 @@ Conversion convert_bitmap(const FileImage& image, ConversionRequest request) {
 
     const PixelMaps maps = pixel_maps(header, map, conversion.see_through);
     PixelBuffer pixels;
-    PaletteUse use;
-    if ((problem = decode_pixels(image, header, maps.gather, pixels, request.count_palette_use ? &use : nullptr)) !=
-        BitmapProblem::none) {
+    std::optional<PaletteUse> use;
+    if (request.count_palette_use) {
+        use.emplace();
+    }
+    if ((problem = decode_pixels(image, header, maps.gather, pixels, use ? &*use : nullptr)) != BitmapProblem::none) {
         return conversion;
     }
     if (request.see_through && conversion.see_through.none()) {
         problem = BitmapProblem::see_through_not_in_palette;
         return conversion;
     }
-    if (request.count_palette_use) {
-        conversion.palette_use = use;
-    }
+    conversion.palette_use = use;
     if (!split_planes(pixels, maps.picture, conversion.planes) ||
         (request.see_through && !split_planes(pixels, mask_map(maps.see_through), conversion.mask.emplace()))) {
         problem = BitmapProblem::out_of_memory;
