@@ -18,11 +18,6 @@ namespace fs = std::filesystem;
 
 const std::string example_sprite = "examples/expected/rainbow-mode0.spr";
 
-struct Example {
-    Example() { fs::copy_file(source_path("examples/rainbow.bmp"), dir.file("rainbow.bmp")); }
-    TempDir dir;
-};
-
 TEST(Options, HelpAndVersion) {
     const ProcessResult help = run_quadrelle(".", {"--help"});
     EXPECT_EQ(help.status, 0);
@@ -39,7 +34,7 @@ TEST(Options, HelpAndVersion) {
 }
 
 TEST(Options, OutputGoesExactlyWhereItSays) {
-    Example example;
+    ExampleDir example;
     fs::create_directory(example.dir.file("gfx"));
     // Into another folder, under a name of any form.
     ASSERT_EQ(run_quadrelle(example.dir.path, {"-o", "gfx/hero.bin", "rainbow.bmp"}).status, 0);
@@ -61,7 +56,7 @@ TEST(Options, OutputGoesExactlyWhereItSays) {
 }
 
 TEST(Options, AnOutputInAFolderThatIsNotThereIsAWriteErrorThatNamesIt) {
-    Example example;
+    ExampleDir example;
     const ProcessResult r = run_quadrelle(example.dir.path, {"-o", "no/such/hero.spr", "rainbow.bmp"});
     EXPECT_EQ(r.status, 1);
     EXPECT_TRUE(r.out.ends_with("---------------------------------\nError writing file: no/such/hero.spr")) << r.out;
@@ -69,7 +64,7 @@ TEST(Options, AnOutputInAFolderThatIsNotThereIsAWriteErrorThatNamesIt) {
 }
 
 TEST(Options, QuietPrintsNothingForAGoodFile) {
-    Example example;
+    ExampleDir example;
     const ProcessResult r = run_quadrelle(example.dir.path, {"-q", "rainbow.bmp"});
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out, "");

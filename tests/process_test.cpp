@@ -17,12 +17,6 @@ namespace fs = std::filesystem;
 
 const std::string write_error = "Error writing file: ";
 
-// A folder holding a copy of the example picture.
-struct ExampleDir {
-    ExampleDir() { fs::copy_file(source_path("examples/rainbow.bmp"), dir.file("rainbow.bmp")); }
-    TempDir dir;
-};
-
 TEST(Process, ConvertsTheExampleInBothLayouts) {
     const struct {
         std::vector<std::string> mode;

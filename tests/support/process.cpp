@@ -30,6 +30,8 @@ TempDir::~TempDir() {
     fs::remove_all(path, error);
 }
 
+ExampleDir::ExampleDir() { fs::copy_file(source_path("examples/rainbow.bmp"), dir.file("rainbow.bmp")); }
+
 std::vector<std::string> list_tree(const std::string& dir) {
     std::vector<std::string> paths;
     for (const auto& entry : fs::recursive_directory_iterator(dir)) {

@@ -16,6 +16,12 @@ struct TempDir {
     std::string path;
 };
 
+// A fresh folder holding a copy of the example picture, rainbow.bmp.
+struct ExampleDir {
+    ExampleDir();
+    TempDir dir;
+};
+
 // Every file and folder below `dir`, as sorted paths relative to it.
 std::vector<std::string> list_tree(const std::string& dir);
 
