@@ -11,21 +11,26 @@
 #include "bitmap_fixture.h"
 #include "bmp_header.h"
 #include "process.h"
+#include "report.h"
 
 namespace {
 
 const std::string heading = "\nBMP Decoding data...\n---------------------------------\n";
-const std::string truncated_headers = "Error: the file is truncated, its headers are incomplete!\n";
-const std::string os2_header = "Sorry! Info headers shorter than 40 bytes (OS/2 bitmaps) not supported!\n";
-const std::string truncated_palette = "Error: the file is truncated, the palette runs past its end!\n";
-const std::string bad_width = "Sorry! The width must be a positive multiple of 8 pixels!\n";
-const std::string truncated_pixels = "Error: the file is truncated, the pixel data runs past its end!\n";
-const std::string too_many_pixels = "Sorry! The picture must have at most 67108864 pixels (8192 x 8192)!\n";
-const std::string compressed = "Sorry! Compressed data not supporded yet!...";
+// The endings come from the program's own texts; the goldens hold them
+// word for word.
+const std::string truncated_headers = problem_text(BitmapProblem::truncated_headers);
+const std::string os2_header = problem_text(BitmapProblem::unsupported_info_header);
+const std::string truncated_palette = problem_text(BitmapProblem::truncated_palette);
+const std::string bad_width = problem_text(BitmapProblem::unsupported_width);
+const std::string truncated_pixels = problem_text(BitmapProblem::truncated_pixels);
+const std::string too_many_pixels = problem_text(BitmapProblem::too_many_pixels);
+const std::string compressed = problem_text(BitmapProblem::compressed);
+const std::string wrong_format = problem_text(BitmapProblem::not_a_bitmap);
 
 std::string depth(int bits) {
-    return "Sorry! Only 1-, 4- and 8-bit bitmaps can be converted, this one has " + std::to_string(bits) +
-           " bits per pixel!\n";
+    BitmapHeader header;
+    header.bits_per_pixel = static_cast<std::uint16_t>(bits);
+    return problem_text(BitmapProblem::unsupported_depth, header);
 }
 
 // A 16 x 2 picture: top line palette indices 0..15, bottom line 15..0.
@@ -66,7 +71,7 @@ std::vector<EarlyExit> early_exits() {
     using namespace bmp_field;
     return {
         // Not a bitmap, or headers that cannot be read.
-        {"not-bm", Bytes{'B', 'A', 0, 0}, "Analizing... Wrong file format!..."},
+        {"not-bm", Bytes{'B', 'A', 0, 0}, "Analizing... " + wrong_format},
         {"bm-only", Bytes{'B', 'M'}, "BMP format detected!\n\n" + truncated_headers},
         {"header-cut-17", cut(good(), 17), "BMP format detected!\n\n" + truncated_headers},
         {"info-header-cut-40", cut(good(), 40), truncated_headers},
