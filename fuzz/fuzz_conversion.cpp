@@ -1,12 +1,16 @@
 // Runs the whole conversion on arbitrary bytes, in memory: the format check,
 // header decoding, palette matching, every gate, the pixel decoding, the
 // plane split and both sprite layouts. An uncompressed picture is also
-// converted in the other row order, which must give the same planes.
+// converted in the other row order, which must give the same planes. Then
+// again with a see-through colour and frames, chosen from the file header's
+// reserved bytes (6 to 9, which the conversion never reads), whose mask and
+// frames must agree with the planes.
 //
 // Built with libFuzzer as quadrelle_fuzz; built without it (fuzz_replay.cpp)
 // as a plain program that replays the files it is given.
 
 #include <cstdint>
+#include <array>
 #include <cstring>
 #include <vector>
 
@@ -59,6 +63,78 @@ void check_other_row_order(const FileImage& image, const Conversion& conversion)
     }
 }
 
+// Byte g of line y of block k of frame f, in mode 0, is byte g of that
+// frame's part of line y of plane k.
+void check_frames(const Conversion& conversion, SpriteSize picture, SpriteSize frame) {
+    const std::array<std::uint8_t, 2> size_bytes = size_bytes_of(frame);
+    std::vector<std::uint8_t> sprite;
+    for (const ByteSpan& piece :
+         sprite_pieces(picture, frame, size_bytes, conversion.planes, SpriteLayout::per_line)) {
+        sprite.insert(sprite.end(), piece.data, piece.data + piece.size);
+    }
+    const std::uint64_t frames = frame_count(picture, frame);
+    const std::uint64_t frame_bytes = 2 + 4 * frame.line_bytes * frame.height;
+    if (sprite.size() != frames * frame_bytes) {
+        __builtin_trap();
+    }
+    const std::uint64_t across = picture.line_bytes / frame.line_bytes;
+    for (std::uint64_t f = 0; f < frames; ++f) {
+        const std::uint8_t* in_file = sprite.data() + f * frame_bytes;
+        if (in_file[0] != size_bytes[0] || in_file[1] != size_bytes[1]) {
+            __builtin_trap();
+        }
+        for (std::uint64_t y = 0; y < frame.height; ++y) {
+            for (unsigned k = 0; k < 4; ++k) {
+                for (std::uint64_t g = 0; g < frame.line_bytes; ++g) {
+                    const std::uint64_t line = f / across * frame.height + y;
+                    const std::uint64_t at = line * picture.line_bytes + f % across * frame.line_bytes + g;
+                    if (in_file[2 + (4 * y + k) * frame.line_bytes + g] != conversion.planes.planes[k].data[at]) {
+                        __builtin_trap();
+                    }
+                }
+            }
+        }
+    }
+}
+
+// A see-through pixel has every bit in the mask and none in the sprite; an
+// opaque one none in the mask.
+void check_mask(const Conversion& conversion) {
+    if (!conversion.mask || conversion.mask->plane_length != conversion.planes.plane_length) {
+        __builtin_trap();
+    }
+    for (unsigned k = 0; k < 4; ++k) {
+        for (std::size_t i = 0; i < conversion.planes.plane_length; ++i) {
+            const std::uint8_t mask = conversion.mask->planes[k].data[i];
+            if (((mask & 0x47) != 0 && (mask & 0x47) != 0x47) || ((mask & 0xB8) != 0 && (mask & 0xB8) != 0xB8) ||
+                (mask & conversion.planes.planes[k].data[i]) != 0) {
+                __builtin_trap();
+            }
+        }
+    }
+}
+
+void check_see_through_and_frames(const FileImage& image, const std::uint8_t* reserved) {
+    ConversionRequest request;
+    request.see_through = SeeThroughColor{reserved[0], {}};
+    const Conversion conversion = convert_bitmap(image, request);
+    if (conversion.problem == BitmapProblem::see_through_not_in_palette) {
+        return;
+    }
+    if (conversion.problem != BitmapProblem::none) {
+        __builtin_trap();  // it converted without a see-through colour
+    }
+    check_mask(conversion);
+    // Frames of a half, a third ... of the picture each way, where they fit;
+    // small pictures only, for speed.
+    const SpriteSize picture = sprite_size_of(*conversion.header);
+    const std::uint64_t across = 1 + reserved[1] % 4, down = 1 + reserved[2] % 4;
+    if (conversion.planes.plane_length <= (1u << 16) && picture.line_bytes % across == 0 &&
+        picture.height % down == 0 && picture.height != 0) {
+        check_frames(conversion, picture, SpriteSize{picture.line_bytes / across, picture.height / down});
+    }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -85,5 +161,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
     }
     check_other_row_order(image, conversion);
+    if (size >= 10 && (data[6] & 1) != 0) {
+        check_see_through_and_frames(image, data + 7);
+    }
     return 0;
 }

@@ -150,6 +150,17 @@ def main():
     seeds["rle8-too-large"] = rle8(8192, 8193, bytes([0, 1]))
     for length in range(0, len(RLE8_ALL), 3):
         seeds["rle8-cut-%02d" % length] = rle8(16, 3, RLE8_ALL[:length])
+    # The reserved bytes 6 to 9 ask the fuzz target for a see-through index
+    # and frames: byte 6 odd, byte 7 the index, bytes 8 and 9 the frames
+    # across and down, less one.
+    def see_through(data, index, across, down):
+        return data[:6] + bytes([1, index, across - 1, down - 1]) + data[10:]
+    seeds["see-through-4bit-2x3-frames"] = see_through(bmp4(32, 6), 3, 2, 3)
+    seeds["see-through-1bit-frames"] = see_through(bmp1(16, 4), 1, 2, 2)
+    seeds["see-through-8bit-topdown"] = see_through(bmp8(24, 2, top_down=True), 5, 3, 2)
+    seeds["see-through-rle4-frames"] = see_through(rle4(16, 3, RLE4_ALL), 0, 2, 3)
+    seeds["see-through-rle8-frames"] = see_through(rle8(16, 3, RLE8_ALL), 2, 1, 3)
+    seeds["see-through-not-in-palette"] = see_through(bmp4(16, 2, colors_used=4), 9, 1, 1)
     os.makedirs(os.path.join(HERE, "corpus"), exist_ok=True)
     for name, data in seeds.items():
         with open(os.path.join(HERE, "corpus", name + ".bmp"), "wb") as out:
