@@ -17,11 +17,9 @@ Bytes good() {
     return make_bmp4(16, 2, filled_rows(16, 2, 0x5D));
 }
 
-TEST(Hostile, AValidBitmapCutAtEveryLength) {
-    // 4-bit, with both header lengths, RLE4 and 1-bit, as GIMP saves them.
-    for (const Bytes& whole : {good(), with_info_header_size(good(), 124),
-                               read_file(source_path("tests/data/gimp/colours-rle4.bmp")),
-                               read_file(source_path("tests/data/gimp/mask-1bit.bmp"))}) {
+// Each file cut at every length must be refused, without a sprite.
+void cut_at_every_length(const std::vector<Bytes>& files) {
+    for (const Bytes& whole : files) {
         TempDir dir;
         for (std::size_t length = 0; length < whole.size(); ++length) {
             write_file(dir.file("cut.bmp"), Bytes(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(length)));
@@ -32,6 +30,19 @@ TEST(Hostile, AValidBitmapCutAtEveryLength) {
             ASSERT_EQ(list_tree(dir.path), std::vector<std::string>{"cut.bmp"}) << length;
         }
     }
+}
+
+TEST(Hostile, AValidBitmapCutAtEveryLength) {
+    // 4-bit, with both header lengths, RLE4 and 1-bit, as GIMP saves them.
+    cut_at_every_length({good(), with_info_header_size(good(), 124),
+                         read_file(source_path("tests/data/gimp/colours-rle4.bmp")),
+                         read_file(source_path("tests/data/gimp/mask-1bit.bmp"))});
+}
+
+TEST(Hostile, AnEightBitBitmapCutAtEveryLength) {
+    // RLE8 as GIMP saves it, and 8-bit rows as mtPaint does.
+    cut_at_every_length({read_file(source_path("tests/data/gimp/screen-rle8.bmp")),
+                         read_file(source_path("tests/data/editors/mtpaint-8bit.bmp"))});
 }
 
 TEST(Hostile, AFileTooLargeForMemoryIsAMessageAndStatusOne) {
