@@ -125,12 +125,10 @@ void check_see_through_and_frames(const FileImage& image, const std::uint8_t* re
         __builtin_trap();  // it converted without a see-through colour
     }
     check_mask(conversion);
-    // Frames of a half, a third ... of the picture each way, where they fit;
-    // small pictures only, for speed.
+    // Frames of a half, a third ... of the picture each way, where they fit.
     const SpriteSize picture = sprite_size_of(*conversion.header);
     const std::uint64_t across = 1 + reserved[1] % 4, down = 1 + reserved[2] % 4;
-    if (conversion.planes.plane_length <= (1u << 16) && picture.line_bytes % across == 0 &&
-        picture.height % down == 0 && picture.height != 0) {
+    if (picture.line_bytes % across == 0 && picture.height % down == 0 && picture.height != 0) {
         check_frames(conversion, picture, SpriteSize{picture.line_bytes / across, picture.height / down});
     }
 }
@@ -161,7 +159,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
     }
     check_other_row_order(image, conversion);
-    if (size >= 10 && (data[6] & 1) != 0) {
+    // Small pictures only: a second conversion of one of 2^26 pixels would
+    // take most of the fuzzer's time.
+    if (size >= 10 && (data[6] & 1) != 0 && planes.plane_length <= (1u << 16)) {
         check_see_through_and_frames(image, data + 7);
     }
     return 0;
