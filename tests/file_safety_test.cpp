@@ -103,6 +103,29 @@ std::string listing(const std::vector<std::string>& names) {
     return text;
 }
 
+TEST(FileSafety, ASpriteWhosePathNearlyFillsThePathLimitIsWritten) {
+    // The sprite's path is 4090 bytes, within the limit of 4096 with its
+    // end; the temporary file beside it is reached through the folder's
+    // handle, so its longer name never makes a path of its own.
+    TempDir dir;
+    std::string folder;
+    while (folder.size() + 201 < 4090 - 6) {
+        folder += std::string(200, 'd') + "/";
+    }
+    folder += std::string(4090 - 5 - folder.size() - 1, 'e') + "/";
+    ASSERT_EQ((folder + "x.spr").size(), 4090u);
+    // Only a path relative to the test's folder is short enough to reach it.
+    ASSERT_EQ(shell(dir.path, "mkdir -p " + folder + " && cp " + shell_quote(source_path("examples/rainbow.bmp")) +
+                                  " " + folder + "x.bmp"),
+              0);
+    const ProcessResult r = run_quadrelle(dir.path, {folder + "x.bmp"});
+    EXPECT_EQ(r.status, 0) << r.out.substr(r.out.size() - std::min<std::size_t>(r.out.size(), 200));
+    EXPECT_EQ(shell(dir.path, "cmp " + folder + "x.spr " + shell_quote(source_path("examples/expected/rainbow-mode0.spr"))),
+              0);
+    // The folder is removed the same way.
+    ASSERT_EQ(shell(dir.path, "rm -r " + std::string(200, 'd')), 0);
+}
+
 TEST(FileSafety, AKilledRunLeavesNothingButANamedTemporaryFileThatALaterRunRemoves) {
     SKIP_WITHOUT_POSIX_FILES();
     // The test build of the program stops itself at a chosen point of the
