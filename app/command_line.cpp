@@ -80,14 +80,14 @@ bool parse_see_through(Options& options, std::string_view value, std::string& er
 // One option: its names (0 or nullptr for none), whether it takes a value,
 // and what it does with the value (false, with `error` set, when the value
 // is not one it takes).
-struct OptionSpec {
+struct OptionRule {
     char short_name;
     const char* long_name;
     bool takes_value;
     bool (*apply)(Options& options, std::string_view value, std::string& error);
 };
 
-constexpr OptionSpec option_specs[] = {
+constexpr OptionRule option_rules[] = {
     {'o', "output", true,
      [](Options& options, std::string_view value, std::string& error) {
          if (value.empty()) {
@@ -108,19 +108,19 @@ constexpr OptionSpec option_specs[] = {
     {0, "c", false, [](Options& options, std::string_view, std::string&) { return options.c_listing = true; }},
 };
 
-const OptionSpec* find_short(char name) {
-    for (const OptionSpec& spec : option_specs) {
-        if (spec.short_name != 0 && spec.short_name == name) {
-            return &spec;
+const OptionRule* find_short(char name) {
+    for (const OptionRule& rule : option_rules) {
+        if (rule.short_name != 0 && rule.short_name == name) {
+            return &rule;
         }
     }
     return nullptr;
 }
 
-const OptionSpec* find_long(std::string_view name) {
-    for (const OptionSpec& spec : option_specs) {
-        if (spec.long_name != nullptr && name == spec.long_name) {
-            return &spec;
+const OptionRule* find_long(std::string_view name) {
+    for (const OptionRule& rule : option_rules) {
+        if (rule.long_name != nullptr && name == rule.long_name) {
+            return &rule;
         }
     }
     return nullptr;
@@ -130,33 +130,33 @@ const OptionSpec* find_long(std::string_view name) {
 // Returns false with `error` set when it cannot.
 bool take_option(int argc, const char* const argv[], int& i, Options& options, std::string& error) {
     const std::string_view arg = argv[i];
-    const OptionSpec* spec = nullptr;
+    const OptionRule* rule = nullptr;
     std::optional<std::string_view> value;
     if (arg.starts_with("--")) {
         const std::size_t equals = arg.find('=');
-        spec = find_long(arg.substr(2, equals == std::string_view::npos ? std::string_view::npos : equals - 2));
-        if (spec != nullptr && equals != std::string_view::npos) {
-            if (!spec->takes_value) {
-                error = "option '--" + std::string(spec->long_name) + "' takes no value";
+        rule = find_long(arg.substr(2, equals == std::string_view::npos ? std::string_view::npos : equals - 2));
+        if (rule != nullptr && equals != std::string_view::npos) {
+            if (!rule->takes_value) {
+                error = "option '--" + std::string(rule->long_name) + "' takes no value";
                 return false;
             }
             value = arg.substr(equals + 1);
         }
     } else if (arg.size() == 2) {
-        spec = find_short(arg[1]);
+        rule = find_short(arg[1]);
     }
-    if (spec == nullptr) {
+    if (rule == nullptr) {
         error = "unknown option '" + std::string(arg) + "'";
         return false;
     }
-    if (spec->takes_value && !value) {
+    if (rule->takes_value && !value) {
         if (i + 1 >= argc) {
             error = "option '" + std::string(arg) + "' needs a value";
             return false;
         }
         value = argv[++i];
     }
-    return spec->apply(options, value.value_or(std::string_view{}), error);
+    return rule->apply(options, value.value_or(std::string_view{}), error);
 }
 
 }  // namespace
