@@ -19,7 +19,8 @@ namespace {
 namespace fs = std::filesystem;
 
 // A build that reaches files through standard C++ alone has no places to
-// hold a run at, and no open that does not wait for a named pipe's writer.
+// hold a run at, no open that does not wait for a named pipe's writer, and
+// no folder handle to reach a file through.
 #ifdef QUADRELLE_PORTABLE_IO
 #define SKIP_WITHOUT_POSIX_FILES() GTEST_SKIP() << "files are reached through standard C++ alone"
 #else
@@ -104,6 +105,7 @@ std::string listing(const std::vector<std::string>& names) {
 }
 
 TEST(FileSafety, ASpriteWhosePathNearlyFillsThePathLimitIsWritten) {
+    SKIP_WITHOUT_POSIX_FILES();  // standard C++ reaches a file by its whole path
     // The sprite's path is 4090 bytes, within the limit of 4096 with its
     // end; the temporary file beside it is reached through the folder's
     // handle, so its longer name never makes a path of its own.
