@@ -64,12 +64,18 @@ def bmp8(width, height, top_down=False, colors_used=16):
     return bytearray(head + info + palette + pixels)
 
 
-def rle8(width, height, stream):
+def rle(width, height, stream, bits):
+    """An RLE file: RLE4 (compression 2) at 4 bits, RLE8 (1) at 8."""
     palette = b"".join(bytes((b, g, r, 0)) for r, g, b in PALETTE)
     offset = 14 + 40 + len(palette)
-    info = struct.pack("<IiiHHIIiiII", 40, width, height, 1, 8, 1, len(stream), 2835, 2835, 16, 0)
+    compression = 2 if bits == 4 else 1
+    info = struct.pack("<IiiHHIIiiII", 40, width, height, 1, bits, compression, len(stream), 2835, 2835, 16, 0)
     head = b"BM" + struct.pack("<IHHI", offset + len(stream), 0, 0, offset)
     return bytearray(head + info + palette + stream)
+
+
+def rle8(width, height, stream):
+    return rle(width, height, stream, 8)
 
 
 # Every RLE8 command: a run, absolute pixels (odd, padded), end of line, a
@@ -83,11 +89,7 @@ RLE4_ALL = bytes([3, 0x12, 0, 5, 0x45, 0x67, 0x80, 0, 0, 0, 0, 2, 1, 1, 4, 0x9A,
 
 
 def rle4(width, height, stream):
-    palette = b"".join(bytes((b, g, r, 0)) for r, g, b in PALETTE)
-    offset = 14 + 40 + len(palette)
-    info = struct.pack("<IiiHHIIiiII", 40, width, height, 1, 4, 2, len(stream), 2835, 2835, 16, 0)
-    head = b"BM" + struct.pack("<IHHI", offset + len(stream), 0, 0, offset)
-    return bytearray(head + info + palette + stream)
+    return rle(width, height, stream, 4)
 
 
 def patched(data, offset, fmt, value):
