@@ -73,13 +73,14 @@ SpriteWriteResult write_sprite_files(const SpriteOutput& output, const PlaneSet&
     }
     // The listings' texts live until the files are written.
     std::string asm_text, c_text;
+    const SpriteFacts facts = facts_of(output, mask_file);
     if (!output.asm_listing.empty()) {
-        asm_text = asm_listing(facts_of(output, mask_file));
+        asm_text = asm_listing(facts);
         files.push_back({output.asm_listing, {ByteSpan{reinterpret_cast<const std::uint8_t*>(asm_text.data()),
                                                        asm_text.size()}}});
     }
     if (!output.c_listing.empty()) {
-        c_text = c_listing(facts_of(output, mask_file), sprite, mask_pieces);
+        c_text = c_listing(facts, sprite, mask_pieces);
         files.push_back({output.c_listing, {ByteSpan{reinterpret_cast<const std::uint8_t*>(c_text.data()),
                                                      c_text.size()}}});
     }

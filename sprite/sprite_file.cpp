@@ -8,12 +8,6 @@ std::array<std::uint8_t, 2> size_bytes_of(SpriteSize size) {
 
 std::array<std::uint8_t, 2> sprite_header(const BitmapHeader& header) { return size_bytes_of(sprite_size_of(header)); }
 
-std::uint64_t sprite_file_size(const PlaneSet& planes, std::optional<SpriteLayout> layout) {
-    // Both layouts hold every byte of the four planes: the width is a
-    // multiple of 8, so the planes are whole lines.
-    return 2 + (layout ? 4 * std::uint64_t{planes.plane_length} : 0);
-}
-
 std::uint64_t frame_count(SpriteSize picture, SpriteSize frame) {
     if (frame.line_bytes == picture.line_bytes && frame.height == picture.height) {
         return 1;

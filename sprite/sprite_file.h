@@ -31,9 +31,6 @@
 std::array<std::uint8_t, 2> size_bytes_of(SpriteSize size);
 std::array<std::uint8_t, 2> sprite_header(const BitmapHeader& header);
 
-// The length of the sprite file sprite_pieces and emit_sprite give.
-std::uint64_t sprite_file_size(const PlaneSet& planes, std::optional<SpriteLayout> layout);
-
 // How many frames of `frame` a picture of `picture` holds: across times
 // down. A frame as large as the picture is the one frame.
 std::uint64_t frame_count(SpriteSize picture, SpriteSize frame);
