@@ -9,24 +9,9 @@
 #   tests/data/editors/make_grafx2.sh   (needs grafx2, xvfb, xdotool, netpbm)
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
-work=$(mktemp -d)
-display=:${DISPLAY_NUMBER:-78}
-xvfb=
-editor=
-finish() {
-  [ -n "$editor" ] && kill "$editor" 2>/dev/null || true
-  [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null || true
-  rm -rf "$work"
-}
-trap finish EXIT
-
 dpkg-query -W -f '${Version}\n' grafx2 | grep -q '^2\.8' || echo "warning: not GrafX2 2.8" >&2
-pnmtopng "$here/screen-colours.ppm" >"$work/screen.png"
-
-Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-xvfb=$!
-export DISPLAY=$display
-for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+# shellcheck source=virtual_screen.sh
+source "$here/virtual_screen.sh" 78
 
 # A fresh home, so GrafX2 starts with its default settings.
 mkdir -p "$work/home/.config"

@@ -9,24 +9,9 @@
 #   tests/data/editors/make_mtpaint.sh   (needs mtpaint, xvfb, xdotool, netpbm)
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
-work=$(mktemp -d)
-display=:${DISPLAY_NUMBER:-77}
-xvfb=
-editor=
-finish() {
-  [ -n "$editor" ] && kill "$editor" 2>/dev/null || true
-  [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null || true
-  rm -rf "$work"
-}
-trap finish EXIT
-
 mtpaint --version | grep -q "mtPaint 3.40" || echo "warning: not mtPaint 3.40" >&2
-pnmtopng "$here/screen-colours.ppm" >"$work/screen.png"
-
-Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-xvfb=$!
-export DISPLAY=$display
-for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+# shellcheck source=virtual_screen.sh
+source "$here/virtual_screen.sh" 77
 
 # A fresh home: no remembered folder, format or window places.
 cd "$work"
