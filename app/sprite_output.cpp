@@ -1,5 +1,7 @@
 #include "sprite_output.h"
 
+#include <new>
+
 #include "path_style.h"
 #include "replace_file.h"
 #include "sprite_file.h"
@@ -47,10 +49,9 @@ SpriteFacts facts_of(const SpriteOutput& output, bool mask_file) {
 
 }  // namespace
 
-SpriteWriteResult write_sprite_files(const SpriteOutput& output, const PlaneSet& planes, const PlaneSet* mask) {
-    if (output.sprite.empty()) {
-        return {SpriteWrite::no_name, ""};
-    }
+namespace {
+
+SpriteWriteResult write_files(const SpriteOutput& output, const PlaneSet& planes, const PlaneSet* mask) {
     const std::array<std::uint8_t, 2> size_bytes = size_bytes_of(output.frame);
     std::vector<ByteSpan> sprite = sprite_pieces(output.picture, output.frame, size_bytes, planes, output.layout);
     std::vector<ByteSpan> mask_pieces;
@@ -90,4 +91,19 @@ SpriteWriteResult write_sprite_files(const SpriteOutput& output, const PlaneSet&
         return {SpriteWrite::cannot_write, files[replaced.failed].path};
     }
     return {SpriteWrite::written, output.sprite};
+}
+
+}  // namespace
+
+SpriteWriteResult write_sprite_files(const SpriteOutput& output, const PlaneSet& planes, const PlaneSet* mask) {
+    if (output.sprite.empty()) {
+        return {SpriteWrite::no_name, ""};
+    }
+    // The lists of pieces and the listings' texts grow with the picture: a
+    // failed allocation there is a message, and no file has been touched.
+    try {
+        return write_files(output, planes, mask);
+    } catch (const std::bad_alloc&) {
+        return {SpriteWrite::out_of_memory, output.sprite};
+    }
 }

@@ -27,7 +27,7 @@ struct SpriteOutput {
     bool interleave = false;  // the mask's bytes inside the sprite file
 };
 
-enum class SpriteWrite { written, no_name, cannot_write };
+enum class SpriteWrite { written, no_name, cannot_write, out_of_memory };
 
 struct SpriteWriteResult {
     SpriteWrite outcome = SpriteWrite::cannot_write;
@@ -36,7 +36,8 @@ struct SpriteWriteResult {
 
 // Writes every file of the output from the planes (and the mask's planes,
 // with a mask file or interleaving), all or nothing: none replaces a file
-// before all are written (replace_files).
+// before all are written (replace_files). A listing too large for memory is
+// out_of_memory, with no file changed.
 SpriteWriteResult write_sprite_files(const SpriteOutput& output, const PlaneSet& planes, const PlaneSet* mask);
 
 // The frames a sprite file of this output holds, and the bytes of one.
