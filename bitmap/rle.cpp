@@ -31,48 +31,63 @@ struct Rle8 {
     }
 };
 
-// The stored rows of the picture being decoded, as lines of the output.
-struct Canvas {
-    std::uint8_t* bytes;
+// The line being decoded, and the lines the stream has left behind.
+struct Lines {
+    LineSink sink;
+    std::uint8_t* line;  // the current stored row's pixels
     std::uint64_t width;
     std::uint64_t line_bytes;
     std::uint64_t rows;
     bool top_down;
+    std::uint64_t current = 0;  // the stored row being decoded
 
-    std::uint8_t* line(std::uint64_t y) const { return bytes + (top_down ? y : rows - 1 - y) * line_bytes; }
-
-    // How many of `count` pixels from x on stored row y lie inside the
+    // How many of `count` pixels from x on the current row lie inside the
     // picture: the rest are dropped at once, not one by one.
-    std::uint64_t visible(std::uint64_t x, std::uint64_t y, std::uint64_t count) const {
-        return y < rows && x < width ? std::min(count, width - x) : 0;
+    std::uint64_t visible(std::uint64_t x, std::uint64_t count) const {
+        return current < rows && x < width ? std::min(count, width - x) : 0;
+    }
+
+    // Sends the current row and every row up to `next` the stream skips
+    // (all index 0), and goes on at `next`.
+    void move_to(std::uint64_t next) {
+        const std::uint64_t last = std::min(next, rows);
+        for (; current < last; ++current) {
+            sink(top_down ? current : rows - 1 - current, line);
+            std::memset(line, 0, static_cast<std::size_t>(line_bytes));
+        }
+        current = next;
     }
 };
 
-template <class Depth>
-BitmapProblem decode_rle(const FileImage& image, const BitmapHeader& header, ByteBuffer& out) {
+BitmapProblem check_rle(const BitmapHeader& header) {
     if (const BitmapProblem problem = check_width(header); problem != BitmapProblem::none) {
         return problem;
     }
-    const std::uint64_t width = static_cast<std::uint64_t>(header.width);
-    const std::uint64_t rows = row_count(header);
-    if (width * rows > largest_picture_pixels) {
+    if (static_cast<std::uint64_t>(header.width) * row_count(header) > largest_picture_pixels) {
         return BitmapProblem::too_many_pixels;
     }
-    const std::uint64_t line_bytes = Depth::line_bytes(width);
-    if (!allocate_bytes(out, line_bytes * rows)) {
+    return BitmapProblem::none;
+}
+
+template <class Depth>
+BitmapProblem decode_rle(const FileImage& image, const BitmapHeader& header, LineSink sink) {
+    if (const BitmapProblem problem = check_rle(header); problem != BitmapProblem::none) {
+        return problem;
+    }
+    const std::uint64_t width = static_cast<std::uint64_t>(header.width);
+    ByteBuffer line;
+    if (!allocate_bytes(line, Depth::line_bytes(width))) {
         return BitmapProblem::out_of_memory;
     }
-    if (out.size != 0) {
-        std::memset(out.data.get(), 0, out.size);
-    }
-    const Canvas canvas{out.data.get(), width, line_bytes, rows, header.height < 0};
+    std::memset(line.data.get(), 0, line.size);
+    Lines lines{sink, line.data.get(), width, line.size, row_count(header), header.height < 0};
 
     const std::uint8_t* stream = image.bytes.data.get();
     const std::uint64_t end = image.length;
     std::uint64_t at = header.data_offset;
     // x and y grow by at most 255 for every two bytes of the file: they
     // cannot wrap.
-    std::uint64_t x = 0, y = 0;
+    std::uint64_t x = 0;
     for (;;) {
         if (end < 2 || at > end - 2) {
             return BitmapProblem::truncated_pixels;
@@ -81,23 +96,24 @@ BitmapProblem decode_rle(const FileImage& image, const BitmapHeader& header, Byt
         const unsigned value = stream[at + 1];
         at += 2;
         if (count > 0) {
-            if (const std::uint64_t n = canvas.visible(x, y, count); n != 0) {
-                Depth::run(canvas.line(y), x, n, static_cast<std::uint8_t>(value));
+            if (const std::uint64_t n = lines.visible(x, count); n != 0) {
+                Depth::run(lines.line, x, n, static_cast<std::uint8_t>(value));
             }
             x += count;
             continue;
         }
         if (value == 0) {
-            ++y;
+            lines.move_to(lines.current + 1);
             x = 0;
         } else if (value == 1) {
+            lines.move_to(lines.rows);
             return BitmapProblem::none;
         } else if (value == 2) {
             if (at > end - 2) {
                 return BitmapProblem::truncated_pixels;
             }
             x += stream[at];
-            y += stream[at + 1];
+            lines.move_to(lines.current + stream[at + 1]);
             at += 2;
         } else {
             const std::uint64_t bytes = Depth::stored_bytes(value);
@@ -105,8 +121,8 @@ BitmapProblem decode_rle(const FileImage& image, const BitmapHeader& header, Byt
             if (padded > end - at) {
                 return BitmapProblem::truncated_pixels;
             }
-            if (const std::uint64_t n = canvas.visible(x, y, value); n != 0) {
-                Depth::copy(canvas.line(y), x, n, stream + at);
+            if (const std::uint64_t n = lines.visible(x, value); n != 0) {
+                Depth::copy(lines.line, x, n, stream + at);
             }
             x += value;
             at += padded;
@@ -116,10 +132,12 @@ BitmapProblem decode_rle(const FileImage& image, const BitmapHeader& header, Byt
 
 }  // namespace
 
-BitmapProblem decode_rle4(const FileImage& image, const BitmapHeader& header, PixelBuffer& pixels) {
-    return decode_rle<Rle4>(image, header, pixels);
+BitmapProblem check_rle_size(const BitmapHeader& header) { return check_rle(header); }
+
+BitmapProblem decode_rle4(const FileImage& image, const BitmapHeader& header, LineSink sink) {
+    return decode_rle<Rle4>(image, header, sink);
 }
 
-BitmapProblem decode_rle8(const FileImage& image, const BitmapHeader& header, ByteBuffer& indices) {
-    return decode_rle<Rle8>(image, header, indices);
+BitmapProblem decode_rle8(const FileImage& image, const BitmapHeader& header, LineSink sink) {
+    return decode_rle<Rle8>(image, header, sink);
 }

@@ -31,10 +31,20 @@ enum class SplitPath { table, ssse3 };
 SplitPath fastest_split_path();
 const char* split_path_name(SplitPath path);
 
-// Encodes every byte and deals each group of 4 bytes (8 pixels) out over
-// the four planes, by the fastest path. Bytes after the last whole group are
-// left out. Returns false when the planes cannot be allocated.
-bool split_planes(const PixelBuffer& pixels, const PaletteMap& map, PlaneSet& planes);
+// Everything the split needs of a palette map, made once for a picture.
+struct PlaneSplit {
+    std::array<std::uint8_t, 256> screen_byte;  // encode_pixel_pair of every byte value
+    alignas(16) std::array<std::uint8_t, 16> left;   // a pixel code's bits on the left, through the map
+    alignas(16) std::array<std::uint8_t, 16> right;  // and on the right
+    SplitPath path = SplitPath::table;
+};
 
-// The same by the given path; a path that is not available runs as table.
-bool split_planes(const PixelBuffer& pixels, const PaletteMap& map, PlaneSet& planes, SplitPath path);
+// The split under `map`, by the given path; a path that is not available
+// runs as table.
+PlaneSplit plane_split(const PaletteMap& map, SplitPath path = fastest_split_path());
+
+// Line y of the picture, 4 x planes.picture.line_bytes bytes of two pixels
+// each (left pixel in the high nibble), encoded and dealt out: each group of
+// 4 bytes (8 pixels) gives one byte to each plane, written straight into its
+// place in the file the planes view.
+void split_line(const std::uint8_t* pixels, std::uint64_t y, const PlaneSplit& split, const PlaneSet& planes);

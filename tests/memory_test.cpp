@@ -57,14 +57,32 @@ protected:
     }
 };
 
+TEST_F(Memory, PicturesOfAnyShapeConvertWithinTheLimit) {
+    // Against 3.1 x the file plus a byte a pixel, with room for the
+    // program itself: the frames, the mask and the lines cost no more.
+    const MemoryCase cases[] = {
+        {"square, 16 x 16 frames", largest_square, {"-f", "16x16"}, "", 500000},
+        {"square, 8 x 1 frames and a mask", largest_square, {"-f", "8x1", "-t", "0"}, "", 500000},
+        {"square, a mask inside, mode 1", largest_square, {"-t", "0", "--interleave"}, "1", 500000},
+        {"8 x 6,094,850 RLE8", tallest_rle8, {}, "", 1048576},
+        {"8 x 6,094,850 RLE8, a mask, mode 1", tallest_rle8, {"-t", "0"}, "1", 1048576},
+    };
+    for (const MemoryCase& c : cases) {
+        TempDir dir;
+        write_file(dir.file("pic.bmp"), c.picture());
+        const ProcessResult r = run_quadrelle(dir.path, arguments(c), limit_kib(c.limit_kib));
+        EXPECT_EQ(r.status, 0) << c.name << "\n" << r.out << r.err;
+    }
+}
+
 TEST_F(Memory, OutOfMemoryIsAMessageAndNoFileChanges) {
     const MemoryCase cases[] = {
         // The C header's text is 6 bytes for each of the sprite's.
         {"square, C header", largest_square, {"--c"}, "", 150000},
         {"square, 8 x 1 frames, a mask and a C header", largest_square, {"-f", "8x1", "-t", "0", "--c"}, "", 500000},
-        // The sprite and its mask are 64 MiB together.
+        // The sprite and its mask are 64 MiB together; 48 MiB for the tall one.
         {"square, a mask", largest_square, {"-t", "0"}, "", 60000},
-        {"8 x 6,094,850 RLE8, a mask inside", tallest_rle8, {"-t", "0", "--interleave"}, "", 60000},
+        {"8 x 6,094,850 RLE8, a mask inside", tallest_rle8, {"-t", "0", "--interleave"}, "", 40000},
     };
     for (const MemoryCase& c : cases) {
         TempDir dir;
