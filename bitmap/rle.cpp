@@ -7,27 +7,56 @@
 
 namespace {
 
+// A run is written with whole 16-byte stores, which may reach past its end
+// into the pixels that follow; the line has `slack` bytes beyond its last
+// for them. Every command writes from x on and moves x on by its count, so
+// only the pixels at x and beyond are ever left wrong, and those are
+// cleared (clear_pixels) wherever the stream leaves them unset: before a
+// delta's jump and at the end of the line.
+constexpr std::size_t slack = 32;
+
+void store_16(std::uint8_t* to, std::uint8_t value, std::size_t bytes) {
+    const std::uint64_t word = value * 0x0101010101010101ull;
+    for (std::size_t i = 0; i < bytes; i += 16) {
+        std::memcpy(to + i, &word, 8);
+        std::memcpy(to + i + 8, &word, 8);
+    }
+}
+
 // What differs between the depths: how a run and an absolute stretch of
-// pixels are written into a line, and how many bytes a stretch is stored in.
+// pixels are written into a line, how pixels are cleared, and how many
+// bytes a stretch is stored in.
 struct Rle4 {
     static std::uint64_t line_bytes(std::uint64_t width) { return width / 2; }
     static std::uint64_t stored_bytes(std::uint64_t count) { return (count + 1) / 2; }
     static void run(std::uint8_t* line, std::uint64_t x, std::uint64_t count, std::uint8_t value) {
-        fill_pixels(line, x, count, static_cast<std::uint8_t>(value >> 4), value & 0x0F);
+        // From an odd x the pixels pair the other way round, after the
+        // first one in the low nibble of x's byte. No branch on the
+        // nibble: a run's place in the line is anyone's guess.
+        const std::uint8_t swapped = static_cast<std::uint8_t>(value << 4 | value >> 4);
+        const std::uint64_t odd = x & 1;
+        std::uint8_t& first = line[x / 2];
+        const std::uint8_t kept = first;
+        first = odd != 0 ? static_cast<std::uint8_t>((kept & 0xF0) | value >> 4) : kept;
+        store_16(line + x / 2 + odd, odd != 0 ? swapped : value, static_cast<std::size_t>((count - odd + 1) / 2));
     }
     static void copy(std::uint8_t* line, std::uint64_t x, std::uint64_t count, const std::uint8_t* from) {
         copy_pixels(line, x, count, from);
     }
+    static void clear(std::uint8_t* line, std::uint64_t x, std::uint64_t count) { fill_pixels(line, x, count, 0, 0); }
 };
 
 struct Rle8 {
     static std::uint64_t line_bytes(std::uint64_t width) { return width; }
     static std::uint64_t stored_bytes(std::uint64_t count) { return count; }
     static void run(std::uint8_t* line, std::uint64_t x, std::uint64_t count, std::uint8_t value) {
-        std::memset(line + x, value, static_cast<std::size_t>(count));
+        store_16(line + x, value, static_cast<std::size_t>(count));
     }
     static void copy(std::uint8_t* line, std::uint64_t x, std::uint64_t count, const std::uint8_t* from) {
         std::memcpy(line + x, from, static_cast<std::size_t>(count));
+    }
+    static void clear(std::uint8_t* line, std::uint64_t x, std::uint64_t count) {
+        std::memset(line + x, 0, static_cast<std::size_t>(count));
     }
 };
 
@@ -75,19 +104,27 @@ BitmapProblem decode_rle(const FileImage& image, const BitmapHeader& header, Lin
         return problem;
     }
     const std::uint64_t width = static_cast<std::uint64_t>(header.width);
+    const std::uint64_t line_bytes = Depth::line_bytes(width);
     ByteBuffer line;
-    if (!allocate_bytes(line, Depth::line_bytes(width))) {
+    if (!allocate_bytes(line, line_bytes + slack)) {
         return BitmapProblem::out_of_memory;
     }
     std::memset(line.data.get(), 0, line.size);
-    Lines lines{sink, line.data.get(), width, line.size, row_count(header), header.height < 0};
+    Lines lines{sink, line.data.get(), width, line_bytes, row_count(header), header.height < 0};
+    // Pixels x and beyond of the current line may hold a run's overreach:
+    // cleared up to `to` before the stream leaves them.
+    std::uint64_t x = 0;
+    const auto clear_up_to = [&lines, &x](std::uint64_t to) {
+        if (lines.current < lines.rows && x < lines.width) {
+            Depth::clear(lines.line, x, std::min(to, lines.width) - x);
+        }
+    };
 
     const std::uint8_t* stream = image.bytes.data.get();
     const std::uint64_t end = image.length;
     std::uint64_t at = header.data_offset;
     // x and y grow by at most 255 for every two bytes of the file: they
     // cannot wrap.
-    std::uint64_t x = 0;
     for (;;) {
         if (end < 2 || at > end - 2) {
             return BitmapProblem::truncated_pixels;
@@ -103,17 +140,21 @@ BitmapProblem decode_rle(const FileImage& image, const BitmapHeader& header, Lin
             continue;
         }
         if (value == 0) {
+            clear_up_to(lines.width);
             lines.move_to(lines.current + 1);
             x = 0;
         } else if (value == 1) {
+            clear_up_to(lines.width);
             lines.move_to(lines.rows);
             return BitmapProblem::none;
         } else if (value == 2) {
             if (at > end - 2) {
                 return BitmapProblem::truncated_pixels;
             }
-            x += stream[at];
-            lines.move_to(lines.current + stream[at + 1]);
+            const unsigned dx = stream[at], dy = stream[at + 1];
+            clear_up_to(dy == 0 ? x + dx : lines.width);
+            x += dx;
+            lines.move_to(lines.current + dy);
             at += 2;
         } else {
             const std::uint64_t bytes = Depth::stored_bytes(value);
