@@ -126,12 +126,16 @@ __attribute__((target("ssse3"))) std::size_t split_runs_ssse3(const std::uint8_t
     return g;
 }
 
-// Whether the processor has SSSE3: bit 9 of ECX in cpuid leaf 1. One
-// instruction, where the compiler's feature test would first fill in every
-// feature the processor has.
+// Whether the processor has SSSE3: bit 9 of ECX in cpuid leaf 1, asked
+// once a run. One leaf, where the compiler's feature test would first ask
+// for every feature the processor has; and once, since under a hypervisor
+// each cpuid is a trip out of the virtual machine.
 bool has_ssse3() {
-    unsigned eax = 0, ebx = 0, ecx = 0, edx = 0;
-    return __get_cpuid(1, &eax, &ebx, &ecx, &edx) != 0 && (ecx & bit_SSSE3) != 0;
+    static const bool has = [] {
+        unsigned eax = 0, ebx = 0, ecx = 0, edx = 0;
+        return __get_cpuid(1, &eax, &ebx, &ecx, &edx) != 0 && (ecx & bit_SSSE3) != 0;
+    }();
+    return has;
 }
 #endif
 
@@ -179,10 +183,12 @@ void split_line(const std::uint8_t* pixels, std::uint64_t y, const PlaneSplit& s
     // 2-3 to #4000 (plane 1), 4-5 to #e000 (plane 2), 6-7 to #6000 (plane 3).
     // Each frame's part of the line lies in one stretch of each plane.
     const auto length = static_cast<std::size_t>(planes.frame.line_bytes);
+    std::uint8_t* const line = planes.segment(0, y, 0);
     for (std::uint64_t column = 0; column < planes.across; ++column) {
         const std::uint8_t* in = pixels + 4 * length * column;
-        std::uint8_t* const out[4] = {planes.segment(0, y, column), planes.segment(1, y, column),
-                                      planes.segment(2, y, column), planes.segment(3, y, column)};
+        std::uint8_t* const first = line + column * planes.frame_step;
+        std::uint8_t* const out[4] = {first, first + planes.plane_step, first + 2 * planes.plane_step,
+                                      first + 3 * planes.plane_step};
         if (planes.byte_step == 1) {
             split_groups(in, out, length, split);
             continue;
