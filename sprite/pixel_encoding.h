@@ -4,7 +4,6 @@
 #include <cstdint>
 
 #include "palette_map.h"
-#include "pixel_buffer.h"
 #include "plane_set.h"
 #include "screen_color.h"
 #include "see_through.h"
@@ -19,7 +18,7 @@ extern const std::array<std::uint8_t, 16> right_pixel_bits;
 // bits of white), none of an opaque one.
 PaletteMap mask_map(const PaletteIndexSet& see_through);
 
-// One PixelBuffer byte (left pixel in the high nibble) as a screen byte.
+// One byte of a decoded line (left pixel in the high nibble) as a screen byte.
 std::uint8_t encode_pixel_pair(std::uint8_t pixels, const PaletteMap& map);
 
 // How the planes are dealt out: through a table of all 256 screen bytes, or

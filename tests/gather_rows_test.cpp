@@ -9,9 +9,9 @@ namespace {
 // A file whose pixel rows start at offset 10, with byte i of the rows
 // holding the value i + 1.
 Bytes numbered_rows(std::size_t row_area) {
-    Bytes bytes(10 + row_area, 0xEE);
+    Bytes bytes(10, 0xEE);
     for (std::size_t i = 0; i < row_area; ++i) {
-        bytes[10 + i] = static_cast<std::uint8_t>(i + 1);
+        bytes.push_back(static_cast<std::uint8_t>(i + 1));
     }
     return bytes;
 }
@@ -81,8 +81,8 @@ unsigned stored_pixel(const std::uint8_t* row, unsigned bits, std::uint64_t x) {
     return (row[bit / 8] >> (8 - bits - bit % 8)) & ((1u << bits) - 1);
 }
 
-// Every depth, at widths where a stored row is as long as a line of the
-// PixelBuffer (all widths at 4 bits, 8 at 1 bit) and where it is not, in
+// Every depth, at widths where a stored row is as long as a
+// decoded line (all widths at 4 bits, 8 at 1 bit) and where it is not, in
 // both row orders: each pixel must be the one the stored rows hold, and at
 // 8 bits, that index's screen colour.
 TEST(GatherRows, EveryPixelIsTheStoredOneAtEveryDepthWidthAndRowOrder) {
