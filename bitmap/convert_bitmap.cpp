@@ -45,18 +45,21 @@ bool make_files(const BitmapHeader& header, const ConversionRequest& request, Co
     if (!allocate_sprite_file(shape, conversion.sprite_file)) {
         return false;
     }
-    conversion.planes = sprite_file_planes(shape, conversion.sprite_file, shape.interleave ? 1 : 0);
-    if (!with_mask) {
-        return true;
-    }
-    if (shape.interleave) {
-        conversion.mask = sprite_file_planes(shape, conversion.sprite_file, 0);
-        return true;
-    }
-    if (!allocate_sprite_file(shape, conversion.mask_file)) {
+    if (with_mask && !shape.interleave && !allocate_sprite_file(shape, conversion.mask_file)) {
         return false;
     }
-    conversion.mask = sprite_file_planes(shape, conversion.mask_file);
+    if (with_mask) {
+        conversion.mask.emplace();
+    }
+    // Without a layout the files are their size bytes alone: no planes.
+    if (!shape.layout) {
+        return true;
+    }
+    conversion.planes = sprite_file_planes(shape, conversion.sprite_file, shape.interleave ? 1 : 0);
+    if (with_mask) {
+        *conversion.mask = shape.interleave ? sprite_file_planes(shape, conversion.sprite_file, 0)
+                                            : sprite_file_planes(shape, conversion.mask_file);
+    }
     return true;
 }
 
@@ -100,9 +103,9 @@ Conversion convert_bitmap(const FileImage& image, ConversionRequest request) {
     if (request.count_palette_use) {
         use.emplace();
     }
-    Split split{conversion.shape.layout ? &conversion.planes : nullptr, plane_split(maps.picture),
-                conversion.shape.layout && conversion.mask ? &*conversion.mask : nullptr,
-                plane_split(mask_map(maps.see_through))};
+    const bool planes = conversion.shape.layout.has_value();
+    Split split{planes ? &conversion.planes : nullptr, plane_split(maps.picture),
+                planes && conversion.mask ? &*conversion.mask : nullptr, plane_split(mask_map(maps.see_through))};
     if ((problem = decode_pixels(image, header, maps.gather, {Split::take, &split}, use ? &*use : nullptr)) !=
         BitmapProblem::none) {
         return conversion;

@@ -28,8 +28,9 @@ struct Conversion {
     SpriteShape shape;                       // of both files
     ByteBuffer sprite_file;                  // the sprite file, whole (interleaved: with the mask inside)
     ByteBuffer mask_file;                    // with a see-through colour and no interleaving
-    PlaneSet planes;                         // in sprite_file, when the shape has a layout
-    std::optional<PlaneSet> mask;            // with a see-through colour: its pixels' bits set
+    PlaneSet planes;                         // in sprite_file; empty when the shape has no layout
+    std::optional<PlaneSet> mask;            // with a see-through colour: its pixels' bits set (in
+                                             // mask_file, or sprite_file when interleaved)
 };
 
 // What a conversion finds beyond the planes, and the files it makes.
