@@ -99,8 +99,12 @@ void remove_leftovers(std::span<const FileTarget> targets) {
 // Where no second name can be made (a file system without hard links), the
 // old file is moved to a hidden name only at its own rename.
 void keep_old(FileTarget& target) {
-    const Attempt outcome = attempt_fresh_names(
+    Attempt outcome = attempt_fresh_names(
         target, [&](const std::string& name) { return link_name(target, target.name, name); }, target.kept);
+    if (outcome == Attempt::done && test_fails("link")) {
+        remove_name(target, target.kept);
+        outcome = Attempt::failed;
+    }
     target.had_old = outcome != Attempt::nothing_there;
     if (outcome == Attempt::failed) {
         target.set_aside = true;

@@ -6,15 +6,16 @@
 // are nothing.
 //
 //   QUADRELLE_PAUSE_AT=POINT   the run stops itself (SIGSTOP) at POINT
-//   QUADRELLE_FAIL_AT=POINT    the step at POINT fails, as if the system
-//                              refused it
+//   QUADRELLE_FAIL_AT=POINT,.. the step at each POINT fails, as if the
+//                              system refused it
 //   QUADRELLE_NAMED_TEMPORARY  temporary files are named from the start, as
 //                              on a file system without O_TMPFILE
 //   QUADRELLE_FIRST_NAME=NAME  the first name tried for every hidden file is
 //                              NAME, so that a test can have it taken
 //
 // The points, in the order of a run: "created" and "written" (each new
-// file), "named" (all of them), "rename-1", "rename-2"... (just before each
+// file), "named" (all of them), "link" (each second name of an old file:
+// failing, it makes the run set the old file aside instead), "rename-1", "rename-2"... (just before each
 // rename: the companions in turn, the sprite last) and "replaced" (all
 // renamed, the old files' hidden names not yet removed).
 #ifdef QUADRELLE_TEST_HOOKS
@@ -22,9 +23,16 @@
 #include <cstdlib>
 #include <cstring>
 
+// Whether the variable names the point, alone or in a list split by commas.
 inline bool test_point_is(const char* variable, const char* point) {
     const char* at = std::getenv(variable);
-    return at != nullptr && std::strcmp(at, point) == 0;
+    const std::size_t length = std::strlen(point);
+    for (; at != nullptr; at = std::strchr(at, ',') != nullptr ? std::strchr(at, ',') + 1 : nullptr) {
+        if (std::strncmp(at, point, length) == 0 && (at[length] == '\0' || at[length] == ',')) {
+            return true;
+        }
+    }
+    return false;
 }
 inline void test_pause(const char* point) {
     if (test_point_is("QUADRELLE_PAUSE_AT", point)) {
