@@ -1,4 +1,5 @@
-// Writing and renaming in standard C++ alone, for the portable build.
+// Writing, renaming and removing in standard C++ alone, for the portable
+// build.
 
 #include <cstdio>
 #include <filesystem>
@@ -45,4 +46,9 @@ bool rename_name(const FileTarget& target, const std::string& from, const std::s
     std::error_code error;
     fs::rename(native_path(target.folder + from), native_path(target.folder + to), error);
     return !error;
+}
+
+void remove_name(const FileTarget& target, const std::string& name) {
+    std::error_code ignored;
+    fs::remove(native_path(target.folder + name), ignored);
 }

@@ -1,7 +1,7 @@
 // The file steps that standard C++ can take alone: the folder by its path,
 // each file by its full path. The portable build has them all from here and
-// file_target_portable.cpp; Windows shares these and writes and renames
-// through its own API (file_target_windows.cpp).
+// file_target_portable.cpp; Windows shares these and writes, renames and
+// removes through its own API (file_target_windows.cpp).
 
 #include <chrono>
 #include <filesystem>
@@ -54,7 +54,7 @@ void remove_old_leftovers(const FileTarget& in_folder, std::span<const std::stri
         std::error_code ignored;
         if (ours && it->is_regular_file(ignored) &&
             now - it->last_write_time(ignored) > std::chrono::seconds(leftover_age_seconds)) {
-            fs::remove(it->path(), ignored);
+            remove_name(in_folder, name);
         }
     }
 }
@@ -75,11 +75,6 @@ Attempt link_name(const FileTarget& target, const std::string& existing, const s
     }
     return fs::symlink_status(from, ignored).type() == fs::file_type::not_found ? Attempt::nothing_there
                                                                                 : Attempt::failed;
-}
-
-void remove_name(const FileTarget& target, const std::string& name) {
-    std::error_code ignored;
-    fs::remove(native_path(target.folder + name), ignored);
 }
 
 void close_target(FileTarget&) {}
