@@ -114,9 +114,12 @@ void keep_old(FileTarget& target) {
 
 // The new file over the old one.
 bool move_new(FileTarget& target) {
-    if (target.set_aside && !rename_name(target, target.name, target.kept)) {
-        target.kept.clear();
-        return false;
+    if (target.set_aside) {
+        if (!rename_name(target, target.name, target.kept)) {
+            target.kept.clear();
+            return false;
+        }
+        test_pause("set-aside");
     }
     if (rename_name(target, target.temporary, target.name)) {
         target.temporary.clear();

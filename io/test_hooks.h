@@ -16,8 +16,9 @@
 // The points, in the order of a run: "created" and "written" (each new
 // file), "named" (all of them), "link" (each second name of an old file:
 // failing, it makes the run set the old file aside instead), "rename-1", "rename-2"... (just before each
-// rename: the companions in turn, the sprite last) and "replaced" (all
-// renamed, the old files' hidden names not yet removed).
+// rename: the companions in turn, the sprite last), "set-aside" (an old
+// file just moved to its hidden name, where it has no second name) and
+// "replaced" (all renamed, the old files' hidden names not yet removed).
 #ifdef QUADRELLE_TEST_HOOKS
 #include <csignal>
 #include <cstdlib>

@@ -182,6 +182,26 @@ TEST(FileSet, ARunStoppedAtAnyRenameLeavesTheOldSpriteWhileAnyCompanionIsOld) {
     }
 }
 
+TEST(FileSet, ARunKilledJustAfterAnOldFileIsSetAsideLeavesItHiddenAndTheSpriteOld) {
+    // Where an old file can get no second name, it is moved to a hidden name
+    // just before its own rename: a run killed between the two leaves that
+    // path empty and the old file whole under the hidden name.
+    TempDir dir;
+    const Folder before = old_set(dir, true);
+    hold_at(dir.path, "set-aside", "QUADRELLE_FAIL_AT=link", true);
+    Folder after = folder_of(dir.path);
+    EXPECT_FALSE(after.contains("rainbow.msk")) << "the folder holds" << names_in(after);
+    std::size_t holding_the_old_mask = 0;
+    for (const auto& [name, bytes] : after) {
+        if (name.starts_with(".qd")) {
+            holding_the_old_mask += bytes == before.at("rainbow.msk") ? 1 : 0;
+        } else if (name != "rainbow.msk") {
+            EXPECT_EQ(bytes, before.at(name)) << name << " is not old";
+        }
+    }
+    EXPECT_EQ(holding_the_old_mask, 1u) << "the folder holds" << names_in(after);
+}
+
 TEST(FileSet, AFileSizeLimitThatEndsTheRunInTheLastListingLeavesNothingHidden) {
 #ifdef QUADRELLE_PORTABLE_IO
     GTEST_SKIP() << "standard C++ names every file from the start";
