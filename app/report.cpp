@@ -8,6 +8,13 @@ namespace {
 
 const char* const rule_33 = "---------------------------------\n";
 
+// The two layouts, after the usage line and before a blank line, in the
+// usage and in the help.
+const char* const mode_lines =
+    "mode 0 (default) per one line: 1st line #c000,#4000,#e000,#6000, 2nd line #c000,... \n"
+    "     1 whole sprite: 1st #c000, 2nd #4000...\n"
+    "\n";
+
 // Every field is reported as a signed 32-bit value, however it is stored.
 int as_signed(std::uint32_t value) {
     return static_cast<int>(static_cast<std::int32_t>(value));
@@ -24,17 +31,13 @@ void print_banner(std::FILE* out) {
 
 void print_usage(std::FILE* out) {
     std::fprintf(out, "Usage: quadrelle.exe filename [mode]\n");
-    std::fprintf(out, "mode 0 (default) per one line: 1st line #c000,#4000,#e000,#6000, 2nd line #c000,... \n");
-    std::fprintf(out, "     1 whole sprite: 1st #c000, 2nd #4000...\n");
-    std::fprintf(out, "\n");
+    std::fputs(mode_lines, out);
 }
 
 void print_help(std::FILE* out) {
     std::fprintf(out, "Usage: quadrelle [OPTION]... FILE [MODE]\n");
-    std::fprintf(out, "mode 0 (default) per one line: 1st line #c000,#4000,#e000,#6000, 2nd line #c000,... \n");
-    std::fprintf(out, "     1 whole sprite: 1st #c000, 2nd #4000...\n");
-    std::fprintf(out, "\n");
-    std::fputs(option_help(), out);
+    std::fputs(mode_lines, out);
+    std::fputs(option_help().c_str(), out);
 }
 
 void print_input(std::FILE* out, const char* path) { std::fprintf(out, "File: %s\n", path); }
