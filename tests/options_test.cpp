@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <sstream>
 
 #include "bitmap_fixture.h"
 #include "bmp_header.h"
@@ -25,6 +26,12 @@ TEST(Options, HelpAndVersion) {
     for (const char* option : {"Usage: quadrelle [OPTION]... FILE [MODE]\n", "-o, --output PATH", "-q, --quiet",
                                "--strict", "-h, --help", "--version"}) {
         EXPECT_NE(help.out.find(option), std::string::npos) << option;
+    }
+    // The options' lines fit a terminal of 80 columns (the mode lines keep
+    // their old width).
+    std::istringstream lines(help.out.substr(help.out.find("Options, before FILE:")));
+    for (std::string line; std::getline(lines, line);) {
+        EXPECT_LE(line.size(), 79u) << line;
     }
     EXPECT_EQ(run_quadrelle(".", {"-h"}).out, help.out);
     const ProcessResult version = run_quadrelle(".", {"--version"});
