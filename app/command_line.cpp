@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <string_view>
 
+#include "sprite_listing.h"
+
 namespace {
 
 // A positive decimal of at most 9 digits.
@@ -106,6 +108,16 @@ constexpr OptionRule option_rules[] = {
     {0, "interleave", false, [](Options& options, std::string_view, std::string&) { return options.interleave = true; }},
     {0, "asm", false, [](Options& options, std::string_view, std::string&) { return options.asm_listing = true; }},
     {0, "c", false, [](Options& options, std::string_view, std::string&) { return options.c_listing = true; }},
+    {0, "incbin-dir", true,
+     [](Options& options, std::string_view value, std::string& error) {
+         if (value.empty() || !fits_listing_string(value)) {
+             error = "the folder after --incbin-dir must be a path that is not empty and has no '\"', '\\' or "
+                     "control character";
+             return false;
+         }
+         options.incbin_dir = std::string(value);
+         return true;
+     }},
 };
 
 const OptionRule* find_short(char name) {
@@ -205,6 +217,8 @@ const char* option_help() {
            "                     sprite byte\n"
            "      --asm          write an include file for Z80 assemblers beside it (.inc)\n"
            "      --c            write a C header beside it (.h)\n"
+           "      --incbin-dir DIR\n"
+           "                     with --asm: the include's INCBINs name DIR/FILE\n"
            "  -h, --help         print this help\n"
            "      --version      print the version\n"
            "  --                 end of the options (for a FILE that starts with -)\n";
