@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "bitmap_fixture.h"
+#include "output_paths.h"
 #include "process.h"
 
 namespace fs = std::filesystem;
@@ -91,6 +92,21 @@ TEST(OutputPaths, TwoPathsOfOneFileWriteNothing) {
         EXPECT_EQ(quiet.err, "quadrelle: " + c.args.back() + ": " + c.message);
         EXPECT_EQ(snapshot(example.dir.path), before);
     }
+}
+
+TEST(OutputPaths, OnWindowsPathsThatDifferInCaseAreOneFile) {
+    // Neither file is there yet, so only the texts can tell.
+    SpriteOutput output;
+    output.sprite = "gfx/OUT.MSK";
+    output.mask = "gfx/OUT.msk";
+    const OutputPathCheck windows = check_output_paths("in.bmp", output, false, PathStyle::windows);
+    EXPECT_EQ(windows.clash, PathClash::same_file);
+    EXPECT_EQ(windows.path, "gfx/OUT.MSK");
+    EXPECT_EQ(windows.other_file, OutputFile::mask);
+    EXPECT_EQ(check_output_paths("in.bmp", output, false, PathStyle::posix).clash, PathClash::none);
+    output.mask = "";
+    EXPECT_EQ(check_output_paths("GFX/out.msk", output, false, PathStyle::windows).clash, PathClash::input);
+    EXPECT_EQ(check_output_paths("GFX/out.msk", output, true, PathStyle::windows).clash, PathClash::none);
 }
 
 TEST(OutputPaths, ASpriteNamedAfterItsInputStillReplacesIt) {
