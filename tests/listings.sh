@@ -9,13 +9,12 @@
 # from the folder above the sprite's, with -I and with --incbin-dir.
 #
 #   tests/listings.sh QUADRELLE
-# Exits with 77 (skipped) when a tool is not installed.
+# Exits with 77 (skipped), and says so, when a tool is not installed.
 set -euo pipefail
 quadrelle=$(realpath "$1")
 top=$(cd "$(dirname "$0")/.." && pwd)
-for tool in pasmo z80asm sdcc gcc cmp python3; do
-  command -v "$tool" >/dev/null || { echo "listings: $tool is not installed"; exit 77; }
-done
+. "$(dirname "$0")/need_tools.sh"
+need_tools listings pasmo=pasmo z80asm=z80asm sdcc=sdcc gcc=gcc cmp=diffutils python3=python3
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work"
