@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <string_view>
 
+#include "sprite_listing.h"
+
 namespace {
 
 bool parse_frames(Options& options, std::string_view value, std::string& error) {
@@ -68,6 +70,16 @@ bool parse_output(Options& options, std::string_view value, std::string& error) 
     return true;
 }
 
+bool parse_incbin_dir(Options& options, std::string_view value, std::string& error) {
+    if (value.empty() || !fits_listing_string(value)) {
+        error = "the folder after --incbin-dir must be a path that is not empty and has no '\"', '\\' or "
+                "control character";
+        return false;
+    }
+    options.incbin_dir = std::string(value);
+    return true;
+}
+
 // Sets the flag that the option names.
 template <bool Options::*flag>
 bool set(Options& options, std::string_view, std::string&) {
@@ -101,6 +113,7 @@ constexpr OptionRule<Options> option_rules[] = {
      set<&Options::interleave>},
     {0, "asm", nullptr, "write an include file for Z80 assemblers beside it (.inc)", set<&Options::asm_listing>},
     {0, "c", nullptr, "write a C header beside it (.h)", set<&Options::c_listing>},
+    {0, "incbin-dir", "DIR", "with --asm: the include's INCBINs name DIR/FILE", parse_incbin_dir},
     {'h', "help", nullptr, "print this help", set<&Options::help>},
     {0, "version", nullptr, "print the version", set<&Options::version>},
 };

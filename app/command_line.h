@@ -29,6 +29,7 @@ struct Options {
     bool interleave = false;       // --interleave: the mask inside the sprite file
     bool asm_listing = false;      // --asm
     bool c_listing = false;        // --c
+    std::string incbin_dir;        // --incbin-dir DIR: the include's INCBINs name DIR/FILE ("" for none)
 };
 
 struct CommandLine {

@@ -208,6 +208,50 @@ std::string sprite_write_failure_text(const SpriteWriteResult& result, const cha
     return "";
 }
 
+std::string output_paths_text(const OutputPathCheck& check) {
+    const auto shown = [](const std::string& path) {
+        std::string text;
+        for (const char c : path) {
+            const auto byte = static_cast<unsigned char>(c);
+            if (byte < 0x20 || byte == 0x7F) {
+                char escaped[5];
+                std::snprintf(escaped, sizeof escaped, "\\x%02X", byte);
+                text += escaped;
+            } else {
+                text += c;
+            }
+        }
+        return text;
+    };
+    const auto role = [](OutputFile file) {
+        switch (file) {
+        case OutputFile::sprite:
+            return "sprite";
+        case OutputFile::mask:
+            return "mask";
+        case OutputFile::include:
+            return "include";
+        case OutputFile::header:
+            return "C header";
+        }
+        return "";
+    };
+    switch (check.clash) {
+    case PathClash::none:
+        return "";
+    case PathClash::same_file:
+        return std::string("Error: the ") + role(check.file) + " " + shown(check.path) + " and the " +
+               role(check.other_file) + " " + shown(check.other) + " are one file, which cannot be written twice!\n";
+    case PathClash::input:
+        return std::string("Error: the ") + role(check.file) + " " + shown(check.path) + " is the picture " +
+               shown(check.other) + " itself, which is not written over!\n";
+    case PathClash::listing_string:
+        return std::string("Error: the ") + role(check.file) + " " + shown(check.path) +
+               " has a name the include's strings cannot hold (a '\"', a '\\' or a control character)!\n";
+    }
+    return "";
+}
+
 void print_failure(const FailureStream& stream, const std::string& message) {
     if (!stream.quiet) {
         std::fputs(message.c_str(), stream.out);

@@ -55,9 +55,9 @@ TEST(Options, OutputGoesExactlyWhereItSays) {
     struct stat info {};
     ASSERT_EQ(stat(example.dir.file("gfx/old.spr").c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0600u);
-    // Over the input itself, which has been read by then.
-    ASSERT_EQ(run_quadrelle(example.dir.path, {"-o", "rainbow.bmp", "rainbow.bmp"}).status, 0);
-    EXPECT_EQ(read_file(example.dir.file("rainbow.bmp")), read_file(source_path(example_sprite)));
+    // Never over the input (the output paths' own tests have the message).
+    ASSERT_EQ(run_quadrelle(example.dir.path, {"-o", "rainbow.bmp", "rainbow.bmp"}).status, 1);
+    EXPECT_EQ(read_file(example.dir.file("rainbow.bmp")), read_file(source_path("examples/rainbow.bmp")));
     EXPECT_EQ(list_tree(example.dir.path),
               (std::vector<std::string>{"gfx", "gfx/hero.bin", "gfx/old.spr", "rainbow.bmp"}));
 }
