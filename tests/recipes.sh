@@ -14,7 +14,7 @@ data="$top/tests/data/recipes"
 . "$(dirname "$0")/need_tools.sh"
 need_tools readme_recipes convert=imagemagick pnmtopng=netpbm pngtopam=netpbm pnmremap=netpbm ppmtobmp=netpbm bmptopnm=netpbm ppmtoppm=netpbm
 # /usr/bin/convert is ImageMagick's, not GraphicsMagick's.
-convert -version | grep -q ImageMagick || { echo "recipes: convert is not ImageMagick"; exit 77; }
+convert -version | grep -q ImageMagick || need_tools readme_recipes "ImageMagick's convert=imagemagick"
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
