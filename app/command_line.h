@@ -4,23 +4,17 @@
 #include <optional>
 #include <string>
 
+#include "arguments.h"
 #include "see_through.h"
 
 // The converter's command line:
 //
 //   quadrelle [OPTION]... FILE [MODE]
 //
-// Up to FILE, an argument that starts with '-' and is longer than "-" is an
-// option, and "--" ends the options. The first other argument is FILE and
-// the next one MODE; any further ones are ignored. An option's value is the
-// next argument, or, for a long option, the text after '=' (--output=x.spr).
-// Short options are not bundled and take no attached value; long options are
-// not abbreviated.
-
-// A frame's pixels: both positive, the width a multiple of 8.
-struct FramePixels {
-    std::uint32_t width = 0, height = 0;
-};
+// Options come before FILE, as arguments.h reads them; the first other
+// argument is FILE and the next one MODE, whatever they look like, and any
+// further ones are ignored. A short option takes no attached value: its
+// value is the next argument.
 
 struct Options {
     std::optional<std::string> output;  // -o, --output: the sprite's path
@@ -35,6 +29,7 @@ struct Options {
     bool interleave = false;       // --interleave: the mask inside the sprite file
     bool asm_listing = false;      // --asm
     bool c_listing = false;        // --c
+    std::string incbin_dir;        // --incbin-dir DIR: the include's INCBINs name DIR/FILE ("" for none)
 };
 
 struct CommandLine {
@@ -47,4 +42,4 @@ struct CommandLine {
 CommandLine parse_command_line(int argc, const char* const argv[]);
 
 // The options' lines of the help text.
-const char* option_help();
+std::string option_help();

@@ -1,15 +1,13 @@
 #include "preview.h"
 
 #include <array>
-#include <cstdlib>
-#include <optional>
-#include <cstring>
 #include <string>
 #include <string_view>
 
 #include "bmp_writer.h"
 #include "load_file.h"
 #include "picture_limits.h"
+#include "preview_command_line.h"
 #include "replace_file.h"
 #include "same_file.h"
 #include "sprite_decode.h"
@@ -19,146 +17,229 @@
 namespace {
 
 constexpr const char* program = "quadrelle-preview";
-constexpr unsigned largest_scale = 64;
 // How a see-through pixel shows: pink, none of the 15 screen colours.
 constexpr PaletteColor see_through_color{255, 128, 192};
 
-void print_usage(std::FILE* out) {
-    std::fprintf(out,
-                 "Usage: %s [options] SPRITE\n"
-                 "Writes a BMP picture of what a quadrelle sprite shows on the screen.\n"
-                 "\n"
-                 "  -m 0|1     layout of the sprite: 0 line by line (default), 1 whole blocks\n"
-                 "  -o FILE    the picture to write (default: SPRITE with -preview.bmp for .spr),\n"
-                 "             - for standard output\n"
-                 "  -s N       show each pixel as N x N pixels, 1 to %u (default 1)\n"
-                 "  -f WxH     the sprite holds frames of W x H pixels (quadrelle -f): show them\n"
-                 "             side by side, in one row\n"
-                 "  --columns N  with -f: N frames to a row, the next ones below\n"
-                 "  --mask FILE  the sprite's mask (quadrelle -t): show its see-through pixels\n"
-                 "             in pink, #FF80C0, which is none of the screen's colours\n"
-                 "  --interleave the sprite holds its mask (quadrelle --interleave): the same\n"
-                 "  -h, --help this text\n"
-                 "  --version  the program's version\n",
-                 program, largest_scale);
-}
+static_assert(largest_preview_pixels <= largest_preview_side * largest_preview_side);
+static_assert(largest_preview_pixels / 2 + 1024 < (std::uint64_t{1} << 32), "the largest picture fits a BMP's fields");
 
-struct Options {
-    SpriteLayout layout = SpriteLayout::per_line;
-    unsigned scale = 1;
-    std::string output;
-    const char* sprite = nullptr;
-    bool help = false;
-    bool version = false;
-    std::optional<SpriteSize> frame;
-    std::uint64_t columns = 0;  // 0: all frames in one row
-    const char* mask = nullptr;
-    bool interleave = false;
+// Everything the previewer says once the command line is understood.
+enum class PreviewMessage {
+    none,                 // nothing to say: the run goes on
+    written,              // the picture file is written
+    size_recovered,       // a note: the size is the length's, not the size bytes'
+    sprite_too_large,     // larger than any sprite
+    sprite_unreadable,    // cannot be read
+    out_of_memory,        // not enough memory
+    not_interleaved,      // with --interleave: no whole number of sprites with their masks
+    mask_unreadable,      // the --mask file cannot be read
+    mask_length,          // the --mask file is not as long as the sprite
+    too_short,            // shorter than the two size bytes
+    no_picture,           // the two size bytes alone
+    no_fit,               // no sprite size gives the length
+    ambiguous,            // several sprite sizes give the length
+    frames_misfit,        // with -f: no whole number of frames
+    picture_too_large,    // larger than the largest picture written
+    output_is_sprite,     // the picture's path names the sprite
+    output_not_replaceable,
+    cannot_write_output,
+    cannot_write_picture_to_standard_output,
+    cannot_write_standard_output,  // the help, version or the line naming the picture
 };
 
-// A whole number from 1 to `largest`, all digits.
-bool parse_number(const char* text, unsigned long largest, unsigned long& value) {
-    char* end = nullptr;
-    value = std::strtoul(text, &end, 10);
-    return text[0] >= '0' && text[0] <= '9' && *end == '\0' && value >= 1 && value <= largest;
-}
+// The sprite file as read, with its mask, as plain sprite bytes: an
+// interleaved file is split.
+struct LoadedSprite {
+    FileImage file, mask_file;
+    ByteBuffer plain, plain_mask;
+    const std::uint8_t* bytes = nullptr;
+    std::size_t length = 0;
+    const std::uint8_t* mask = nullptr;  // nullptr: no mask
+};
 
-bool parse_frame(const char* text, SpriteSize& frame) {
-    const char* x = std::strchr(text, 'x');
-    unsigned long width = 0, height = 0;
-    if (x == nullptr || !parse_number(std::string(text, x).c_str(), 1u << 20, width) ||
-        !parse_number(x + 1, 1u << 20, height) || width % 8 != 0) {
-        return false;
+// The picture to write: the frames' size and number, and how they stand.
+struct SheetGeometry {
+    SpriteSize frame;
+    std::uint64_t frames = 1;
+    std::uint64_t columns = 1;
+    std::uint64_t width = 0, height = 0;  // in pixels, enlarged
+};
+
+// What the messages name.
+struct PreviewFacts {
+    const char* sprite = nullptr;
+    const char* mask = nullptr;
+    std::string output;
+    const std::uint8_t* size_bytes = nullptr;  // the sprite's first two bytes
+    SheetGeometry geometry;
+};
+
+// Every message of the previewer past its command line: the picture written
+// goes to `out`, the rest to `err`.
+void print_message(std::FILE* out, std::FILE* err, PreviewMessage message, const PreviewFacts& facts) {
+    const auto sprite_says = [&](const char* what) { std::fprintf(err, "%s: %s: %s\n", program, facts.sprite, what); };
+    const auto mask_says = [&](const char* what) { std::fprintf(err, "%s: %s: %s\n", program, facts.mask, what); };
+    const auto pixels = [](std::uint64_t n) { return static_cast<unsigned long long>(n); };
+    const SheetGeometry& g = facts.geometry;
+    switch (message) {
+    case PreviewMessage::none:
+        return;
+    case PreviewMessage::written:
+        std::fprintf(out, "%s: wrote %s, %llu x %llu pixels\n", program, facts.output.c_str(), pixels(g.width),
+                     pixels(g.height));
+        return;
+    case PreviewMessage::size_recovered:
+        std::fprintf(err, "%s: %s: the size bytes say %u x %u; the length gives %llu x %llu\n", program, facts.sprite,
+                     facts.size_bytes[0] * 8u, static_cast<unsigned>(facts.size_bytes[1]),
+                     pixels(g.frame.line_bytes * 8), pixels(g.frame.height));
+        return;
+    case PreviewMessage::sprite_too_large:
+        return sprite_says("is larger than any sprite");
+    case PreviewMessage::sprite_unreadable:
+        return sprite_says("cannot be read");
+    case PreviewMessage::out_of_memory:
+        return sprite_says("not enough memory");
+    case PreviewMessage::not_interleaved:
+        return sprite_says("has a length that is no whole number of sprites with their masks inside");
+    case PreviewMessage::mask_unreadable:
+        return mask_says("cannot be read");
+    case PreviewMessage::mask_length:
+        return mask_says("is not as long as the sprite, so it is not its mask");
+    case PreviewMessage::too_short:
+        return sprite_says("is shorter than the two size bytes of a sprite");
+    case PreviewMessage::no_picture:
+        return sprite_says("holds the two size bytes and no picture");
+    case PreviewMessage::no_fit:
+        return sprite_says("has a length that no sprite size gives: cut short, or not a sprite");
+    case PreviewMessage::ambiguous:
+        return sprite_says("has size bytes that do not match its length, and several sizes would fit");
+    case PreviewMessage::frames_misfit:
+        return sprite_says("has a length that is no whole number of frames of that size");
+    case PreviewMessage::picture_too_large:
+        std::fprintf(err,
+                     "%s: %s: the picture would be %llu x %llu pixels; the largest written is %llu pixels a side "
+                     "and %llu in all (a smaller -s, or other --columns, may fit)\n",
+                     program, facts.sprite, pixels(g.width), pixels(g.height), pixels(largest_preview_side),
+                     pixels(largest_preview_pixels));
+        return;
+    case PreviewMessage::output_is_sprite:
+        return sprite_says("is the file to write the preview to; choose another with -o");
+    case PreviewMessage::output_not_replaceable:
+        std::fprintf(err, "%s: %s: is not a regular file, so it is not replaced; choose another with -o\n", program,
+                     facts.output.c_str());
+        return;
+    case PreviewMessage::cannot_write_output:
+        std::fprintf(err, "%s: cannot write %s\n", program, facts.output.c_str());
+        return;
+    case PreviewMessage::cannot_write_picture_to_standard_output:
+        std::fprintf(err, "%s: cannot write the picture to standard output\n", program);
+        return;
+    case PreviewMessage::cannot_write_standard_output:
+        std::fprintf(err, "%s: cannot write to standard output\n", program);
+        return;
     }
-    frame = SpriteSize{width / 8, height};
-    return true;
 }
 
-bool usage_error(std::FILE* err, const std::string& what) {
-    std::fprintf(err, "%s: %s\nTry '%s --help'.\n", program, what.c_str(), program);
-    return false;
-}
-
-bool parse_scale(const char* text, unsigned& scale) {
-    unsigned long value = 0;
-    if (!parse_number(text, largest_scale, value)) {
-        return false;
+PreviewMessage load_message(LoadStatus status, PreviewMessage cannot_open, PreviewMessage too_large) {
+    switch (status) {
+    case LoadStatus::loaded:
+        return PreviewMessage::none;
+    case LoadStatus::cannot_open:
+        return cannot_open;
+    case LoadStatus::too_large:
+        return too_large;
+    case LoadStatus::out_of_memory:
+        return PreviewMessage::out_of_memory;
     }
-    scale = static_cast<unsigned>(value);
-    return true;
+    return cannot_open;
 }
 
-bool parse_options(int argc, const char* const argv[], Options& options, std::FILE* err) {
-    bool operands_only = false;
-    for (int i = 1; i < argc; ++i) {
-        const std::string_view arg = argv[i];
-        if (operands_only || arg.size() < 2 || arg[0] != '-') {
-            if (options.sprite != nullptr) {
-                return usage_error(err, "one sprite at a time");
-            }
-            options.sprite = argv[i];
-            continue;
+// Reads the sprite and its mask, and splits a sprite with its mask inside:
+// with -f each frame is 2 size bytes and pairs, otherwise the whole file.
+PreviewMessage load_sprite(const PreviewCommandLine& line, LoadedSprite& loaded) {
+    const PreviewOptions& options = line.options;
+    PreviewMessage message = load_message(load_file(line.sprite, loaded.file, largest_sprite_bytes),
+                                          PreviewMessage::sprite_unreadable, PreviewMessage::sprite_too_large);
+    if (message != PreviewMessage::none) {
+        return message;
+    }
+    loaded.bytes = loaded.file.bytes.data.get();
+    loaded.length = loaded.file.length;
+    if (options.interleave) {
+        const std::uint64_t frame_bytes =
+            options.frame ? 2 + 8 * std::uint64_t{options.frame->width / 8} * options.frame->height : loaded.length;
+        if (!deinterleave(loaded.bytes, loaded.length, static_cast<std::size_t>(frame_bytes), loaded.plain,
+                          loaded.plain_mask)) {
+            return PreviewMessage::not_interleaved;
         }
-        if (arg == "--") {
-            operands_only = true;
-        } else if (arg == "-h" || arg == "--help") {
-            options.help = true;
-        } else if (arg == "--version") {
-            options.version = true;
-        } else if (arg == "--interleave") {
-            options.interleave = true;
-        } else if (arg == "--columns" || arg == "--mask") {
-            if (i + 1 >= argc) {
-                return usage_error(err, "option " + std::string(arg) + " needs a value");
-            }
-            const char* value = argv[++i];
-            unsigned long columns = 0;
-            if (arg == "--mask") {
-                options.mask = value;
-            } else if (!parse_number(value, 1u << 20, columns)) {
-                return usage_error(err, std::string("the columns must be a whole number from 1, not '") + value + "'");
-            } else {
-                options.columns = columns;
-            }
-        } else if (arg[1] == 'f' && arg.size() == 2) {
-            SpriteSize frame;
-            if (i + 1 >= argc || !parse_frame(argv[i + 1], frame)) {
-                return usage_error(err, std::string("option -f needs WxH, W a multiple of 8, not '") +
-                                            (i + 1 < argc ? argv[i + 1] : "") + "'");
-            }
-            options.frame = frame;
-            ++i;
-        } else if (arg[1] == 'm' || arg[1] == 'o' || arg[1] == 's') {
-            // The value follows at once (-s4) or as the next argument (-s 4).
-            const char* value = arg.size() > 2 ? argv[i] + 2 : (i + 1 < argc ? argv[++i] : nullptr);
-            if (value == nullptr) {
-                return usage_error(err, std::string("option -") + arg[1] + " needs a value");
-            }
-            if (arg[1] == 'm') {
-                if (std::strcmp(value, "0") != 0 && std::strcmp(value, "1") != 0) {
-                    return usage_error(err, std::string("the layout must be 0 or 1, not '") + value + "'");
-                }
-                options.layout = value[0] == '1' ? SpriteLayout::whole_sprite : SpriteLayout::per_line;
-            } else if (arg[1] == 'o') {
-                options.output = value;
-            } else if (!parse_scale(value, options.scale)) {
-                return usage_error(err, std::string("the scale must be a whole number from 1 to ") +
-                                            std::to_string(largest_scale) + ", not '" + value + "'");
-            }
-        } else {
-            return usage_error(err, "unknown option '" + std::string(arg) + "'");
+        loaded.bytes = loaded.plain.data.get();
+        loaded.length = loaded.plain.size;
+        loaded.mask = loaded.plain_mask.data.get();
+    }
+    if (options.mask) {
+        // A mask longer than any sprite is no sprite's mask: it cannot be read as one.
+        message = load_message(load_file(options.mask->c_str(), loaded.mask_file, largest_sprite_bytes),
+                               PreviewMessage::mask_unreadable, PreviewMessage::mask_unreadable);
+        if (message != PreviewMessage::none) {
+            return message;
         }
+        if (loaded.mask_file.length != loaded.length) {
+            return PreviewMessage::mask_length;
+        }
+        loaded.mask = loaded.mask_file.bytes.data.get();
     }
-    if (options.sprite == nullptr && !options.help && !options.version) {
-        return usage_error(err, "no sprite given");
+    return PreviewMessage::none;
+}
+
+PreviewMessage size_message(SpriteSizeProblem problem) {
+    switch (problem) {
+    case SpriteSizeProblem::none:
+        return PreviewMessage::none;
+    case SpriteSizeProblem::too_short:
+        return PreviewMessage::too_short;
+    case SpriteSizeProblem::no_picture:
+        return PreviewMessage::no_picture;
+    case SpriteSizeProblem::no_fit:
+        return PreviewMessage::no_fit;
+    case SpriteSizeProblem::ambiguous:
+        return PreviewMessage::ambiguous;
     }
-    if (options.columns != 0 && !options.frame) {
-        return usage_error(err, "--columns needs -f");
+    return PreviewMessage::no_fit;
+}
+
+// The frames' size and number (from -f, or the sprite's own size), and the
+// sheet they make: `columns` frames a row, as many rows as they need.
+// size_recovered goes on: it is a note.
+PreviewMessage sheet_geometry(const PreviewOptions& options, const LoadedSprite& loaded, SheetGeometry& geometry) {
+    PreviewMessage message = PreviewMessage::none;
+    if (options.frame) {
+        geometry.frame = {options.frame->width / 8, options.frame->height};
+        const std::uint64_t frame_bytes = 2 + 4 * geometry.frame.line_bytes * geometry.frame.height;
+        if (loaded.length == 0 || loaded.length % frame_bytes != 0) {
+            return PreviewMessage::frames_misfit;
+        }
+        geometry.frames = loaded.length / frame_bytes;
+    } else {
+        const SpriteSizeResult found = sprite_size(loaded.bytes, loaded.length);
+        if (found.problem != SpriteSizeProblem::none) {
+            return size_message(found.problem);
+        }
+        geometry.frame = found.size;
+        message = found.recovered ? PreviewMessage::size_recovered : PreviewMessage::none;
     }
-    if (options.mask != nullptr && options.interleave) {
-        return usage_error(err, "a sprite with its mask inside (--interleave) takes no --mask");
+    geometry.columns = options.columns == 0 ? geometry.frames : options.columns;
+    const std::uint64_t across = geometry.frames < geometry.columns ? geometry.frames : geometry.columns;
+    const std::uint64_t down = (geometry.frames + geometry.columns - 1) / geometry.columns;
+    // At most 2^23 frames (largest_sprite_bytes / 6) of at most 2^27 pixels a
+    // side, enlarged at most 64 times: neither product wraps, and the area is
+    // taken only of sides within the bound.
+    geometry.width = across * geometry.frame.line_bytes * 8 * options.scale;
+    geometry.height = down * geometry.frame.height * options.scale;
+    if (geometry.width > largest_preview_side || geometry.height > largest_preview_side ||
+        geometry.width * geometry.height > largest_preview_pixels) {
+        return PreviewMessage::picture_too_large;
     }
-    return true;
+    return message;
 }
 
 std::string default_output(std::string_view sprite) {
@@ -169,144 +250,90 @@ std::string default_output(std::string_view sprite) {
     return std::string(sprite) + "-preview.bmp";
 }
 
-// What the previewer says of a sprite file with that problem.
-const char* size_problem_text(SpriteSizeProblem problem) {
-    switch (problem) {
-    case SpriteSizeProblem::none:
-        return "";
-    case SpriteSizeProblem::too_short:
-        return "is shorter than the two size bytes of a sprite";
-    case SpriteSizeProblem::no_picture:
-        return "holds the two size bytes and no picture";
-    case SpriteSizeProblem::no_fit:
-        return "has a length that no sprite size gives: cut short, or not a sprite";
-    case SpriteSizeProblem::ambiguous:
-        return "has size bytes that do not match its length, and several sizes would fit";
-    }
-    return "";
-}
-
-int fail(std::FILE* err, const char* sprite, const char* what) {
-    std::fprintf(err, "%s: %s: %s\n", program, sprite, what);
-    return 1;
-}
-
-}  // namespace
-
-int run_preview(int argc, const char* const argv[], std::FILE* out, std::FILE* err) {
-    Options options;
-    if (!parse_options(argc, argv, options, err)) {
-        return 2;
-    }
-    if (options.help) {
-        print_usage(out);
-        return 0;
-    }
-    if (options.version) {
-        std::fprintf(out, "%s %s\n", program, quadrelle_version);
-        return 0;
-    }
-
-    FileImage sprite;
-    switch (load_file(options.sprite, sprite, largest_sprite_bytes)) {
-    case LoadStatus::loaded:
-        break;
-    case LoadStatus::too_large:
-        return fail(err, options.sprite, "is larger than any sprite");
-    case LoadStatus::cannot_open:
-        return fail(err, options.sprite, "cannot be read");
-    case LoadStatus::out_of_memory:
-        return fail(err, options.sprite, "not enough memory");
-    }
-    // With the mask inside, one frame (or each) is 2 size bytes and pairs.
-    ByteBuffer plain, plain_mask;
-    const std::uint8_t* bytes = sprite.bytes.data.get();
-    std::size_t length = sprite.length;
-    if (options.interleave) {
-        const std::size_t frame_bytes =
-            options.frame ? static_cast<std::size_t>(2 + 8 * options.frame->line_bytes * options.frame->height) : length;
-        if (!deinterleave(bytes, length, frame_bytes, plain, plain_mask)) {
-            return fail(err, options.sprite, "has a length that is no whole number of sprites with their masks inside");
-        }
-        bytes = plain.data.get();
-        length = plain.size;
-    }
-    FileImage mask_file;
-    const std::uint8_t* mask = options.interleave ? plain_mask.data.get() : nullptr;
-    if (options.mask != nullptr) {
-        if (load_file(options.mask, mask_file, largest_sprite_bytes) != LoadStatus::loaded) {
-            return fail(err, options.mask, "cannot be read");
-        }
-        if (mask_file.length != length) {
-            return fail(err, options.mask, "is not as long as the sprite, so it is not its mask");
-        }
-        mask = mask_file.bytes.data.get();
-    }
-
-    SpriteSize size;
-    std::uint64_t frames = 1;
-    if (options.frame) {
-        size = *options.frame;
-        const std::uint64_t frame_bytes = 2 + 4 * size.line_bytes * size.height;
-        if (length == 0 || length % frame_bytes != 0) {
-            return fail(err, options.sprite, "has a length that is no whole number of frames of that size");
-        }
-        frames = length / frame_bytes;
-    } else {
-        const SpriteSizeResult found = sprite_size(bytes, length);
-        if (found.problem != SpriteSizeProblem::none) {
-            return fail(err, options.sprite, size_problem_text(found.problem));
-        }
-        size = found.size;
-        if (found.recovered) {
-            std::fprintf(err, "%s: %s: the size bytes say %u x %u; the length gives %llu x %llu\n", program,
-                         options.sprite, bytes[0] * 8u, static_cast<unsigned>(bytes[1]),
-                         static_cast<unsigned long long>(size.line_bytes * 8),
-                         static_cast<unsigned long long>(size.height));
-        }
-    }
-
-    const std::uint64_t columns = options.columns == 0 ? frames : options.columns;
-    const std::uint64_t picture_width = (frames < columns ? frames : columns) * size.line_bytes * 8 * options.scale;
-    const std::uint64_t picture_height = (frames + columns - 1) / columns * size.height * options.scale;
-    if (!bmp4_size_fits(picture_width, picture_height)) {
-        return fail(err, options.sprite, "the picture would be too large for a BMP");
-    }
+// Draws the sheet and writes it as a BMP to `output`, or to `out` for "-".
+PreviewMessage write_preview(const PreviewCommandLine& line, const LoadedSprite& loaded,
+                             const SheetGeometry& geometry, const std::string& output, std::FILE* out) {
+    const PreviewOptions& options = line.options;
     std::array<PaletteColor, 16> palette = pixel_code_palette();
-    if (mask != nullptr) {
+    if (loaded.mask != nullptr) {
         palette[see_through_code] = see_through_color;
     }
     Sheet sheet;
     ByteBuffer bmp;
-    if (!frames_to_sheet(bytes, mask, size, frames, columns, options.layout, options.scale, sheet) ||
-        !encode_bmp4(static_cast<std::uint32_t>(picture_width), static_cast<std::uint32_t>(picture_height), palette,
+    if (!frames_to_sheet(loaded.bytes, loaded.mask, geometry.frame, geometry.frames, geometry.columns,
+                         options.layout, options.scale, sheet) ||
+        !encode_bmp4(static_cast<std::uint32_t>(sheet.width), static_cast<std::uint32_t>(sheet.height), palette,
                      sheet.rows.data.get(), bmp)) {
-        return fail(err, options.sprite, "not enough memory");
+        return PreviewMessage::out_of_memory;
     }
-    const std::string output = options.output.empty() ? default_output(options.sprite) : options.output;
     if (output == "-") {
         // For a pipe: the picture alone on standard output.
         if (std::fwrite(bmp.data.get(), 1, bmp.size, out) != bmp.size || std::fflush(out) != 0) {
-            std::fprintf(err, "%s: cannot write the picture to standard output\n", program);
-            return 1;
+            return PreviewMessage::cannot_write_picture_to_standard_output;
         }
-        return 0;
+        return PreviewMessage::none;
     }
-    if (same_file(output, options.sprite)) {
-        return fail(err, options.sprite, "is the file to write the preview to; choose another with -o");
+    if (same_file(output, line.sprite)) {
+        return PreviewMessage::output_is_sprite;
     }
     switch (replace_file(output, {ByteSpan{bmp.data.get(), bmp.size}}).status) {
     case ReplaceStatus::replaced:
         break;
     case ReplaceStatus::not_replaceable:
-        std::fprintf(err, "%s: %s: is not a regular file, so it is not replaced; choose another with -o\n", program,
-                     output.c_str());
-        return 1;
+        return PreviewMessage::output_not_replaceable;
     case ReplaceStatus::cannot_write:
-        std::fprintf(err, "%s: cannot write %s\n", program, output.c_str());
-        return 1;
+        return PreviewMessage::cannot_write_output;
     }
-    std::fprintf(out, "%s: wrote %s, %llu x %llu pixels\n", program, output.c_str(),
-                 static_cast<unsigned long long>(picture_width), static_cast<unsigned long long>(picture_height));
-    return 0;
+    return PreviewMessage::written;
+}
+
+int preview(int argc, const char* const argv[], std::FILE* out, std::FILE* err) {
+    const PreviewCommandLine line = parse_preview_command_line(argc, argv);
+    if (!line.error.empty()) {
+        std::fprintf(err, "%s: %s\nTry '%s --help'.\n", program, line.error.c_str(), program);
+        return 2;
+    }
+    if (line.options.help) {
+        std::fputs(preview_help().c_str(), out);
+        return 0;
+    }
+    if (line.options.version) {
+        std::fprintf(out, "%s %s\n", program, quadrelle_version);
+        return 0;
+    }
+
+    PreviewFacts facts;
+    facts.sprite = line.sprite;
+    facts.mask = line.options.mask ? line.options.mask->c_str() : nullptr;
+    facts.output = line.options.output.value_or(default_output(line.sprite));
+    LoadedSprite loaded;
+    PreviewMessage message = load_sprite(line, loaded);
+    if (message == PreviewMessage::none) {
+        facts.size_bytes = loaded.bytes;
+        message = sheet_geometry(line.options, loaded, facts.geometry);
+        if (message == PreviewMessage::size_recovered) {
+            print_message(out, err, message, facts);
+            message = PreviewMessage::none;
+        }
+    }
+    if (message == PreviewMessage::none) {
+        message = write_preview(line, loaded, facts.geometry, facts.output, out);
+    }
+    print_message(out, err, message, facts);
+    return message == PreviewMessage::none || message == PreviewMessage::written ? 0 : 1;
+}
+
+}  // namespace
+
+int run_preview(int argc, const char* const argv[], std::FILE* out, std::FILE* err) {
+    const int status = preview(argc, argv, out, err);
+    // A picture or a text that could not be written to standard output (a
+    // closed or full one) is a failed run, as for the converter.
+    if (std::fflush(out) != 0 || std::ferror(out) != 0) {
+        if (status == 0) {
+            print_message(out, err, PreviewMessage::cannot_write_standard_output, {});
+        }
+        return status == 0 ? 1 : status;
+    }
+    return status;
 }

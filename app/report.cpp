@@ -8,6 +8,13 @@ namespace {
 
 const char* const rule_33 = "---------------------------------\n";
 
+// The two layouts, after the usage line and before a blank line, in the
+// usage and in the help.
+const char* const mode_lines =
+    "mode 0 (default) per one line: 1st line #c000,#4000,#e000,#6000, 2nd line #c000,... \n"
+    "     1 whole sprite: 1st #c000, 2nd #4000...\n"
+    "\n";
+
 // Every field is reported as a signed 32-bit value, however it is stored.
 int as_signed(std::uint32_t value) {
     return static_cast<int>(static_cast<std::int32_t>(value));
@@ -24,17 +31,13 @@ void print_banner(std::FILE* out) {
 
 void print_usage(std::FILE* out) {
     std::fprintf(out, "Usage: quadrelle.exe filename [mode]\n");
-    std::fprintf(out, "mode 0 (default) per one line: 1st line #c000,#4000,#e000,#6000, 2nd line #c000,... \n");
-    std::fprintf(out, "     1 whole sprite: 1st #c000, 2nd #4000...\n");
-    std::fprintf(out, "\n");
+    std::fputs(mode_lines, out);
 }
 
 void print_help(std::FILE* out) {
     std::fprintf(out, "Usage: quadrelle [OPTION]... FILE [MODE]\n");
-    std::fprintf(out, "mode 0 (default) per one line: 1st line #c000,#4000,#e000,#6000, 2nd line #c000,... \n");
-    std::fprintf(out, "     1 whole sprite: 1st #c000, 2nd #4000...\n");
-    std::fprintf(out, "\n");
-    std::fputs(option_help(), out);
+    std::fputs(mode_lines, out);
+    std::fputs(option_help().c_str(), out);
 }
 
 void print_input(std::FILE* out, const char* path) { std::fprintf(out, "File: %s\n", path); }
@@ -203,6 +206,50 @@ std::string sprite_write_failure_text(const SpriteWriteResult& result, const cha
         return "Error writing file: " + result.target;
     case SpriteWrite::out_of_memory:
         return problem_text(BitmapProblem::out_of_memory);
+    }
+    return "";
+}
+
+std::string output_paths_text(const OutputPathCheck& check) {
+    const auto shown = [](const std::string& path) {
+        std::string text;
+        for (const char c : path) {
+            const auto byte = static_cast<unsigned char>(c);
+            if (byte < 0x20 || byte == 0x7F) {
+                char escaped[5];
+                std::snprintf(escaped, sizeof escaped, "\\x%02X", byte);
+                text += escaped;
+            } else {
+                text += c;
+            }
+        }
+        return text;
+    };
+    const auto role = [](OutputFile file) {
+        switch (file) {
+        case OutputFile::sprite:
+            return "sprite";
+        case OutputFile::mask:
+            return "mask";
+        case OutputFile::include:
+            return "include";
+        case OutputFile::header:
+            return "C header";
+        }
+        return "";
+    };
+    switch (check.clash) {
+    case PathClash::none:
+        return "";
+    case PathClash::same_file:
+        return std::string("Error: the ") + role(check.file) + " " + shown(check.path) + " and the " +
+               role(check.other_file) + " " + shown(check.other) + " are one file, which cannot be written twice!\n";
+    case PathClash::input:
+        return std::string("Error: the ") + role(check.file) + " " + shown(check.path) + " is the picture " +
+               shown(check.other) + " itself, which is not written over!\n";
+    case PathClash::listing_string:
+        return std::string("Error: the ") + role(check.file) + " " + shown(check.path) +
+               " has a name the include's strings cannot hold (a '\"', a '\\' or a control character)!\n";
     }
     return "";
 }

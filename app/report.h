@@ -9,6 +9,7 @@
 #include "bitmap_header.h"
 #include "convert_bitmap.h"
 #include "palette_match.h"
+#include "output_paths.h"
 #include "strict_palette.h"
 #include "sprite_output.h"
 
@@ -56,6 +57,9 @@ void print_sprite_written(std::FILE* out);
 void print_frames(std::FILE* out, std::uint64_t frames, FramePixels frame);
 void print_written_files(std::FILE* out, const SpriteOutput& output);
 std::string sprite_write_failure_text(const SpriteWriteResult& result, const char* input_path);
+// Why no file was written under the names the run has ("" for none): one
+// line, control characters in a name shown as \xHH.
+std::string output_paths_text(const OutputPathCheck& check);
 
 // Where a run's failure message goes: on `out` as the report's last text,
 // as it stands; or, quiet, on `err`, each of its lines as

@@ -3,6 +3,7 @@
 #include "command_line.h"
 #include "convert_bitmap.h"
 #include "load_file.h"
+#include "output_paths.h"
 #include "picture_limits.h"
 #include "report.h"
 #include "sprite_name.h"
@@ -84,6 +85,12 @@ int convert(const CommandLine& line, std::FILE* out, std::FILE* err) {
     output.picture = picture;
     output.frame = frame;
     output.interleave = options.interleave;
+    output.incbin_dir = options.incbin_dir;
+    const OutputPathCheck paths = check_output_paths(path, output, !options.output);
+    if (paths.clash != PathClash::none) {
+        print_failure(failure, output_paths_text(paths));
+        return 1;
+    }
     const SpriteWriteResult written =
         write_sprite_files(output, conversion.sprite_file, conversion.mask ? &conversion.mask_file : nullptr);
     if (written.outcome != SpriteWrite::written) {

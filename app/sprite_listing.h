@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "byte_buffer.h"
@@ -18,14 +19,22 @@ struct SpriteFacts {
     std::uint64_t bytes = 0;        // the whole sprite file
     std::string sprite_file;        // the file names alone, for a listing beside them
     std::string mask_file;          // "" without a mask file
+    std::string incbin_dir;         // the folder an INCBIN names them in: "" for the names alone
 };
+
+// Whether `text` can stand between the quotes of an assembler's string and
+// in a ';' comment line: pasmo's and z80asm's strings have no escapes, so
+// it holds no '"', no '\\', and no control character (below 0x20, or 0x7F).
+bool fits_listing_string(std::string_view text);
 
 // An include file for Z80 assemblers (pasmo, z80asm): "NAME: EQU value" for
 // each fact, then the labels prefix_SPRITE and prefix_MASK, each followed by
-// the INCBIN of its file.
+// the INCBIN of its file ("DIR/NAME" with an incbin_dir). The file names
+// and the folder must fit a listing string (fits_listing_string).
 std::string asm_listing(const SpriteFacts& facts);
 
-// A C header (C99, and sdcc for the Z80): an include guard, a #define for
-// each fact, and the files' bytes as static const unsigned char arrays
-// prefix_SPRITE[prefix_BYTES] and prefix_MASK[prefix_BYTES].
+// A C header (C99, and sdcc for the Z80): an include guard (header_guard of
+// the sprite's file), a #define for each fact, and the files' bytes as
+// static const unsigned char arrays prefix_SPRITE[prefix_BYTES] and
+// prefix_MASK[prefix_BYTES]. The file names appear only inside a comment.
 std::string c_listing(const SpriteFacts& facts, const std::vector<ByteSpan>& sprite, const std::vector<ByteSpan>& mask);

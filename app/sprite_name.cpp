@@ -1,5 +1,8 @@
 #include "sprite_name.h"
 
+#include <cstdint>
+#include <utility>
+
 std::string make_output_name(std::string_view input_path, PathStyle style) {
     const std::size_t name_start = file_name_start(input_path, style);
 
@@ -34,6 +37,24 @@ std::string_view stem_of(std::string_view path, PathStyle style, std::size_t& na
 
 }  // namespace
 
+std::string fit_name(std::string name, std::size_t most) {
+    if (name.size() <= most) {
+        return name;
+    }
+    // FNV-1a, 32 bits: the same on every machine.
+    std::uint32_t hash = 2166136261u;
+    for (const char c : name) {
+        hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
+    }
+    static const char digits[] = "0123456789abcdef";
+    name.resize(most - 9);
+    name += '_';
+    for (int shift = 28; shift >= 0; shift -= 4) {
+        name += digits[(hash >> shift) & 0x0F];
+    }
+    return name;
+}
+
 std::string companion_name(std::string_view sprite_path, std::string_view extension, PathStyle style) {
     std::size_t name_start = 0;
     const std::string_view stem = stem_of(sprite_path, style, name_start);
@@ -56,5 +77,21 @@ std::string listing_prefix(std::string_view sprite_path, PathStyle style) {
     if (prefix.empty() || (prefix[0] >= '0' && prefix[0] <= '9')) {
         prefix.insert(0, "spr_");
     }
-    return prefix;
+    return fit_name(std::move(prefix), listing_part_most);
+}
+
+std::string header_guard(std::string_view sprite_path, PathStyle style) {
+    static const char digits[] = "0123456789ABCDEF";
+    std::string part;
+    for (const char c : sprite_path.substr(file_name_start(sprite_path, style))) {
+        const auto byte = static_cast<unsigned char>(c);
+        if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')) {
+            part += c;
+        } else {
+            part += '_';
+            part += digits[byte >> 4];
+            part += digits[byte & 0x0F];
+        }
+    }
+    return "QUADRELLE_" + fit_name(std::move(part), listing_part_most) + "_H";
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -18,8 +19,28 @@ std::string make_output_name(std::string_view input_path, PathStyle style = nati
 std::string companion_name(std::string_view sprite_path, std::string_view extension,
                            PathStyle style = native_path_style);
 
+// C99 promises 63 significant characters in a name inside a file, and sdcc
+// fails on far longer ones. A listing's longest names are the prefix and 12
+// more ("_BLOCK_BYTES"), or its header guard, "QUADRELLE_" and "_H" around
+// a part of at most as many characters.
+inline constexpr std::size_t listing_name_most = 63;
+inline constexpr std::size_t listing_part_most = listing_name_most - 12;
+
+// `name` if it has at most `most` characters (at least 10); else its first
+// `most` - 9, '_' and 8 hexadecimal digits of a hash of the whole name, so
+// that two long names that start alike still differ.
+std::string fit_name(std::string name, std::size_t most);
+
 // The prefix of the names a listing gives: the sprite's file name without
 // its extension (as companion_name cuts it), each character that is not an
 // ASCII letter, digit or '_' as '_', and "spr_" before a leading digit:
-// "2 hero-walk.spr" gives "spr_2_hero_walk".
+// "2 hero-walk.spr" gives "spr_2_hero_walk"; then fitted to
+// listing_part_most characters.
 std::string listing_prefix(std::string_view sprite_path, PathStyle style = native_path_style);
+
+// The include guard of the C header of the sprite at `sprite_path`, unique
+// to its file name: "QUADRELLE_", the file name with each byte that is not
+// an ASCII letter or digit as '_' and two upper-case hexadecimal digits
+// (fitted to listing_part_most characters), "_H". "hero-walk.spr" gives
+// "QUADRELLE_hero_2Dwalk_2Espr_H".
+std::string header_guard(std::string_view sprite_path, PathStyle style = native_path_style);

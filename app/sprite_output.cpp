@@ -46,6 +46,7 @@ SpriteFacts facts_of(const SpriteOutput& output, bool mask_file) {
     facts.bytes = facts.frames * facts.frame_bytes;
     facts.sprite_file = file_name_of(output.sprite);
     facts.mask_file = mask_file ? file_name_of(output.mask) : "";
+    facts.incbin_dir = output.incbin_dir;
     return facts;
 }
 

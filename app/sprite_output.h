@@ -20,6 +20,7 @@ struct SpriteOutput {
     std::string mask;
     std::string asm_listing;
     std::string c_listing;
+    std::string incbin_dir;  // the folder the include's INCBINs name the files in, "" for none
 
     std::optional<SpriteLayout> layout;
     SpriteSize picture;

@@ -3,7 +3,7 @@
 #include "bmp_header.h"
 #include "decode_pixels.h"
 #include "pixel_encoding.h"
-#include "strict_palette.h"
+#include "see_through_indices.h"
 
 namespace {
 

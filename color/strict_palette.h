@@ -23,8 +23,3 @@ struct OffScreenIndex {
 // ones, which the screen never shows).
 std::vector<OffScreenIndex> off_screen_indices(const MatchedPalette& palette, const PaletteUse& use,
                                                const PaletteIndexSet& exempt = {});
-
-// The entries a see-through colour names among those examined: the index,
-// if the palette has it, or every entry of that red, green and blue. Empty
-// when there is none.
-PaletteIndexSet see_through_indices(const MatchedPalette& palette, const SeeThroughColor& color);

@@ -3,7 +3,8 @@
 fuzzing run kept under their SHA-1 names: for each, the bitmap it is, the
 path of the decoder it reaches, and what the converter does with it. Every
 file of the corpus also runs as a test of its own (fuzz_corpus/NAME), which
-must end without a crash or a sanitizer report, whatever the outcome.
+must end without a crash or a sanitizer report, and with the outcome written
+here.
 
     python3 fuzz/make_index.py BUILD      (BUILD holds the quadrelle program)
 """
@@ -93,9 +94,10 @@ def main():
         "What each input that a fuzzing run kept in `corpus/` under its SHA-1 name",
         "is, and what the converter does with it. Each one reached a path of the",
         "decoder that no earlier input reached; each runs as the test",
-        "`fuzz_corpus/NAME` and must end without a crash, a leak or a sanitizer",
-        "report. The named files beside them say what they are in their names",
-        "(`make_seeds.py` writes most of them). Written by `make_index.py`.",
+        "`fuzz_corpus/NAME`: it must end without a crash, a leak or a sanitizer",
+        "report, and as its outcome below says. The named files beside them say",
+        "what they are in their names (`make_seeds.py` writes most of them).",
+        "Written by `make_index.py`.",
         "",
         "| file | bytes | the bitmap, and the RLE commands it holds | outcome |",
         "|---|---|---|---|",

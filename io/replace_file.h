@@ -27,23 +27,31 @@ struct ReplaceResult {
 
 // Creates or replaces every file with its contents, all or nothing: each is
 // written whole to a temporary file in its folder, and only when all of them
-// are is each renamed over its path.
+// are is each renamed over its path: files[1...] in turn, then files[0] (the
+// sprite) last, so that a run stopped during the renames leaves files[0] old
+// while any other file is old.
 //
 // - A path may hold nothing, a regular file, or a symbolic link to a regular
 //   file or to nothing; the link itself is replaced, never followed.
-//   Anything else is not_replaceable, checked before any byte is written.
+//   Anything else is not_replaceable, checked before any byte is written and
+//   again, through the folder's handle, just before the path's rename.
 // - The temporary file is created exclusively (never an existing file, nor
 //   one a link points to). On Linux it has no name while its bytes are
 //   written (O_TMPFILE). It gets one, ".qd" and characters derived from the
-//   path's file name and chance, only once every byte is written, and keeps
-//   it only until the rename: a run killed in that step, or anywhere in the
-//   write where a file system cannot make unnamed files, leaves that hidden
-//   file behind. The next run on the same path removes such a file once it is
-//   older than any run takes (leftover_age).
+//   path's file name and chance, only once every byte of every file is
+//   written, and keeps it only until the rename.
+// - Until every file is in place, the old file at each path but files[0]
+//   keeps a second name of the same kind (a hard link; where the file system
+//   has none, the old file is moved to it just before its own rename).
+// - A run killed in the renames, or anywhere in the write where a file system
+//   cannot make unnamed files, leaves such hidden files behind. A later run
+//   on the same path removes them once they are older than any run takes
+//   (leftover_age); it looks through each folder once.
 // - A replaced regular file keeps its permission bits (without set-user-ID,
 //   set-group-ID and sticky); a new file gets 0666 less the umask.
-// - On any failure the temporary files are removed, every path is left as
-//   it was, and `failed` names the first file that could not be written.
+// - On any failure every renamed path gets its old file back (or nothing,
+//   where nothing was), the hidden files are removed, and `failed` names the
+//   first file that could not be written.
 //
 // The folder is opened once and the file is reached by its name in it, so a
 // path as long as the system allows works however deep the folder.

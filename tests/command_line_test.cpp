@@ -1,5 +1,7 @@
 // The converter's command line: what each form of argument means, and the
-// errors that end a run with status 2 before anything is read or written.
+// errors that end a run with status 2 before anything is read or written;
+// and the counts, frame sizes and help entries both programs' command lines
+// share.
 
 #include <gtest/gtest.h>
 
@@ -23,6 +25,10 @@ CommandLine parsed(const std::vector<std::string>& args) {
 
 std::string or_none(const char* text) { return text == nullptr ? "(none)" : text; }
 
+std::string frames_text(const std::optional<FramePixels>& frames) {
+    return frames ? std::to_string(frames->width) + "x" + std::to_string(frames->height) : "(none)";
+}
+
 TEST(CommandLine, EachFormOfArgument) {
     const struct {
         std::vector<std::string> args;
@@ -30,6 +36,7 @@ TEST(CommandLine, EachFormOfArgument) {
         const char* mode;
         const char* output;
         bool quiet, strict, help, version;
+        const char* frames = nullptr;
     } cases[] = {
         {{}, nullptr, nullptr, nullptr, false, false, false, false},
         {{"pic.bmp"}, "pic.bmp", nullptr, nullptr, false, false, false, false},
@@ -51,6 +58,9 @@ TEST(CommandLine, EachFormOfArgument) {
         {{"-h"}, nullptr, nullptr, nullptr, false, false, true, false},
         {{"--strict", "--help", "pic.bmp"}, "pic.bmp", nullptr, nullptr, false, true, true, false},
         {{"--version"}, nullptr, nullptr, nullptr, false, false, false, true},
+        // Nine digits, leading zeros among them, are a count.
+        {{"-f", "000000016x16", "pic.bmp"}, "pic.bmp", nullptr, nullptr, false, false, false, false, "16x16"},
+        {{"--frames=8x999999999", "pic.bmp"}, "pic.bmp", nullptr, nullptr, false, false, false, false, "8x999999999"},
     };
     for (const auto& c : cases) {
         const CommandLine line = parsed(c.args);
@@ -63,6 +73,7 @@ TEST(CommandLine, EachFormOfArgument) {
         EXPECT_EQ(line.options.strict, c.strict);
         EXPECT_EQ(line.options.help, c.help);
         EXPECT_EQ(line.options.version, c.version);
+        EXPECT_EQ(frames_text(line.options.frames), or_none(c.frames));
     }
 }
 
@@ -73,6 +84,7 @@ TEST(CommandLine, ErrorsEndTheRunWithStatusTwoAndTouchNothing) {
     } cases[] = {
         {{"-x", "pic.bmp"}, "unknown option '-x'"},
         {{"-oout.spr", "pic.bmp"}, "unknown option '-oout.spr'"},  // no attached values
+        {{"-f16x16", "pic.bmp"}, "unknown option '-f16x16'"},
         {{"-qh", "pic.bmp"}, "unknown option '-qh'"},              // no bundles
         {{"--out=x.spr", "pic.bmp"}, "unknown option '--out=x.spr'"},  // no abbreviations
         {{"--quiet=yes", "pic.bmp"}, "option '--quiet' takes no value"},
@@ -80,6 +92,12 @@ TEST(CommandLine, ErrorsEndTheRunWithStatusTwoAndTouchNothing) {
         {{"--output"}, "option '--output' needs a value"},
         {{"-o", "", "pic.bmp"}, "the sprite's path after -o or --output is empty"},
         {{"--output=", "pic.bmp"}, "the sprite's path after -o or --output is empty"},
+        {{"-f", "0000000016x16", "pic.bmp"},
+         "the frame size must be WxH, both positive and W a multiple of 8, not '0000000016x16'"},
+        {{"-f", "16x", "pic.bmp"}, "the frame size must be WxH, both positive and W a multiple of 8, not '16x'"},
+        // Each channel's two digits are hexadecimal.
+        {{"-t", "#GG0000", "pic.bmp"}, "the see-through colour must be a palette index or #RRGGBB, not '#GG0000'"},
+        {{"-t", "#00G000", "pic.bmp"}, "the see-through colour must be a palette index or #RRGGBB, not '#00G000'"},
         {{"-q"}, "no FILE after the options"},
         {{"--strict", "--"}, "no FILE after the options"},
     };
@@ -95,6 +113,60 @@ TEST(CommandLine, ErrorsEndTheRunWithStatusTwoAndTouchNothing) {
         EXPECT_EQ(r.err, std::string("quadrelle: ") + c.error + "; try 'quadrelle --help'\n");
         EXPECT_EQ(list_tree(dir.path), std::vector<std::string>{"pic.bmp"});
     }
+}
+
+// The counts and frame sizes both programs read.
+TEST(Arguments, CountsAreOneToNineDigitsWithinTheirBound) {
+    const struct {
+        const char* text;
+        std::uint32_t largest;
+        std::optional<std::uint32_t> count;
+    } cases[] = {
+        {"1", 64, 1},
+        {"64", 64, 64},
+        {"65", 64, std::nullopt},
+        {"0", 64, std::nullopt},
+        {"000000064", 64, 64},
+        {"0000000064", 64, std::nullopt},
+        {"999999999", 999'999'999, 999'999'999},
+        {"1000000000", 4'000'000'000u, std::nullopt},
+        {"", 64, std::nullopt},
+        {"+4", 64, std::nullopt},
+        {"-4", 64, std::nullopt},
+        {" 4", 64, std::nullopt},
+        {"4 ", 64, std::nullopt},
+        {"4x", 64, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(parse_count(c.text, c.largest), c.count) << "'" << c.text << "'";
+    }
+    const struct {
+        const char* text;
+        std::uint32_t largest_side;
+        std::string frame;
+    } frames[] = {
+        {"16x16", 16, "16x16"}, {"8x1", 16, "8x1"},     {"16x17", 16, "(none)"}, {"24x8", 16, "(none)"},
+        {"12x8", 64, "(none)"}, {"0x8", 64, "(none)"},  {"8x0", 64, "(none)"},   {"8x8x8", 64, "(none)"},
+        {"8X8", 64, "(none)"},  {"x8", 64, "(none)"},   {"8*8", 64, "(none)"},
+    };
+    for (const auto& c : frames) {
+        EXPECT_EQ(frames_text(parse_frame_pixels(c.text, c.largest_side)), c.frame) << c.text;
+    }
+}
+
+TEST(Arguments, TheHelpOfAnOptionStartsAtOneColumn) {
+    EXPECT_EQ(option_help_entry('o', "output", "PATH", "one\ntwo"),
+              "  -o, --output PATH  one\n"
+              "                     two\n");
+    EXPECT_EQ(option_help_entry(0, "strict", nullptr, "one"), "      --strict       one\n");
+    EXPECT_EQ(option_help_entry('s', nullptr, "N", "one"), "  -s N               one\n");
+    // Names too wide for the column stand on a line of their own.
+    EXPECT_EQ(option_help_entry('t', "transparent", "COLOUR", "one"),
+              "  -t, --transparent COLOUR\n"
+              "                     one\n");
+    EXPECT_EQ(option_help_entry(0, "twelve-chars", nullptr, "one"),
+              "      --twelve-chars\n"
+              "                     one\n");
 }
 
 }  // namespace

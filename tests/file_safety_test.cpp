@@ -19,8 +19,9 @@ namespace {
 namespace fs = std::filesystem;
 
 // A build that reaches files through standard C++ alone has no places to
-// hold a run at, no open that does not wait for a named pipe's writer, and
-// no folder handle to reach a file through.
+// hold a run at while it writes (only those of the renames), no unnamed
+// files, no open that does not wait for a named pipe's writer, and no folder
+// handle to reach a file through.
 #ifdef QUADRELLE_PORTABLE_IO
 #define SKIP_WITHOUT_POSIX_FILES() GTEST_SKIP() << "files are reached through standard C++ alone"
 #else

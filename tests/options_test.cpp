@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <sstream>
 
 #include "bitmap_fixture.h"
 #include "bmp_header.h"
@@ -25,6 +26,12 @@ TEST(Options, HelpAndVersion) {
     for (const char* option : {"Usage: quadrelle [OPTION]... FILE [MODE]\n", "-o, --output PATH", "-q, --quiet",
                                "--strict", "-h, --help", "--version"}) {
         EXPECT_NE(help.out.find(option), std::string::npos) << option;
+    }
+    // The options' lines fit a terminal of 80 columns (the mode lines keep
+    // their old width).
+    std::istringstream lines(help.out.substr(help.out.find("Options, before FILE:")));
+    for (std::string line; std::getline(lines, line);) {
+        EXPECT_LE(line.size(), 79u) << line;
     }
     EXPECT_EQ(run_quadrelle(".", {"-h"}).out, help.out);
     const ProcessResult version = run_quadrelle(".", {"--version"});
@@ -48,9 +55,9 @@ TEST(Options, OutputGoesExactlyWhereItSays) {
     struct stat info {};
     ASSERT_EQ(stat(example.dir.file("gfx/old.spr").c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0600u);
-    // Over the input itself, which has been read by then.
-    ASSERT_EQ(run_quadrelle(example.dir.path, {"-o", "rainbow.bmp", "rainbow.bmp"}).status, 0);
-    EXPECT_EQ(read_file(example.dir.file("rainbow.bmp")), read_file(source_path(example_sprite)));
+    // Never over the input (the output paths' own tests have the message).
+    ASSERT_EQ(run_quadrelle(example.dir.path, {"-o", "rainbow.bmp", "rainbow.bmp"}).status, 1);
+    EXPECT_EQ(read_file(example.dir.file("rainbow.bmp")), read_file(source_path("examples/rainbow.bmp")));
     EXPECT_EQ(list_tree(example.dir.path),
               (std::vector<std::string>{"gfx", "gfx/hero.bin", "gfx/old.spr", "rainbow.bmp"}));
 }

@@ -1,9 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "bitmap_fixture.h"
 #include "bmp_header.h"
 #include "bitmap_checks.h"
 #include "palette_match.h"
+#include "see_through_indices.h"
 #include "report.h"
 #include "process.h"
 
@@ -75,60 +80,100 @@ TEST(PaletteCount, FromColorsUsedOrTheBitDepth) {
     }
 }
 
-TEST(MatchPalette, PrintsTheSectionAndFillsTheMap) {
-    Bytes bmp = make_bmp4(8, 1, filled_rows(8, 1, 0));
-    put_u32(bmp, bmp_field::colors_used, 11);
-    PaletteMap map;
-    map.entries[11] = 7;  // left alone: only the counted entries are filled
-    const std::string text = printed([&](std::FILE* out) {
-        const FileImage image = image_of(bmp);
-        BitmapHeader header;
-        EXPECT_EQ(read_bitmap_header(image, header), BitmapProblem::none);
-        print_palette_section(out, match_palette(image.bytes.data.get() + palette_offset(header),
-                                                 palette_count(header), map));
-    });
-    EXPECT_EQ(text.rfind("BMP Palette:\n---------------------------------\nBMP Use calculated colors: 11\n\n"
-                         "BMP color 0[#0] [#0,#0,#0,#0] modifyed to black\n"
-                         "BMP color 1[#1] [#0,#0,#FF,#0] modifyed to red\n",
-                         0),
-              0u)
-        << text;
-    EXPECT_NE(text.find("BMP color 10[#a] [#B1,#0,#B1,#0] modifyed to magenta dark\n"), std::string::npos);
-    for (unsigned i = 0; i < 11; ++i) {
-        EXPECT_EQ(map.entries[i], i);
+Bytes with_colors_used(Bytes bmp, std::uint32_t count) {
+    put_u32(bmp, bmp_field::colors_used, count);
+    return bmp;
+}
+
+TEST(MatchPalette, PrintsTheSectionAndFillsTheMapForTheEntriesExamined) {
+    const struct {
+        const char* what;
+        Bytes bmp;
+        std::vector<std::string> lines;  // in the section, in this order
+        const char* absent;              // nowhere in it ("" for nothing)
+        std::vector<std::pair<unsigned, ScreenColor>> map;
+    } cases[] = {
+        {"11 entries counted",
+         with_colors_used(make_bmp4(8, 1, filled_rows(8, 1, 0)), 11),
+         {"BMP Palette:\n---------------------------------\nBMP Use calculated colors: 11\n\n"
+          "BMP color 0[#0] [#0,#0,#0,#0] modifyed to black\n"
+          "BMP color 1[#1] [#0,#0,#FF,#0] modifyed to red\n",
+          "BMP color 10[#a] [#B1,#0,#B1,#0] modifyed to magenta dark\n"},
+         "BMP color 11[",
+         // Entry 11 is past the count: the map keeps what it held (7).
+         {{0, 0}, {1, 1}, {5, 5}, {10, 10}, {11, 7}}},
+        {"behind a 124-byte info header",
+         with_info_header_size(make_bmp4(8, 1, filled_rows(8, 1, 0)), 124),
+         {"BMP color 13[#d] [#FF,#FF,#FF,#0] modifyed to white\n"},
+         "#5A",  // the colour-space fields are not palette entries
+         {{13, 13}}},
+        {"17 entries: the 17th is the first four bytes of the pixel rows",
+         with_colors_used(make_bmp4(8, 1, Bytes{0xDD, 0xDD, 0xDD, 0xD0}), 17),
+         {"BMP color 16[#10] [#DD,#DD,#DD,#D0] modifyed to white\n"},
+         "",
+         {{16, 13}}},
+    };
+    for (const auto& c : cases) {
+        PaletteMap map;
+        map.entries[11] = 7;
+        const std::string text = printed([&](std::FILE* out) {
+            const FileImage image = image_of(c.bmp);
+            BitmapHeader header;
+            EXPECT_EQ(read_bitmap_header(image, header), BitmapProblem::none) << c.what;
+            print_palette_section(out, match_palette(image.bytes.data.get() + palette_offset(header),
+                                                     palette_count(header), map));
+        });
+        std::size_t at = 0;
+        for (const std::string& line : c.lines) {
+            at = text.find(line, at);
+            ASSERT_NE(at, std::string::npos) << c.what << ": no " << line << " in\n" << text;
+        }
+        if (*c.absent != '\0') {
+            EXPECT_EQ(text.find(c.absent), std::string::npos) << c.what << ":\n" << text;
+        }
+        for (const auto& [index, color] : c.map) {
+            EXPECT_EQ(map.entries[index], color) << c.what << ", entry " << index;
+        }
     }
-    EXPECT_EQ(map.entries[11], 7);
 }
 
-TEST(MatchPalette, ReadsThePaletteBehindALongerInfoHeader) {
-    const Bytes bmp = with_info_header_size(make_bmp4(8, 1, filled_rows(8, 1, 0)), 124);
-    PaletteMap map;
-    const std::string text = printed([&](std::FILE* out) {
-        const FileImage image = image_of(bmp);
-        BitmapHeader header;
-        EXPECT_EQ(read_bitmap_header(image, header), BitmapProblem::none);
-        print_palette_section(out, match_palette(image.bytes.data.get() + palette_offset(header),
-                                                 palette_count(header), map));
-    });
-    EXPECT_NE(text.find("BMP color 13[#d] [#FF,#FF,#FF,#0] modifyed to white\n"), std::string::npos) << text;
-    EXPECT_EQ(text.find("#5A"), std::string::npos) << "read the colour-space fields";
-    EXPECT_EQ(map.entries[13], 13);
-}
-
-TEST(MatchPalette, ExaminesBytesPastTheRealPaletteThatLieInTheFile) {
-    // 17 entries: the 17th is the first four bytes of the pixel rows.
-    Bytes bmp = make_bmp4(8, 1, Bytes{0xDD, 0xDD, 0xDD, 0xD0});
-    put_u32(bmp, bmp_field::colors_used, 17);
-    PaletteMap map;
-    const std::string text = printed([&](std::FILE* out) {
-        const FileImage image = image_of(bmp);
-        BitmapHeader header;
-        EXPECT_EQ(read_bitmap_header(image, header), BitmapProblem::none);
-        print_palette_section(out, match_palette(image.bytes.data.get() + palette_offset(header),
-                                                 palette_count(header), map));
-    });
-    EXPECT_NE(text.find("BMP color 16[#10] [#DD,#DD,#DD,#D0] modifyed to white\n"), std::string::npos) << text;
-    EXPECT_EQ(map.entries[16], 13);
+TEST(SeeThroughIndices, NamesTheIndexIfThePaletteHasItOrEveryEntryOfTheColour) {
+    MatchedPalette palette;
+    palette.count = 256;
+    palette.entries[3] = {0xB1, 0xB1, 0xB1, 0, 14};
+    palette.entries[200] = {0xB1, 0xB1, 0xB1, 0x55, 14};  // the reserved byte plays no part
+    palette.entries[255] = {0, 0, 0xFF, 0, 1};
+    const auto by_index = [](std::uint32_t index) { return SeeThroughColor{index, {}}; };
+    const auto by_color = [](std::uint8_t red, std::uint8_t green, std::uint8_t blue) {
+        return SeeThroughColor{std::nullopt, {red, green, blue}};
+    };
+    const struct {
+        const char* what;
+        unsigned count;
+        SeeThroughColor color;
+        std::vector<unsigned> indices;
+    } cases[] = {
+        {"index 0", 256, by_index(0), {0}},
+        {"the last index", 256, by_index(255), {255}},
+        {"one past the last index", 256, by_index(256), {}},
+        {"an index far past the palette", 256, by_index(300), {}},
+        {"an index past the entries examined", 16, by_index(200), {}},
+        {"a colour two entries have", 256, by_color(0xB1, 0xB1, 0xB1), {3, 200}},
+        {"a colour past the entries examined", 16, by_color(0xB1, 0xB1, 0xB1), {3}},
+        {"a colour no entry has", 256, by_color(0xB1, 0xB1, 0xB0), {}},
+        {"black, which every unset entry is", 4, by_color(0, 0, 0), {0, 1, 2}},
+    };
+    for (const auto& c : cases) {
+        palette.count = c.count;
+        const PaletteIndexSet found = see_through_indices(palette, c.color);
+        std::vector<unsigned> indices;
+        for (unsigned i = 0; i < found.size(); ++i) {
+            if (found.test(i)) {
+                indices.push_back(i);
+            }
+        }
+        EXPECT_EQ(indices, c.indices) << c.what;
+    }
 }
 
 }  // namespace

@@ -4,12 +4,16 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <optional>
 #include <random>
+#include <sstream>
 
 #include "bitmap_fixture.h"
 #include "bmp_header.h"
 #include "palette_match.h"
 #include "preview.h"
+#include "preview_command_line.h"
 #include "process.h"
 #include "sprite_decode.h"
 
@@ -170,16 +174,110 @@ PreviewRun preview(const std::vector<std::string>& args) {
     return r;
 }
 
-TEST(PreviewCommandLine, UsageErrorsExitTwo) {
-    const std::vector<std::vector<std::string>> cases = {
-        {}, {"-x", "a.spr"}, {"-m", "2", "a.spr"}, {"-m"}, {"-s", "0", "a.spr"}, {"-s", "65", "a.spr"},
-        {"-s", "2x", "a.spr"}, {"-s", "-1", "a.spr"}, {"a.spr", "b.spr"}, {"--verbose", "a.spr"}, {"a.spr", "-o"},
+std::string layout_text(SpriteLayout layout) { return layout == SpriteLayout::per_line ? "0" : "1"; }
+
+TEST(PreviewCommandLine, EachAcceptedForm) {
+    const struct {
+        std::vector<std::string> args;
+        const char* sprite;
+        const char* layout;
+        const char* output;
+        unsigned scale;
+        const char* frame;
+        unsigned columns;
+        const char* mask;
+        bool interleave = false, help = false, version = false;
+    } cases[] = {
+        {{"a.spr"}, "a.spr", "0", "(none)", 1, "(none)", 0, "(none)"},
+        // A short option's value attached or as the next argument.
+        {{"-m1", "a.spr"}, "a.spr", "1", "(none)", 1, "(none)", 0, "(none)"},
+        {{"-m", "1", "a.spr"}, "a.spr", "1", "(none)", 1, "(none)", 0, "(none)"},
+        {{"-m", "1", "-m0", "a.spr"}, "a.spr", "0", "(none)", 1, "(none)", 0, "(none)"},
+        {{"-s4", "a.spr"}, "a.spr", "0", "(none)", 4, "(none)", 0, "(none)"},
+        {{"-s", "64", "a.spr"}, "a.spr", "0", "(none)", 64, "(none)", 0, "(none)"},
+        {{"-oview.bmp", "a.spr"}, "a.spr", "0", "view.bmp", 1, "(none)", 0, "(none)"},
+        {{"-o", "view.bmp", "a.spr"}, "a.spr", "0", "view.bmp", 1, "(none)", 0, "(none)"},
+        {{"-o", "-", "a.spr"}, "a.spr", "0", "-", 1, "(none)", 0, "(none)"},
+        {{"-o-", "a.spr"}, "a.spr", "0", "-", 1, "(none)", 0, "(none)"},
+        {{"-o", "-s", "a.spr"}, "a.spr", "0", "-s", 1, "(none)", 0, "(none)"},
+        {{"-f", "16x8", "--columns", "3", "a.spr"}, "a.spr", "0", "(none)", 1, "16x8", 3, "(none)"},
+        {{"-f16x8", "--columns=3", "a.spr"}, "a.spr", "0", "(none)", 1, "16x8", 3, "(none)"},
+        {{"--mask", "a.msk", "a.spr"}, "a.spr", "0", "(none)", 1, "(none)", 0, "a.msk"},
+        {{"--mask=a.msk", "a.spr"}, "a.spr", "0", "(none)", 1, "(none)", 0, "a.msk"},
+        {{"--interleave", "a.spr"}, "a.spr", "0", "(none)", 1, "(none)", 0, "(none)", true},
+        // Options after the sprite, and "--" before one that starts with '-'.
+        {{"a.spr", "-s", "2", "-m1"}, "a.spr", "1", "(none)", 2, "(none)", 0, "(none)"},
+        {{"-s2", "--", "-a.spr"}, "-a.spr", "0", "(none)", 2, "(none)", 0, "(none)"},
+        {{"-"}, "-", "0", "(none)", 1, "(none)", 0, "(none)"},
+        {{"-h"}, "(none)", "0", "(none)", 1, "(none)", 0, "(none)", false, true},
+        {{"--help", "a.spr"}, "a.spr", "0", "(none)", 1, "(none)", 0, "(none)", false, true},
+        {{"--version"}, "(none)", "0", "(none)", 1, "(none)", 0, "(none)", false, false, true},
     };
-    for (const auto& args : cases) {
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.args));
+        std::vector<const char*> argv{"quadrelle-preview"};
+        for (const std::string& a : c.args) {
+            argv.push_back(a.c_str());
+        }
+        const PreviewCommandLine line = parse_preview_command_line(static_cast<int>(argv.size()), argv.data());
+        const PreviewOptions& o = line.options;
+        EXPECT_EQ(line.error, "");
+        EXPECT_EQ(line.sprite == nullptr ? "(none)" : line.sprite, std::string(c.sprite));
+        EXPECT_EQ(layout_text(o.layout), c.layout);
+        EXPECT_EQ(o.output.value_or("(none)"), c.output);
+        EXPECT_EQ(o.scale, c.scale);
+        EXPECT_EQ(o.frame ? std::to_string(o.frame->width) + "x" + std::to_string(o.frame->height) : "(none)",
+                  c.frame);
+        EXPECT_EQ(o.columns, c.columns);
+        EXPECT_EQ(o.mask.value_or("(none)"), c.mask);
+        EXPECT_EQ(o.interleave, c.interleave);
+        EXPECT_EQ(o.help, c.help);
+        EXPECT_EQ(o.version, c.version);
+    }
+}
+
+TEST(PreviewCommandLine, UsageErrorsExitTwo) {
+    const struct {
+        std::vector<std::string> args;
+        const char* error;
+    } cases[] = {
+        {{}, "no sprite given"},
+        {{"-s", "2"}, "no sprite given"},
+        {{"a.spr", "b.spr"}, "one sprite at a time"},
+        {{"-x", "a.spr"}, "unknown option '-x'"},
+        {{"--verbose", "a.spr"}, "unknown option '--verbose'"},
+        {{"--col", "2", "a.spr"}, "unknown option '--col'"},  // no abbreviations
+        {{"-hm0", "a.spr"}, "unknown option '-hm0'"},         // no bundles
+        {{"--interleave=1", "a.spr"}, "option '--interleave' takes no value"},
+        {{"-m"}, "option '-m' needs a value"},
+        {{"a.spr", "-o"}, "option '-o' needs a value"},
+        {{"a.spr", "--mask"}, "option '--mask' needs a value"},
+        {{"-m", "2", "a.spr"}, "the layout must be 0 or 1, not '2'"},
+        {{"-m01", "a.spr"}, "the layout must be 0 or 1, not '01'"},
+        {{"-o", "", "a.spr"}, "the picture's path after -o is empty"},
+        {{"-s", "0", "a.spr"}, "the scale must be a whole number from 1 to 64, not '0'"},
+        {{"-s", "65", "a.spr"}, "the scale must be a whole number from 1 to 64, not '65'"},
+        {{"-s", "2x", "a.spr"}, "the scale must be a whole number from 1 to 64, not '2x'"},
+        {{"-s", "-1", "a.spr"}, "the scale must be a whole number from 1 to 64, not '-1'"},
+        {{"-f", "12x8", "a.spr"}, "option -f needs WxH, W a multiple of 8, not '12x8'"},
+        {{"-f", "1048584x8", "a.spr"}, "option -f needs WxH, W a multiple of 8, not '1048584x8'"},
+        {{"-f", "8x8", "--columns", "0", "a.spr"}, "the columns must be a whole number from 1, not '0'"},
+        {{"--columns", "2", "a.spr"}, "--columns needs -f"},
+        {{"--interleave", "--mask", "a.msk", "a.spr"}, "a sprite with its mask inside (--interleave) takes no --mask"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.args));
+        TempDir dir;
+        write_file(dir.file("a.spr"), sprite_of_length(1, 1, 6));
+        std::vector<std::string> args;
+        for (const std::string& a : c.args) {
+            args.push_back(a == "a.spr" ? dir.file(a) : a);
+        }
         const PreviewRun r = preview(args);
-        EXPECT_EQ(r.status, 2) << (args.empty() ? "" : args[0]);
+        EXPECT_EQ(r.status, 2);
         EXPECT_EQ(r.out, "");
-        EXPECT_NE(r.err.find("quadrelle-preview: "), std::string::npos);
+        EXPECT_EQ(r.err, std::string("quadrelle-preview: ") + c.error + "\nTry 'quadrelle-preview --help'.\n");
+        EXPECT_EQ(list_tree(dir.path), std::vector<std::string>{"a.spr"});
     }
 }
 
@@ -207,20 +305,161 @@ TEST(PreviewCommandLine, HelpAndVersion) {
     const PreviewRun help = preview({"--help"});
     EXPECT_EQ(help.status, 0);
     EXPECT_EQ(help.out.rfind("Usage: quadrelle-preview [options] SPRITE\n", 0), 0u);
+    // The file does not record its layout: the help says so.
+    EXPECT_TRUE(help.out.ends_with("\nThe layout must be the one the sprite was made with (quadrelle's MODE): the\n"
+                                   "file does not record it, and another layout shows garbage without an error.\n"))
+        << help.out;
+    std::istringstream lines(help.out);
+    for (std::string line; std::getline(lines, line);) {
+        EXPECT_LE(line.size(), 79u) << line;
+    }
     EXPECT_EQ(preview({"-h"}).out, help.out);
     EXPECT_EQ(preview({"--version"}).out, std::string("quadrelle-preview ") + quadrelle_version + "\n");
 }
 
 TEST(PreviewCommandLine, FilesThatAreNoSpriteAreErrors) {
-    TempDir dir;
-    write_file(dir.file("cut.spr"), sprite_of_length(2, 2, 17));
-    write_file(dir.file("empty.spr"), Bytes{2, 2});
-    for (const char* name : {"cut.spr", "empty.spr", "missing.spr"}) {
-        const PreviewRun r = preview({dir.file(name)});
-        EXPECT_EQ(r.status, 1) << name;
-        EXPECT_NE(r.err.find(dir.file(name) + ": "), std::string::npos) << r.err;
+    Bytes odd = sprite_of_length(1, 1, 11);
+    const struct {
+        const char* name;
+        std::optional<Bytes> file;  // none: no file at all
+        std::vector<std::string> options;
+        const char* message;
+    } cases[] = {
+        {"cut.spr", sprite_of_length(2, 2, 17), {}, "has a length that no sprite size gives: cut short, or not a sprite"},
+        {"empty.spr", Bytes{2, 2}, {}, "holds the two size bytes and no picture"},
+        {"one.spr", Bytes{2}, {}, "is shorter than the two size bytes of a sprite"},
+        {"missing.spr", std::nullopt, {}, "cannot be read"},
+        // Each byte of an interleaved sprite has its mask byte: an odd length
+        // is none, though its first 6 bytes' worth would make an 8 x 1 sprite.
+        {"odd.spr", odd, {"--interleave"}, "has a length that is no whole number of sprites with their masks inside"},
+        {"frames.spr", sprite_of_length(1, 1, 6 * 3), {"-f", "16x1"},
+         "has a length that is no whole number of frames of that size"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        if (c.file) {
+            write_file(dir.file(c.name), *c.file);
+        }
+        std::vector<std::string> args = c.options;
+        args.push_back(dir.file(c.name));
+        const PreviewRun r = preview(args);
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(r.err, "quadrelle-preview: " + dir.file(c.name) + ": " + c.message + "\n");
+        EXPECT_EQ(list_tree(dir.path), c.file ? std::vector<std::string>{c.name} : std::vector<std::string>{});
     }
-    EXPECT_EQ(list_tree(dir.path), (std::vector<std::string>{"cut.spr", "empty.spr"}));
+}
+
+// A file of `frames` sprites of 8 x 1, frame f's every byte f + 1 but for
+// the size bytes: pixel codes that differ from frame to frame, and from the
+// black of a place with no frame.
+Bytes frames_of_8x1(unsigned frames) {
+    Bytes file;
+    for (unsigned f = 0; f < frames; ++f) {
+        const Bytes frame{1, 1, 0, 0, 0, 0};
+        file.insert(file.end(), frame.begin(), frame.end());
+        std::fill(file.end() - 4, file.end(), static_cast<std::uint8_t>(f + 1));
+    }
+    return file;
+}
+
+TEST(PreviewSheet, FramesStandColumnsToARowInAsManyRowsAsTheyNeed) {
+    const struct {
+        unsigned frames;
+        std::vector<std::string> columns;
+        std::uint32_t across, down;
+    } cases[] = {
+        {8, {"--columns", "3"}, 3, 3},  // a last row of 2
+        {9, {"--columns", "3"}, 3, 3},
+        {2, {"--columns", "3"}, 2, 1},  // fewer frames than a row
+        {7, {"--columns", "1"}, 1, 7},
+        {5, {}, 5, 1},  // one row
+    };
+    const auto palette = pixel_code_palette();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.frames) + " frames, " + ::testing::PrintToString(c.columns));
+        TempDir dir;
+        write_file(dir.file("sheet.spr"), frames_of_8x1(c.frames));
+        std::vector<std::string> args{"-f", "8x1", "-o", dir.file("out.bmp"), dir.file("sheet.spr")};
+        args.insert(args.begin(), c.columns.begin(), c.columns.end());
+        const PreviewRun r = preview(args);
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.out, "quadrelle-preview: wrote " + dir.file("out.bmp") + ", " + std::to_string(8 * c.across) +
+                             " x " + std::to_string(c.down) + " pixels\n");
+        const Bytes bmp = read_file(dir.file("out.bmp"));
+        ASSERT_EQ(get_u32(bmp, bmp_field::width), 8 * c.across);
+        ASSERT_EQ(get_u32(bmp, bmp_field::height), c.down);
+        for (std::uint32_t y = 0; y < c.down; ++y) {
+            for (std::uint32_t x = 0; x < 8 * c.across; ++x) {
+                const unsigned f = y * c.across + x / 8;
+                const std::uint8_t byte = f < c.frames ? static_cast<std::uint8_t>(f + 1) : 0;
+                const std::uint8_t code = x % 2 == 0 ? left_pixel_code(byte) : right_pixel_code(byte);
+                ASSERT_TRUE(same(pixel(bmp, x, y), palette[code])) << x << ", " << y;
+            }
+        }
+    }
+}
+
+TEST(PreviewSheet, APictureBeyondTheLargestIsRefusedWithItsSize) {
+    const struct {
+        const char* name;
+        Bytes sprite;
+        std::vector<std::string> options;
+        std::uint64_t width, height;
+        bool written;
+    } cases[] = {
+        {"a row of 16384", frames_of_8x1(2048), {"-f", "8x1"}, 16384, 1, true},
+        {"a row of 16392", frames_of_8x1(2049), {"-f", "8x1"}, 16392, 1, false},
+        {"two rows", frames_of_8x1(2049), {"-f", "8x1", "--columns", "2048"}, 16384, 2, true},
+        {"256 lines enlarged 64 times", sprite_of_length(1, 0, 2 + 4 * 256), {"-s", "64"}, 512, 16384, true},
+        {"a column of 16384", frames_of_8x1(16384), {"-f", "8x1", "--columns", "1"}, 8, 16384, true},
+        {"a column of 16385", frames_of_8x1(16385), {"-f", "8x1", "--columns", "1"}, 8, 16385, false},
+        {"264 pixels enlarged 62 times", sprite_of_length(33, 1, 2 + 4 * 33), {"-s", "62"}, 16368, 62, true},
+        {"264 pixels enlarged 63 times", sprite_of_length(33, 1, 2 + 4 * 33), {"-s", "63"}, 16632, 63, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        write_file(dir.file("a.spr"), c.sprite);
+        std::vector<std::string> args = c.options;
+        args.push_back(dir.file("a.spr"));
+        const PreviewRun r = preview(args);
+        const std::string size = std::to_string(c.width) + " x " + std::to_string(c.height) + " pixels";
+        if (c.written) {
+            EXPECT_EQ(r.status, 0) << r.err;
+            EXPECT_TRUE(r.out.ends_with(", " + size + "\n")) << r.out;
+            EXPECT_EQ(list_tree(dir.path), (std::vector<std::string>{"a-preview.bmp", "a.spr"}));
+        } else {
+            EXPECT_EQ(r.status, 1);
+            EXPECT_EQ(r.out, "");
+            EXPECT_TRUE(r.err.ends_with("quadrelle-preview: " + dir.file("a.spr") + ": the picture would be " + size +
+                                        "; the largest written is 16384 pixels a side and 268435456 in all (a "
+                                        "smaller -s, or other --columns, may fit)\n"))
+                << r.err;
+            EXPECT_EQ(list_tree(dir.path), std::vector<std::string>{"a.spr"});
+        }
+    }
+}
+
+TEST(PreviewCommandLine, AStandardOutputThatCannotBeWrittenEndsWithStatusOne) {
+    // The picture file is written all the same; the line naming it is lost.
+    for (const char* redirect : {">/dev/full", ">&-"}) {
+        SCOPED_TRACE(redirect);
+        TempDir dir;
+        write_file(dir.file("a.spr"), sprite_of_length(1, 1, 6));
+        const std::string wrapper = std::string("exec ") + redirect + "; ";
+        const ProcessResult r = run_quadrelle(dir.path, {"a.spr"}, "", wrapper, QUADRELLE_PREVIEW_EXE);
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.err, "quadrelle-preview: cannot write to standard output\n");
+        EXPECT_EQ(list_tree(dir.path), (std::vector<std::string>{"a-preview.bmp", "a.spr"}));
+        for (const std::vector<std::string>& args : {std::vector<std::string>{"--help"}, {"--version"}}) {
+            EXPECT_EQ(run_quadrelle(dir.path, args, "", wrapper, QUADRELLE_PREVIEW_EXE).status, 1) << args[0];
+        }
+        const ProcessResult piped = run_quadrelle(dir.path, {"-o", "-", "a.spr"}, "", wrapper, QUADRELLE_PREVIEW_EXE);
+        EXPECT_EQ(piped.status, 1);
+        EXPECT_EQ(piped.err, "quadrelle-preview: cannot write the picture to standard output\n");
+    }
 }
 
 TEST(PreviewCommandLine, NamesThePreviewBesideTheSprite) {

@@ -159,31 +159,34 @@ TEST(Process, AReportThatCannotBeWrittenEndsWithStatusOne) {
     }
 }
 
-TEST(Process, AWriteThatFailsHalfwayKeepsTheOldSprite) {
-    ExampleDir example;
-    const Bytes old_sprite{0x01, 0x02, 0x03};
-    write_file(example.dir.file("rainbow.spr"), old_sprite);
-    // 1 block of 512 bytes: the 1026-byte sprite cannot be written whole.
-    const ProcessResult r = run_quadrelle(example.dir.path, {"rainbow.bmp", "1"}, "trap '' XFSZ; ulimit -f 1");
-    EXPECT_EQ(r.status, 1);
-    EXPECT_TRUE(r.out.ends_with(write_error + "rainbow.spr")) << r.out;
-    EXPECT_EQ(read_file(example.dir.file("rainbow.spr")), old_sprite);
-    EXPECT_EQ(list_tree(example.dir.path), (std::vector<std::string>{"rainbow.bmp", "rainbow.spr"}));
-}
-
-TEST(Process, AWriteThatFailsInsideALargeSpriteKeepsTheOldSprite) {
-    // 2 MiB of sprite through a 1 MiB write buffer: the first write of the
-    // buffer fails while the sprite is still being produced.
-    TempDir dir;
-    write_file(dir.file("big.bmp"), make_bmp4(2048, 2048, filled_rows(2048, 2048, 0x12)));
-    const Bytes old_sprite{0x04, 0x05};
-    write_file(dir.file("big.spr"), old_sprite);
-    for (const char* mode : {"0", "1"}) {
-        const ProcessResult r = run_quadrelle(dir.path, {"big.bmp", mode}, "trap '' XFSZ; ulimit -f 1024");
-        EXPECT_EQ(r.status, 1) << mode;
-        EXPECT_TRUE(r.out.ends_with(write_error + "big.spr")) << r.out;
-        EXPECT_EQ(read_file(dir.file("big.spr")), old_sprite);
-        EXPECT_EQ(list_tree(dir.path), (std::vector<std::string>{"big.bmp", "big.spr"}));
+TEST(Process, AWriteThatFailsKeepsTheOldSprite) {
+    // A file size limit (in blocks of 512 bytes) that the sprite passes: the
+    // 1026-byte example with 1 block, and 2 MiB of sprite with 1024 blocks,
+    // where the write fails while most of the sprite is still to come.
+    const Bytes rainbow = read_file(source_path("examples/rainbow.bmp"));
+    const Bytes big_picture = make_bmp4(2048, 2048, filled_rows(2048, 2048, 0x12));
+    const struct {
+        const char* name;
+        const Bytes& picture;
+        const char* mode;
+        int blocks;
+    } cases[] = {
+        {"rainbow", rainbow, "1", 1},
+        {"big", big_picture, "0", 1024},
+        {"big", big_picture, "1", 1024},
+    };
+    for (const auto& c : cases) {
+        TempDir dir;
+        const std::string picture = std::string(c.name) + ".bmp", sprite = std::string(c.name) + ".spr";
+        write_file(dir.file(picture), c.picture);
+        const Bytes old_sprite{0x01, 0x02, 0x03};
+        write_file(dir.file(sprite), old_sprite);
+        const ProcessResult r = run_quadrelle(dir.path, {picture, c.mode},
+                                              "trap '' XFSZ; ulimit -f " + std::to_string(c.blocks));
+        EXPECT_EQ(r.status, 1) << c.name << ", mode " << c.mode;
+        EXPECT_TRUE(r.out.ends_with(write_error + sprite)) << r.out;
+        EXPECT_EQ(read_file(dir.file(sprite)), old_sprite) << c.name << ", mode " << c.mode;
+        EXPECT_EQ(list_tree(dir.path), (std::vector<std::string>{picture, sprite})) << c.name << ", mode " << c.mode;
     }
 }
 

@@ -5,17 +5,16 @@
 # show exactly the expected screen colours (black where it was transparent).
 #
 #   tests/recipes.sh QUADRELLE QUADRELLE_PREVIEW
-# Exits with 77 (skipped) when ImageMagick or netpbm is not installed.
+# Exits with 77 (skipped), and says so, when ImageMagick or netpbm is not installed.
 set -euo pipefail
 quadrelle=$(realpath "$1")
 preview=$(realpath "$2")
 top=$(cd "$(dirname "$0")/.." && pwd)
 data="$top/tests/data/recipes"
-for tool in convert pnmtopng pngtopam pnmremap ppmtobmp bmptopnm ppmtoppm; do
-  command -v "$tool" >/dev/null || { echo "recipes: $tool is not installed"; exit 77; }
-done
+. "$(dirname "$0")/need_tools.sh"
+need_tools readme_recipes convert=imagemagick pnmtopng=netpbm pngtopam=netpbm pnmremap=netpbm ppmtobmp=netpbm bmptopnm=netpbm ppmtoppm=netpbm
 # /usr/bin/convert is ImageMagick's, not GraphicsMagick's.
-convert -version | grep -q ImageMagick || { echo "recipes: convert is not ImageMagick"; exit 77; }
+convert -version | grep -q ImageMagick || need_tools readme_recipes "ImageMagick's convert=imagemagick"
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "sprite_name.h"
 
 namespace {
@@ -39,6 +41,80 @@ TEST(MakeOutputName, AFileNameOfDotsOnlyGivesNoName) {
         EXPECT_EQ(make_output_name(input, PathStyle::windows), "") << input;
     }
     EXPECT_EQ(make_output_name("a.b\\...", PathStyle::posix), "a.spr");
+}
+
+TEST(CompanionName, ReplacesTheLastExtensionOfTheFileName) {
+    const struct {
+        const char* sprite;
+        const char* extension;
+        const char* posix;
+        const char* windows;
+    } cases[] = {
+        {"hero.spr", ".msk", "hero.msk", "hero.msk"},
+        {"gfx/hero.spr", ".inc", "gfx/hero.inc", "gfx/hero.inc"},
+        {"my.hero.bin", ".h", "my.hero.h", "my.hero.h"},  // only the last extension goes
+        {"hero", ".msk", "hero.msk", "hero.msk"},         // none to replace: appended
+        {"hero.", ".h", "hero.h", "hero.h"},
+        {".hero", ".msk", ".hero.msk", ".hero.msk"},  // a leading dot starts no extension
+        {"..spr", ".h", "..h", "..h"},
+        {"out.msk", ".msk", "out.msk", "out.msk"},  // the same path: the writer refuses it
+        {"pics.old/hero", ".h", "pics.old/hero.h", "pics.old/hero.h"},
+        {"pics.old\\hero", ".h", "pics.h", "pics.old\\hero.h"},
+        {"C:hero.spr", ".inc", "C:hero.inc", "C:hero.inc"},
+        {"a.b\\.c", ".msk", "a.b\\.msk", "a.b\\.c.msk"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(companion_name(c.sprite, c.extension, PathStyle::posix), c.posix) << c.sprite;
+        EXPECT_EQ(companion_name(c.sprite, c.extension, PathStyle::windows), c.windows) << c.sprite;
+    }
+}
+
+TEST(ListingPrefix, MakesTheStemAName) {
+    const std::string long_stem(245, 'a');
+    const struct {
+        std::string sprite;
+        std::string prefix;
+    } cases[] = {
+        {"hero.spr", "hero"},
+        {"gfx/hero_walk.spr", "hero_walk"},
+        {"2 hero-walk.spr", "spr_2_hero_walk"},
+        {"my.hero.spr", "my_hero"},
+        {"h\xC3\xA9ro.spr", "h_ro"},  // one '_' for a UTF-8 character of two bytes
+        {"\xE2\x82\xAC.spr", "_"},
+        {".spr", "_spr"},  // a leading dot starts no extension: the stem is ".spr"
+        {"Z9.spr", "Z9"},
+        {"_9.spr", "_9"},
+        // Longer than 51 characters: cut, and the whole name's hash after it.
+        {std::string(51, 'a') + ".spr", std::string(51, 'a')},
+        {std::string(52, 'a') + ".spr", std::string(42, 'a') + "_4f28a429"},
+        {std::string(52, 'a') + "b.spr", std::string(42, 'a') + "_e7faa211"},
+        {long_stem + ".spr", std::string(42, 'a') + "_e7d6ea98"},
+        {"9" + long_stem + ".spr", "spr_9" + std::string(37, 'a') + "_1c22b5c7"},
+    };
+    for (const auto& c : cases) {
+        const std::string prefix = listing_prefix(c.sprite, PathStyle::posix);
+        EXPECT_EQ(prefix, c.prefix) << c.sprite;
+        EXPECT_LE(prefix.size(), listing_part_most) << c.sprite;
+    }
+}
+
+TEST(HeaderGuard, IsUniqueToTheFileName) {
+    const struct {
+        std::string sprite;
+        std::string guard;
+    } cases[] = {
+        {"hero.spr", "QUADRELLE_hero_2Espr_H"},
+        {"gfx/hero-walk.spr", "QUADRELLE_hero_2Dwalk_2Espr_H"},
+        {"hero walk.spr", "QUADRELLE_hero_20walk_2Espr_H"},
+        {"hero_walk.spr", "QUADRELLE_hero_5Fwalk_2Espr_H"},
+        {"hero_2Dwalk.spr", "QUADRELLE_hero_5F2Dwalk_2Espr_H"},  // not hero-walk's
+        {"h\xC3\xA9ro", "QUADRELLE_h_C3_A9ro_H"},
+        {std::string(51, 'a'), "QUADRELLE_" + std::string(51, 'a') + "_H"},
+        {std::string(52, 'a'), "QUADRELLE_" + std::string(42, 'a') + "_4f28a429_H"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(header_guard(c.sprite, PathStyle::posix), c.guard) << c.sprite;
+    }
 }
 
 }  // namespace

@@ -1,0 +1,65 @@
+#include "output_paths.h"
+
+#include <utility>
+#include <vector>
+
+#include "same_file.h"
+#include "sprite_listing.h"
+
+namespace {
+
+char folded(char c, PathStyle style) {
+    return style == PathStyle::windows && c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+bool same_text(const std::string& a, const std::string& b, PathStyle style) {
+    if (a.size() != b.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (folded(a[i], style) != folded(b[i], style)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool one_file(const std::string& a, const std::string& b, PathStyle style) {
+    return same_text(a, b, style) || same_file(a, b);
+}
+
+}  // namespace
+
+OutputPathCheck check_output_paths(const std::string& input_path, const SpriteOutput& output, bool sprite_over_input,
+                                   PathStyle style) {
+    const std::pair<OutputFile, const std::string*> files[] = {{OutputFile::sprite, &output.sprite},
+                                                               {OutputFile::mask, &output.mask},
+                                                               {OutputFile::include, &output.asm_listing},
+                                                               {OutputFile::header, &output.c_listing}};
+    std::vector<std::pair<OutputFile, const std::string*>> written;
+    for (const auto& file : files) {
+        if (!file.second->empty()) {
+            written.push_back(file);
+        }
+    }
+    for (std::size_t i = 0; i < written.size(); ++i) {
+        const auto& [file, path] = written[i];
+        for (std::size_t j = 0; j < i; ++j) {
+            if (one_file(*written[j].second, *path, style)) {
+                return {PathClash::same_file, written[j].first, *written[j].second, file, *path};
+            }
+        }
+        if (!(file == OutputFile::sprite && sprite_over_input) && one_file(*path, input_path, style)) {
+            return {PathClash::input, file, *path, OutputFile::sprite, input_path};
+        }
+    }
+    if (!output.asm_listing.empty()) {
+        for (std::size_t i = 0; i < 2; ++i) {
+            const std::string& path = *files[i].second;
+            if (!fits_listing_string(path.substr(file_name_start(path, style)))) {
+                return {PathClash::listing_string, files[i].first, path, OutputFile::sprite, ""};
+            }
+        }
+    }
+    return {};
+}

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <string>
+
+#include "path_style.h"
+#include "sprite_output.h"
+
+// What keeps a run from writing its files under the names it has, found
+// before any of them is written.
+enum class PathClash {
+    none,
+    same_file,       // two paths the run writes name one file
+    input,           // a path the run writes names the picture it reads
+    listing_string,  // a file name the include would hold cannot stand in its strings
+};
+
+// The files a run writes, in the order they are checked.
+enum class OutputFile { sprite, mask, include, header };
+
+struct OutputPathCheck {
+    PathClash clash = PathClash::none;
+    OutputFile file = OutputFile::sprite;  // the file the run would write at `path`
+    std::string path;
+    OutputFile other_file = OutputFile::sprite;  // for same_file: the other one it would write
+    std::string other;                           // its path, or the input's; "" for listing_string
+};
+
+// Checks the paths of `output` that are not "" (the sprite first, then the
+// mask, the include and the header): no two may name one file, and none
+// the input at `input_path`, but for a sprite named after the input with
+// `sprite_over_input` (an input "sun.spr" has always been replaced by its
+// own sprite, once it is read). Two paths name one file when their texts
+// are the same (on Windows, but for the case of ASCII letters), which
+// covers files that are not there yet, or when the system says so
+// (same_file: links and other spellings are seen through). Then, with an
+// include, the sprite's and the mask's file names must fit its strings
+// (fits_listing_string).
+OutputPathCheck check_output_paths(const std::string& input_path, const SpriteOutput& output, bool sprite_over_input,
+                                   PathStyle style = native_path_style);

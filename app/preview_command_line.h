@@ -1,0 +1,43 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "arguments.h"
+#include "sprite_layout.h"
+
+// The previewer's command line:
+//
+//   quadrelle-preview [OPTION]... SPRITE
+//
+// Read as arguments.h says, with options before SPRITE or after it. A short
+// option's value may be attached (-s4, -ofile) or the next argument.
+
+// The largest enlargement, -s.
+inline constexpr unsigned largest_scale = 64;
+// The largest side of a frame (-f), and of a row of frames (--columns).
+inline constexpr std::uint32_t largest_frame_side = 1u << 20;
+
+struct PreviewOptions {
+    SpriteLayout layout = SpriteLayout::per_line;  // -m 0|1
+    std::optional<std::string> output;             // -o: the picture's path, "-" for standard output
+    unsigned scale = 1;                            // -s
+    std::optional<FramePixels> frame;              // -f WxH
+    std::uint32_t columns = 0;                     // --columns, with -f; 0: all frames in one row
+    std::optional<std::string> mask;               // --mask: the mask file
+    bool interleave = false;                       // --interleave: the mask inside the sprite file
+    bool help = false;                             // -h, --help
+    bool version = false;                          // --version
+};
+
+struct PreviewCommandLine {
+    PreviewOptions options;
+    const char* sprite = nullptr;
+    std::string error;  // what was wrong, "" for a command line understood
+};
+
+PreviewCommandLine parse_preview_command_line(int argc, const char* const argv[]);
+
+// The help text, from the usage line to the last option's.
+std::string preview_help();

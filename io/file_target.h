@@ -1,0 +1,77 @@
+#pragma once
+
+// One file that replace_files() writes, and the steps on it that differ from
+// one system to another. Each system has its own source file for them
+// (file_target_posix.cpp; file_target_std.cpp, shared by the portable build
+// and Windows, with file_target_portable.cpp or file_target_windows.cpp);
+// the build picks one set. The names of temporary files, and the order of
+// the steps, are replace_file.cpp's.
+
+#include <functional>
+#include <span>
+#include <string>
+
+#include "byte_buffer.h"
+
+// A file on its way. Every name is a name in the folder.
+struct FileTarget {
+    std::string folder;     // the folder's path as given, up to its last separator; empty for the current folder
+    std::string name;       // the file's name
+    std::string temporary;  // the new file, once it has a name
+    std::string kept;       // a second name of the old file, while the run can still put it back
+    bool had_old = false;   // something was at `name` when it was kept
+    bool set_aside = false;  // no second name could be made: the old file moves to `kept` at its own rename
+    int folder_handle = -1;  // POSIX: the folder, open
+    int file = -1;           // POSIX: the new file, open until it is named
+};
+
+// The outcome of one attempt at a step that makes a name.
+enum class Attempt { done, name_taken, nothing_there, failed };
+
+// --- Given by replace_file.cpp -------------------------------------------
+
+// What every temporary file (and kept old file) for `name` starts with.
+std::string temporary_prefix(const std::string& name);
+
+// Whether a name in the folder is one of ours for the file whose prefix is
+// given.
+bool is_leftover_name(const std::string& name, const std::string& prefix);
+
+// Calls `attempt` with fresh names for `target` until one is not taken, and
+// returns that name; empty when every attempt failed.
+std::string with_fresh_name(const FileTarget& target, const std::function<Attempt(const std::string& name)>& attempt);
+
+// --- Given by each system's source file ----------------------------------
+
+// Splits the path into folder and name, and opens the folder where the
+// system can; false if there is no name or no folder.
+bool open_target(const std::string& path, FileTarget& target);
+
+// Nothing at all, a regular file, or a symbolic link to either.
+bool replaceable(const FileTarget& target);
+
+// Removes every regular file in the target's folder whose name starts with
+// one of the prefixes and that is older than leftover_age_seconds: one scan
+// of the folder for all the files a run writes there.
+void remove_old_leftovers(const FileTarget& in_folder, std::span<const std::string> prefixes);
+
+// Writes the contents whole to a new file in the folder. Where the system
+// can, the file has no name yet (target.file open, target.temporary empty);
+// otherwise it is created under a fresh name (target.temporary) and closed.
+// A replaced regular file's permission bits go over to the new one.
+bool write_new_file(FileTarget& target, std::span<const ByteSpan> contents);
+
+// Gives a new file without a name its name (target.temporary), and closes it.
+bool name_new_file(FileTarget& target);
+
+// Makes `name` a second name of what is at `existing` (a link itself, not
+// what it points to).
+Attempt link_name(const FileTarget& target, const std::string& existing, const std::string& name);
+
+// Renames `from` over `to`, in one step where the system can.
+bool rename_name(const FileTarget& target, const std::string& from, const std::string& to);
+
+void remove_name(const FileTarget& target, const std::string& name);
+
+// Closes whatever of the target is still open.
+void close_target(FileTarget& target);

@@ -1,0 +1,295 @@
+// A run that writes several files (the sprite, its mask and both listings):
+// a rename that fails or a run that stops at any step of the renames, a
+// file-size limit that ends the run, something other than a file put at a
+// path just before its rename, and a hidden name that is taken. Each runs
+// the test build of the program (with the places of io/test_hooks.h) as a
+// process.
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <filesystem>
+#include <map>
+
+#include "bitmap_fixture.h"
+#include "process.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::vector<std::string> args{"-t", "0", "--asm", "--c", "rainbow.bmp"};
+// The order of the renames: the companions, then the sprite.
+const std::vector<std::string> renamed_in_turn{"rainbow.msk", "rainbow.inc", "rainbow.h", "rainbow.spr"};
+
+using Folder = std::map<std::string, Bytes>;  // each file's name and bytes
+
+Folder folder_of(const std::string& dir) {
+    Folder folder;
+    for (const std::string& name : list_tree(dir)) {
+        folder[name] = read_file(dir + "/" + name);
+    }
+    return folder;
+}
+
+std::string names_in(const Folder& folder) {
+    std::string text;
+    for (const auto& [name, bytes] : folder) {
+        text += " " + name;
+    }
+    return text;
+}
+
+// A folder with the picture and, if asked, an old file at each of the four
+// paths, each with bytes of its own.
+Folder old_set(const TempDir& dir, bool with_old_files) {
+    fs::copy_file(source_path("examples/rainbow.bmp"), dir.file("rainbow.bmp"));
+    if (with_old_files) {
+        std::uint8_t mark = 1;
+        for (const std::string& name : renamed_in_turn) {
+            write_file(dir.file(name), Bytes{'o', 'l', 'd', mark++});
+        }
+    }
+    return folder_of(dir.path);
+}
+
+// The four files as a run that nothing disturbs writes them.
+const Folder& new_set() {
+    static const Folder files = [] {
+        TempDir dir;
+        old_set(dir, false);
+        if (run_quadrelle(dir.path, args).status != 0) {
+            ADD_FAILURE() << "the plain run failed";
+        }
+        return folder_of(dir.path);
+    }();
+    return files;
+}
+
+ProcessResult run_hooked(const std::string& dir, const std::string& environment,
+                         const std::vector<std::string>& arguments = args) {
+    return run_quadrelle(dir, arguments, "export " + environment, "", QUADRELLE_HOOKED_EXE);
+}
+
+// Runs the test build in `dir` until it stops itself at `point`, runs
+// `meanwhile` there (a shell command, in `dir`), then either kills the run
+// or lets it go on to its end. Returns the run's status.
+int hold_at(const std::string& dir, const std::string& point, const std::string& environment, bool kill,
+            const std::string& meanwhile = "true", const std::vector<std::string>& arguments = args) {
+    TempDir capture;
+    std::string command = "cd " + shell_quote(dir) + " && { QUADRELLE_PAUSE_AT=" + point + " " + environment + " " +
+                          shell_quote(QUADRELLE_HOOKED_EXE);
+    for (const std::string& arg : arguments) {
+        command.append(" ").append(shell_quote(arg));
+    }
+    command += " >/dev/null 2>&1 & pid=$!; "
+               "for i in $(seq 1000); do state=$(cut -d' ' -f3 /proc/$pid/stat 2>/dev/null); "
+               "[ \"$state\" = T ] || [ -z \"$state\" ] && break; sleep 0.01; done; ";
+    command.append(meanwhile).append("; kill -").append(kill ? "KILL" : "CONT");
+    command.append(" $pid 2>/dev/null; { wait $pid; } 2>/dev/null; echo $? >").append(shell_quote(capture.file("status")));
+    command.append("; }");
+    if (std::system(command.c_str()) != 0) {
+        ADD_FAILURE() << "cannot run: " << command;
+        return -1;
+    }
+    return std::stoi(read_text(capture.file("status")));
+}
+
+// Makes every hidden file two hours old, so that the next run takes it for
+// a leftover no run is still at work on.
+void age_hidden_files(const std::string& dir) {
+    for (const std::string& name : list_tree(dir)) {
+        if (name.starts_with(".qd")) {
+            fs::last_write_time(dir + "/" + name, fs::file_time_type::clock::now() - std::chrono::hours(2));
+        }
+    }
+}
+
+TEST(FileSet, ARenameThatFailsPutsEveryFileBackAsItWas) {
+    // The rename of each file in turn fails: the run names that file, and
+    // the folder is as before the run, old files or none, with nothing
+    // hidden left behind. Where an old file can get no second name (a file
+    // system without hard links), it is set aside at its own rename and
+    // comes back all the same.
+    const struct {
+        const char* how;
+        const char* environment;
+        const char* failing;  // before the rename
+    } ways[] = {
+        {"unnamed until written", "", ""},
+        {"named from the start", "QUADRELLE_NAMED_TEMPORARY=1", ""},
+        {"set aside", "", "link,"},
+    };
+    for (const auto& way : ways) {
+        for (const bool with_old_files : {true, false}) {
+            for (std::size_t k = 1; k <= renamed_in_turn.size(); ++k) {
+                SCOPED_TRACE("rename " + std::to_string(k) + (with_old_files ? ", old files, " : ", no old files, ") +
+                             way.how);
+                TempDir dir;
+                const Folder before = old_set(dir, with_old_files);
+                const ProcessResult r = run_hooked(dir.path, std::string(way.environment) + " QUADRELLE_FAIL_AT=" +
+                                                                 way.failing + "rename-" + std::to_string(k));
+                EXPECT_EQ(r.status, 1);
+                EXPECT_TRUE(r.out.ends_with("Error writing file: " + renamed_in_turn[k - 1])) << r.out;
+                const Folder after = folder_of(dir.path);
+                EXPECT_EQ(after, before) << "the folder holds" << names_in(after);
+            }
+        }
+    }
+}
+
+TEST(FileSet, ARunStoppedAtAnyRenameLeavesTheOldSpriteWhileAnyCompanionIsOld) {
+    // Killed just before each rename in turn, and after the last: the files
+    // renamed so far are new, the others old, and the sprite, renamed last,
+    // is old until every companion is new. Only hidden ".qd" files are left,
+    // and the next run, once they are old, removes them.
+    std::vector<std::string> points;
+    for (std::size_t k = 1; k <= renamed_in_turn.size(); ++k) {
+        points.push_back("rename-" + std::to_string(k));
+    }
+    points.push_back("replaced");
+    for (const char* environment : {"", "QUADRELLE_NAMED_TEMPORARY=1", "QUADRELLE_FAIL_AT=link"}) {
+        for (std::size_t stop = 0; stop < points.size(); ++stop) {
+            SCOPED_TRACE(points[stop] + " " + environment);
+            TempDir dir;
+            const Folder before = old_set(dir, true);
+            hold_at(dir.path, points[stop], environment, true);
+            Folder after = folder_of(dir.path);
+            for (std::size_t k = 0; k < renamed_in_turn.size(); ++k) {
+                const std::string& name = renamed_in_turn[k];
+                const Folder& expected = k < stop ? new_set() : before;
+                EXPECT_EQ(after[name], expected.at(name)) << name << (k < stop ? " is not new" : " is not old");
+            }
+            EXPECT_EQ(after["rainbow.bmp"], before.at("rainbow.bmp"));
+            std::size_t hidden = 0;
+            for (const auto& [name, bytes] : after) {
+                if (name.starts_with(".qd")) {
+                    ++hidden;
+                } else {
+                    EXPECT_TRUE(before.contains(name)) << "the folder holds" << names_in(after);
+                }
+            }
+            EXPECT_GT(hidden, 0u) << "the folder holds" << names_in(after);
+
+            age_hidden_files(dir.path);
+            ASSERT_EQ(run_quadrelle(dir.path, args).status, 0);
+            after = folder_of(dir.path);
+            EXPECT_EQ(after, new_set()) << "the folder holds" << names_in(after);
+        }
+    }
+}
+
+TEST(FileSet, ARunKilledJustAfterAnOldFileIsSetAsideLeavesItHiddenAndTheSpriteOld) {
+    // Where an old file can get no second name, it is moved to a hidden name
+    // just before its own rename: a run killed between the two leaves that
+    // path empty and the old file whole under the hidden name.
+    TempDir dir;
+    const Folder before = old_set(dir, true);
+    hold_at(dir.path, "set-aside", "QUADRELLE_FAIL_AT=link", true);
+    Folder after = folder_of(dir.path);
+    EXPECT_FALSE(after.contains("rainbow.msk")) << "the folder holds" << names_in(after);
+    std::size_t holding_the_old_mask = 0;
+    for (const auto& [name, bytes] : after) {
+        if (name.starts_with(".qd")) {
+            holding_the_old_mask += bytes == before.at("rainbow.msk") ? 1 : 0;
+        } else if (name != "rainbow.msk") {
+            EXPECT_EQ(bytes, before.at(name)) << name << " is not old";
+        }
+    }
+    EXPECT_EQ(holding_the_old_mask, 1u) << "the folder holds" << names_in(after);
+}
+
+TEST(FileSet, AFileSizeLimitThatEndsTheRunInTheLastListingLeavesNothingHidden) {
+#ifdef QUADRELLE_PORTABLE_IO
+    GTEST_SKIP() << "standard C++ names every file from the start";
+#endif
+    // The C header, written last, is 13 kB; the other files are at most
+    // 1026 bytes. A limit of 4 blocks (2 or 4 kB, whichever the shell counts)
+    // ends the run with SIGXFSZ while it writes the header, before any file
+    // has a name: the old files stay and nothing else is there.
+    TempDir dir;
+    const Folder before = old_set(dir, true);
+    const ProcessResult r = run_quadrelle(dir.path, args, "ulimit -f 4");
+    EXPECT_EQ(r.status, 128 + SIGXFSZ) << r.out;
+    const Folder after = folder_of(dir.path);
+    EXPECT_EQ(after, before) << "the folder holds" << names_in(after);
+}
+
+TEST(FileSet, SomethingOtherThanAFilePutAtAPathJustBeforeItsRenameStaysAndTheRestGoesBack) {
+    // The path is checked again on the folder's handle just before each
+    // rename: a named pipe or a folder put there while the run waits is not
+    // renamed over, the run fails naming that file, and the files renamed
+    // before it get their old files back.
+    const struct {
+        const char* what;
+        const char* make;
+        fs::file_type type;
+    } things[] = {
+        {"a named pipe", "mkfifo", fs::file_type::fifo},
+        {"a folder", "mkdir", fs::file_type::directory},
+    };
+    for (const auto& thing : things) {
+        for (std::size_t k = 1; k <= renamed_in_turn.size(); ++k) {
+            const std::string& name = renamed_in_turn[k - 1];
+            SCOPED_TRACE(std::string(thing.what) + " at " + name);
+            TempDir dir;
+            Folder before = old_set(dir, true);
+            const int status = hold_at(dir.path, "rename-" + std::to_string(k), "", false,
+                                       "rm -f " + name + " && " + thing.make + " " + name);
+            EXPECT_EQ(status, 1);
+            EXPECT_EQ(fs::symlink_status(dir.file(name)).type(), thing.type);
+            fs::remove(dir.file(name));
+            before.erase(name);
+            const Folder after = folder_of(dir.path);
+            EXPECT_EQ(after, before) << "the folder holds" << names_in(after);
+        }
+    }
+}
+
+TEST(FileSet, AHiddenNameThatIsTakenIsLeftAloneAndAnotherIsDrawn) {
+    // The first name tried for every hidden file is taken by a file of
+    // someone else's: the run still succeeds, with fresh names of its own,
+    // and that file stays as it was. A run of one file and one of four, with
+    // files named at the end of their write or from the start.
+    const Bytes theirs{'t', 'h', 'e', 'i', 'r', 's'};
+    for (const bool several : {false, true}) {
+        for (const bool named_from_start : {false, true}) {
+            for (const bool with_old_files : {false, true}) {
+                SCOPED_TRACE(std::string(several ? "four files" : "one file") +
+                             (named_from_start ? ", named from the start" : ", unnamed") +
+                             (with_old_files ? ", old files" : ", no old files"));
+                TempDir dir;
+                old_set(dir, with_old_files);
+                write_file(dir.file(".qdtaken"), theirs);
+                const std::vector<std::string> arguments = several ? args : std::vector<std::string>{"rainbow.bmp"};
+                const ProcessResult r = run_hooked(
+                    dir.path,
+                    std::string("QUADRELLE_FIRST_NAME=.qdtaken") + (named_from_start ? " QUADRELLE_NAMED_TEMPORARY=1" : ""),
+                    arguments);
+                EXPECT_EQ(r.status, 0) << r.out;
+                EXPECT_EQ(read_file(dir.file(".qdtaken")), theirs);
+                Folder after = folder_of(dir.path);
+                after.erase(".qdtaken");
+                if (several) {
+                    EXPECT_EQ(after, new_set()) << "the folder holds" << names_in(after);
+                } else {
+                    EXPECT_EQ(after["rainbow.spr"], read_file(source_path("examples/expected/rainbow-mode0.spr")));
+                    std::vector<std::string> expected{"rainbow.bmp", "rainbow.spr"};
+                    if (with_old_files) {
+                        expected = {"rainbow.bmp", "rainbow.h", "rainbow.inc", "rainbow.msk", "rainbow.spr"};
+                    }
+                    std::vector<std::string> names;
+                    for (const auto& [name, bytes] : after) {
+                        names.push_back(name);
+                    }
+                    EXPECT_EQ(names, expected);
+                }
+            }
+        }
+    }
+}
+
+}  // namespace
