@@ -107,9 +107,10 @@ TEST_F(Memory, ThePreviewerOutOfMemoryIsItsMessage) {
     TempDir dir;
     write_file(dir.file("pic.bmp"), largest_square());
     ASSERT_EQ(run_quadrelle(dir.path, {"pic.bmp"}).status, 0);
-    // Each pixel 4 x 4: a picture of 512 MiB, and its rows as many.
-    const ProcessResult r =
-        run_quadrelle(dir.path, {"-f", "8192x8192", "-s", "4", "pic.spr"}, limit_kib(1048576), "", QUADRELLE_PREVIEW_EXE);
+    // Each pixel 2 x 2: the largest picture the previewer writes, 16384 x
+    // 16384, 128 MiB as a BMP and as many for its rows.
+    const ProcessResult r = run_quadrelle(dir.path, {"-f", "8192x8192", "-s", "2", "pic.spr"}, limit_kib(200000), "",
+                                          QUADRELLE_PREVIEW_EXE);
     EXPECT_EQ(r.status, 1) << r.out << r.err;
     EXPECT_EQ(r.err, "quadrelle-preview: pic.spr: not enough memory\n");
     EXPECT_EQ(list_tree(dir.path), (std::vector<std::string>{"pic.bmp", "pic.spr"}));
