@@ -15,12 +15,16 @@ namespace {
 // delta's jump and at the end of the line.
 constexpr std::size_t slack = 32;
 
+// At least one store, however short the run: the overreach is allowed, and
+// a branch on the count is not worth its misses.
 void store_16(std::uint8_t* to, std::uint8_t value, std::size_t bytes) {
     const std::uint64_t word = value * 0x0101010101010101ull;
-    for (std::size_t i = 0; i < bytes; i += 16) {
+    std::size_t i = 0;
+    do {
         std::memcpy(to + i, &word, 8);
         std::memcpy(to + i + 8, &word, 8);
-    }
+        i += 16;
+    } while (i < bytes);
 }
 
 // What differs between the depths: how a run and an absolute stretch of
@@ -33,12 +37,15 @@ struct Rle4 {
         // From an odd x the pixels pair the other way round, after the
         // first one in the low nibble of x's byte. No branch on the
         // nibble: a run's place in the line is anyone's guess.
-        const std::uint8_t swapped = static_cast<std::uint8_t>(value << 4 | value >> 4);
-        const std::uint64_t odd = x & 1;
+        const unsigned odd = static_cast<unsigned>(x & 1);
+        const unsigned shift = 4 * odd;  // 0, or 4: the nibbles swapped
+        const auto pattern = static_cast<std::uint8_t>((value >> shift | value << (8 - shift)) & 0xFF);
         std::uint8_t& first = line[x / 2];
-        const std::uint8_t kept = first;
-        first = odd != 0 ? static_cast<std::uint8_t>((kept & 0xF0) | value >> 4) : kept;
-        store_16(line + x / 2 + odd, odd != 0 ? swapped : value, static_cast<std::size_t>((count - odd + 1) / 2));
+        // Even x: kept whole, then stored over. Odd x: its high nibble kept,
+        // the run's first pixel in the low one.
+        const auto keep = static_cast<std::uint8_t>(0xFF ^ (0x0F * odd));
+        first = static_cast<std::uint8_t>((first & keep) | ((value >> 4) & (0x0F * odd)));
+        store_16(line + x / 2 + odd, pattern, static_cast<std::size_t>((count - odd + 1) / 2));
     }
     static void copy(std::uint8_t* line, std::uint64_t x, std::uint64_t count, const std::uint8_t* from) {
         copy_pixels(line, x, count, from);
