@@ -79,7 +79,8 @@ BitmapProblem decode_pixels(const FileImage& image, const BitmapHeader& header, 
         return decode_rle4(image, header, relayed);
     }
     if (header.compression == compression_rle8) {
-        return decode_rle8(image, header, relayed);
+        // The indices are needed as they are only to count them.
+        return use != nullptr ? decode_rle8(image, header, relayed) : decode_rle8_mapped(image, header, map, sink);
     }
     if (bits != 8) {
         return gather_rows(image, header, relayed);

@@ -50,6 +50,7 @@ struct Rle4 {
     static void copy(std::uint8_t* line, std::uint64_t x, std::uint64_t count, const std::uint8_t* from) {
         copy_pixels(line, x, count, from);
     }
+    static std::uint8_t blank() { return 0; }
     static void clear(std::uint8_t* line, std::uint64_t x, std::uint64_t count) { fill_pixels(line, x, count, 0, 0); }
 };
 
@@ -62,8 +63,32 @@ struct Rle8 {
     static void copy(std::uint8_t* line, std::uint64_t x, std::uint64_t count, const std::uint8_t* from) {
         std::memcpy(line + x, from, static_cast<std::size_t>(count));
     }
+    static std::uint8_t blank() { return 0; }
     static void clear(std::uint8_t* line, std::uint64_t x, std::uint64_t count) {
         std::memset(line + x, 0, static_cast<std::size_t>(count));
+    }
+};
+
+// RLE8 with each index through a map into a screen colour as it is
+// decoded: lines of two 4-bit values a byte, as RLE4 gives.
+struct Rle8Mapped {
+    const PaletteMap& map;
+    static std::uint64_t line_bytes(std::uint64_t width) { return width / 2; }
+    static std::uint64_t stored_bytes(std::uint64_t count) { return count; }
+    void run(std::uint8_t* line, std::uint64_t x, std::uint64_t count, std::uint8_t value) const {
+        const std::uint8_t color = map.entries[value] & 0x0F;
+        Rle4::run(line, x, count, static_cast<std::uint8_t>(color << 4 | color));
+    }
+    void copy(std::uint8_t* line, std::uint64_t x, std::uint64_t count, const std::uint8_t* from) const {
+        copy_mapped_pixels(line, x, count, from, map);
+    }
+    // A pixel the stream never sets is index 0, in its colour.
+    std::uint8_t blank() const {
+        const std::uint8_t color = map.entries[0] & 0x0F;
+        return static_cast<std::uint8_t>(color << 4 | color);
+    }
+    void clear(std::uint8_t* line, std::uint64_t x, std::uint64_t count) const {
+        fill_pixels(line, x, count, blank() & 0x0F, blank() & 0x0F);
     }
 };
 
@@ -75,6 +100,7 @@ struct Lines {
     std::uint64_t line_bytes;
     std::uint64_t rows;
     bool top_down;
+    std::uint8_t blank;         // the byte of a line that holds index 0 alone
     std::uint64_t current = 0;  // the stored row being decoded
 
     // How many of `count` pixels from x on the current row lie inside the
@@ -89,7 +115,7 @@ struct Lines {
         const std::uint64_t last = std::min(next, rows);
         for (; current < last; ++current) {
             sink(top_down ? current : rows - 1 - current, line);
-            std::memset(line, 0, static_cast<std::size_t>(line_bytes));
+            std::memset(line, blank, static_cast<std::size_t>(line_bytes));
         }
         current = next;
     }
@@ -106,24 +132,24 @@ BitmapProblem check_rle(const BitmapHeader& header) {
 }
 
 template <class Depth>
-BitmapProblem decode_rle(const FileImage& image, const BitmapHeader& header, LineSink sink) {
+BitmapProblem decode_rle(const FileImage& image, const BitmapHeader& header, LineSink sink, const Depth& depth) {
     if (const BitmapProblem problem = check_rle(header); problem != BitmapProblem::none) {
         return problem;
     }
     const std::uint64_t width = static_cast<std::uint64_t>(header.width);
-    const std::uint64_t line_bytes = Depth::line_bytes(width);
+    const std::uint64_t line_bytes = depth.line_bytes(width);
     ByteBuffer line;
     if (!allocate_bytes(line, line_bytes + slack)) {
         return BitmapProblem::out_of_memory;
     }
-    std::memset(line.data.get(), 0, line.size);
-    Lines lines{sink, line.data.get(), width, line_bytes, row_count(header), header.height < 0};
+    std::memset(line.data.get(), depth.blank(), line.size);
+    Lines lines{sink, line.data.get(), width, line_bytes, row_count(header), header.height < 0, depth.blank()};
     // Pixels x and beyond of the current line may hold a run's overreach:
     // cleared up to `to` before the stream leaves them.
     std::uint64_t x = 0;
-    const auto clear_up_to = [&lines, &x](std::uint64_t to) {
+    const auto clear_up_to = [&lines, &x, &depth](std::uint64_t to) {
         if (lines.current < lines.rows && x < lines.width) {
-            Depth::clear(lines.line, x, std::min(to, lines.width) - x);
+            depth.clear(lines.line, x, std::min(to, lines.width) - x);
         }
     };
 
@@ -141,7 +167,7 @@ BitmapProblem decode_rle(const FileImage& image, const BitmapHeader& header, Lin
         at += 2;
         if (count > 0) {
             if (const std::uint64_t n = lines.visible(x, count); n != 0) {
-                Depth::run(lines.line, x, n, static_cast<std::uint8_t>(value));
+                depth.run(lines.line, x, n, static_cast<std::uint8_t>(value));
             }
             x += count;
             continue;
@@ -164,13 +190,13 @@ BitmapProblem decode_rle(const FileImage& image, const BitmapHeader& header, Lin
             lines.move_to(lines.current + dy);
             at += 2;
         } else {
-            const std::uint64_t bytes = Depth::stored_bytes(value);
+            const std::uint64_t bytes = depth.stored_bytes(value);
             const std::uint64_t padded = bytes + bytes % 2;
             if (padded > end - at) {
                 return BitmapProblem::truncated_pixels;
             }
             if (const std::uint64_t n = lines.visible(x, value); n != 0) {
-                Depth::copy(lines.line, x, n, stream + at);
+                depth.copy(lines.line, x, n, stream + at);
             }
             x += value;
             at += padded;
@@ -183,9 +209,14 @@ BitmapProblem decode_rle(const FileImage& image, const BitmapHeader& header, Lin
 BitmapProblem check_rle_size(const BitmapHeader& header) { return check_rle(header); }
 
 BitmapProblem decode_rle4(const FileImage& image, const BitmapHeader& header, LineSink sink) {
-    return decode_rle<Rle4>(image, header, sink);
+    return decode_rle(image, header, sink, Rle4{});
 }
 
 BitmapProblem decode_rle8(const FileImage& image, const BitmapHeader& header, LineSink sink) {
-    return decode_rle<Rle8>(image, header, sink);
+    return decode_rle(image, header, sink, Rle8{});
+}
+
+BitmapProblem decode_rle8_mapped(const FileImage& image, const BitmapHeader& header, const PaletteMap& map,
+                                 LineSink sink) {
+    return decode_rle(image, header, sink, Rle8Mapped{map});
 }

@@ -4,6 +4,7 @@
 #include "bitmap_header.h"
 #include "file_image.h"
 #include "line_sink.h"
+#include "palette_map.h"
 
 // Run-length encoded bitmaps: RLE4 (compression 2, 4 bits a pixel) and
 // RLE8 (compression 1, 8 bits a pixel). Both streams start at data_offset
@@ -41,3 +42,8 @@ BitmapProblem decode_rle4(const FileImage& image, const BitmapHeader& header, Li
 
 // RLE8: lines of one palette index a byte, width bytes a line.
 BitmapProblem decode_rle8(const FileImage& image, const BitmapHeader& header, LineSink sink);
+
+// RLE8 with every index taken through `map` as it is decoded: lines of two
+// 4-bit values a byte, as decode_rle4 sends them.
+BitmapProblem decode_rle8_mapped(const FileImage& image, const BitmapHeader& header, const PaletteMap& map,
+                                 LineSink sink);
