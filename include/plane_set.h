@@ -21,7 +21,8 @@
 //     line by line, 4 x frame.line_bytes and frame.line_bytes; block by
 //     block, frame.line_bytes and frame.line_bytes x frame.height;
 //   - byte_step is 1, or 2 in a file with the mask's bytes inside, where
-//     every step above is twice as long.
+//     every step inside a frame is twice as long, and a frame is its 2 size
+//     bytes and twice the bytes of its planes.
 // `Byte` is std::uint8_t for planes being written, const for reading.
 template <class Byte>
 struct PlaneViews {
@@ -32,13 +33,6 @@ struct PlaneViews {
     std::uint64_t frame_step = 0, line_step = 0, plane_step = 0, byte_step = 1;
 
     std::size_t plane_length() const { return static_cast<std::size_t>(picture.line_bytes * picture.height); }
-
-    // Byte g of line y of plane k.
-    Byte& at(unsigned k, std::uint64_t y, std::uint64_t g) const {
-        const std::uint64_t frame_index = y / frame.height * across + g / frame.line_bytes;
-        return first[frame_index * frame_step + y % frame.height * line_step + k * plane_step +
-                     g % frame.line_bytes * byte_step];
-    }
 
     // Where the bytes of line y in frame column `column` begin, for plane k:
     // frame.line_bytes bytes, byte_step apart.

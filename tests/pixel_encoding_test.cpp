@@ -103,10 +103,19 @@ TEST(SplitLine, EachFramesPartGoesToItsFrameAndLane) {
                     const PlaneSet planes =
                         plane_views(file.data(), picture, frame, layout, interleaved, interleaved ? 1 : 0);
                     split_line(line.pixels.data(), 3, plane_split(line.map, path), planes);
+                    // Byte g of line 3 of plane k, as the file format places it:
+                    // in frame 40 / frame_runs + g / frame_runs (the second row of
+                    // frames), its line 1.
                     Bytes expected(file.size(), 0xEE);
+                    const std::uint64_t step = interleaved ? 2 : 1;
+                    const std::uint64_t frame_bytes = 2 + 4 * step * frame_runs * 2;
                     for (std::uint64_t g = 0; g < 40; ++g) {
                         for (unsigned k = 0; k < 4; ++k) {
-                            expected[static_cast<std::size_t>(&planes.at(k, 3, g) - file.data())] =
+                            const std::uint64_t f = 40 / frame_runs + g / frame_runs, column = g % frame_runs;
+                            const std::uint64_t in_frame = layout == SpriteLayout::per_line
+                                                               ? (4 * 1 + k) * frame_runs + column
+                                                               : k * frame_runs * 2 + 1 * frame_runs + column;
+                            expected[f * frame_bytes + 2 + step * in_frame + (interleaved ? 1 : 0)] =
                                 encode_pixel_pair(line.pixels[4 * g + k], line.map);
                         }
                     }
