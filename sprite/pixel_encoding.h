@@ -13,7 +13,7 @@
 extern const std::array<std::uint8_t, 16> left_pixel_bits;
 extern const std::array<std::uint8_t, 16> right_pixel_bits;
 
-// The map under which split_planes gives a mask instead of a picture: every
+// The map under which split_line gives a mask instead of a picture: every
 // bit of a see-through pixel set (0x47 on the left, 0xB8 on the right, the
 // bits of white), none of an opaque one.
 PaletteMap mask_map(const PaletteIndexSet& see_through);
