@@ -62,16 +62,29 @@ std::uint8_t per_line_byte(const ByteBuffer& file, std::uint64_t line_bytes, uns
     return file.data[2 + (4 * y + k) * line_bytes + g];
 }
 
-// The same picture in mode 1: each plane whole, its lines in order.
+// The same picture in mode 1: each plane whole, its lines in order. It
+// counts the palette's use too, which decodes RLE8 by another path (the
+// indices kept for counting, then mapped): the pixels must be the same, and
+// every one counted once.
 void check_whole_sprite(const FileImage& image, const Conversion& conversion) {
     ConversionRequest request;
     request.layout = SpriteLayout::whole_sprite;
+    request.count_palette_use = true;
     const Conversion whole = convert_bitmap(image, request);
     const SpriteSize size = conversion.shape.picture;
     if (whole.problem != BitmapProblem::none || whole.sprite_file.size != conversion.sprite_file.size ||
-        std::memcmp(whole.sprite_file.data.get(), conversion.sprite_file.data.get(), 2) != 0) {
+        std::memcmp(whole.sprite_file.data.get(), conversion.sprite_file.data.get(), 2) != 0 ||
+        !whole.palette_use) {
         __builtin_trap();
     }
+    std::uint64_t counted = 0;
+    for (const PaletteIndexUse& use : whole.palette_use->indices) {
+        counted += use.pixels;
+    }
+    if (counted != 8 * size.line_bytes * size.height) {
+        __builtin_trap();
+    }
+    request.count_palette_use = false;
     const std::uint64_t plane = size.line_bytes * size.height;
     for (unsigned k = 0; k < 4; ++k) {
         for (std::uint64_t y = 0; y < size.height; ++y) {
