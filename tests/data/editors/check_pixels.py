@@ -242,9 +242,11 @@ def read_png(path):
                     a = 0
             out.append((r, g, b, a))
         pixels.append(out)
-    if palette:
+    if colour == 3:
         facts["indices used"] = ranges(sorted(used))
         facts["palette"] = palette_text(palette)
+    elif palette:
+        facts["palette entries"] = "%d, a suggested palette (no pixel uses it)" % len(palette)
     if depth == 16 and colour != 3:
         facts["16-bit samples"] = ("every one is v * 257 (low byte = high byte)"
                                    if low_bytes_equal else "some low byte differs from its high byte")
