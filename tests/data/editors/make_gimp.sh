@@ -2,8 +2,10 @@
 # Saves the PNG and true-colour BMP files of GIMP 2.10 in batch mode, the way
 # its File > Export As... dialog does (run by hand; CI only reads them). The
 # pictures are opened from PNGs that pamtopng makes of the sources: RGB
-# (screen-colours.ppm), grey (screen-grey.pgm) and RGB with alpha
-# (sprite-alpha.pam), as pictures drawn in GIMP are.
+# (screen-colours.ppm), grey (screen-grey.pgm), RGB with alpha
+# (sprite-alpha.pam) and grey with alpha (sprite-grey-alpha.pam); GIMP opens
+# them as RGB, grayscale, RGB with alpha and grayscale with alpha, as
+# pictures drawn in GIMP are.
 #
 # PNG export, options as in the dialog: "Save background color", "Save
 # gamma", "Save layer offset", "Save resolution", "Save creation time",
@@ -17,7 +19,8 @@
 #                           no dithering)
 #   gimp-indexed-trns.png   the sprite picture, indexed the same way: GIMP
 #                           keeps the alpha as one transparent entry (tRNS)
-#   gimp-grey.png           the grey picture, Image > Mode > Grayscale
+#   gimp-grey.png           the grey picture (GIMP opens it as grayscale)
+#   gimp-grey-alpha.png     the grey sprite picture, grey with alpha
 #   gimp-rgb16.png          the screen picture, Image > Precision > 16 bit
 #                           integer (perceptual gamma)
 #   gimp-rgba16.png         the sprite picture, the same
@@ -56,6 +59,7 @@ EOF
 pamtopng "$here/screen-colours.ppm" >"$work/screen.png"
 pamtopng "$here/screen-grey.pgm" >"$work/grey.png"
 pamtopng "$here/sprite-alpha.pam" >"$work/sprite.png"
+pamtopng "$here/sprite-grey-alpha.pam" >"$work/sprite-grey.png"
 
 gimp-console-2.10 -i -d -f -b "
 (define (open png)
@@ -83,6 +87,7 @@ gimp-console-2.10 -i -d -f -b "
 (png (indexed (open \"$work/screen.png\")) 0 \"$here/gimp-indexed.png\")
 (png (indexed (open \"$work/sprite.png\")) 0 \"$here/gimp-indexed-trns.png\")
 (png (open \"$work/grey.png\") 0 \"$here/gimp-grey.png\")
+(png (open \"$work/sprite-grey.png\") 0 \"$here/gimp-grey-alpha.png\")
 (png (deep (open \"$work/screen.png\")) 0 \"$here/gimp-rgb16.png\")
 (png (deep (open \"$work/sprite.png\")) 0 \"$here/gimp-rgba16.png\")
 

@@ -27,6 +27,10 @@ pixel is either opaque (alpha 255, a screen colour) or transparent (alpha
 All 15 screen colours are used, black among them: opaque black is not
 transparent. So a palette of the 15 colours and a transparent entry fits.
 
+sprite-grey-alpha.pam
+32 x 16, GRAYSCALE_ALPHA, the same sprites in grey: where opaque, colour k
+becomes level k % 3 (0, 177 or 255); transparent is grey 0, alpha 0
+
   tests/data/editors/make_picture.py    (run by hand; writes beside itself)
 """
 import os
@@ -116,3 +120,12 @@ with open(os.path.join(here, "sprite-alpha.pam"), "wb") as out:
     for row in sprite:
         out.write(bytes(v for k in row for v in
                         ((0, 0, 0, 0) if k is None else colours[k] + (255,))))
+
+# The same sprites in grey: colour k becomes level k % 3 where opaque.
+with open(os.path.join(here, "sprite-grey-alpha.pam"), "wb") as out:
+    levels = (0, 177, 255)
+    out.write(b"P7\nWIDTH %d\nHEIGHT %d\nDEPTH 2\nMAXVAL 255\n"
+              b"TUPLTYPE GRAYSCALE_ALPHA\nENDHDR\n" % (sprite_width, sprite_height))
+    for row in sprite:
+        out.write(bytes(v for k in row for v in
+                        ((0, 0) if k is None else (levels[k % 3], 255))))

@@ -8,6 +8,14 @@
 #   im-auto-alpha.png     ImageMagick: convert sprite-alpha.pam im-auto-alpha.png
 #   im-rgba.png           ImageMagick, PNG32: (RGB with alpha)
 #   im-grey.png           ImageMagick: convert screen-grey.pgm im-grey.png
+#   im-grey-alpha.png     ImageMagick: convert sprite-grey-alpha.pam im-grey-alpha.png
+#   im-rgb-trns.png       ImageMagick, PNG24: of sprite-alpha.pam, its
+#                         transparent pixels first painted #FF0080 (-background
+#                         '#FF0080' -alpha background): RGB, tRNS naming that
+#                         colour
+#   im-grey-trns.png      ImageMagick, png:color-type=0 of sprite-grey-alpha.pam,
+#                         its transparent pixels painted gray50: grey, tRNS
+#                         naming grey 127
 #   pnmtopng.png          netpbm: pnmtopng screen-colours.ppm
 #   pnmtopng-adam7.png    netpbm: pnmtopng -interlace screen-colours.ppm
 #   pnmtopng-alpha.png    netpbm: pnmtopng -alpha=ALPHA.pgm SPRITE.ppm, the
@@ -17,6 +25,9 @@
 #   pngquant-alpha.png    pngquant on an RGB-with-alpha PNG of sprite-alpha.pam
 #   optipng.png           optipng on gimp-rgb.png
 #   optipng-alpha.png     optipng on gimp-rgba.png
+# (PNG24: of sprite-alpha.pam as it is, whose transparent pixels are black,
+# writes tRNS naming black, and so makes the opaque black outline
+# transparent too: that is why the colour is painted first.)
 # ImageMagick writes the time into tIME and tEXt chunks (date:create,
 # date:modify); -define png:exclude-chunks=date,time leaves them out so that
 # every run gives the same file. The RGB PNGs given to pngquant are
@@ -38,6 +49,11 @@ im "$here/screen-colours.ppm" "PNG24:$here/im-rgb.png"
 im "$here/sprite-alpha.pam" "$here/im-auto-alpha.png"
 im "$here/sprite-alpha.pam" "PNG32:$here/im-rgba.png"
 im "$here/screen-grey.pgm" "$here/im-grey.png"
+im "$here/sprite-grey-alpha.pam" "$here/im-grey-alpha.png"
+"$convert" "$here/sprite-alpha.pam" -background '#FF0080' -alpha background \
+  -define png:exclude-chunks=date,time "PNG24:$here/im-rgb-trns.png"
+"$convert" "$here/sprite-grey-alpha.pam" -background gray50 -alpha background \
+  -define png:exclude-chunks=date,time -define png:color-type=0 "$here/im-grey-trns.png"
 
 pnmtopng "$here/screen-colours.ppm" >"$here/pnmtopng.png"
 pnmtopng -interlace "$here/screen-colours.ppm" >"$here/pnmtopng-adam7.png"
