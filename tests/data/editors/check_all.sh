@@ -15,6 +15,7 @@ files=(
     grafx2-indexed.png grafx2-from-rgb.png
     im-auto.png im-rgb.png pnmtopng.png pnmtopng-adam7.png
     pngquant.png optipng.png
+    im-24bit.bmp im-32bit-rgb.bmp
   screen-grey.pgm
     gimp-grey.png im-grey.png pnmtopng-grey.png
   sprite-alpha.pam
@@ -23,11 +24,13 @@ files=(
     mtpaint-indexed-trns.png mtpaint-rgba.png grafx2-indexed-trns.png
     im-auto-alpha.png im-rgba.png im-rgb-trns.png
     pnmtopng-alpha.png pngquant-alpha.png optipng-alpha.png
+    --opaque im-32bit-rgb-alpha.bmp
   sprite-grey-alpha.pam
     gimp-grey-alpha.png im-grey-alpha.png im-grey-trns.png
 )
 plain=()
-for f in "${files[@]}"; do [[ $f == --* ]] || plain+=("$f"); done
+# check_pixels.py finds narrow masks itself; it takes only --opaque.
+for f in "${files[@]}"; do [[ $f == --levels || $f == --alpha-on-off ]] || plain+=("$f"); done
 ./check_pixels.py "${plain[@]}"
 first=$?
 ./check_imagemagick.sh "${files[@]}"

@@ -16,12 +16,13 @@
 # Run by hand.
 set -uo pipefail
 convert=/usr/bin/convert
-source= bad=0 levels= onoff=
+source= bad=0 levels= onoff= opaque=
 fx='u<172/255?0:(u<182/255?177/255:1)'
 # read FILE: ImageMagick's reading of FILE, with the options in force.
 read() {
   local options=()
   [ -n "$onoff" ] && options+=(-channel A -threshold 0 +channel)
+  [ -n "$opaque" ] && options+=(-alpha off)
   "$convert" "$1" "${options[@]}" "${@:2}"
 }
 colours() {
@@ -34,16 +35,17 @@ for arg in "$@"; do
   case $arg in
     --levels) levels=1; continue ;;
     --alpha-on-off) onoff=1; continue ;;
+    --opaque) opaque=1; continue ;;
     *.ppm|*.pgm|*.pam) source=$arg; echo "source $source"; continue ;;
   esac
-  note="${levels:+ (by level)}${onoff:+ (alpha above 0 taken as 255)}"
+  note="${levels:+ (by level)}${onoff:+ (alpha above 0 taken as 255)}${opaque:+ (colours only)}"
   if ! cmp -s <(colours "$source") <(colours "$arg"); then
     echo "$arg: colours DIFFER$note"; bad=1
-  elif [[ $source == *.pam ]] && ! cmp -s <(alpha "$source") <(alpha "$arg"); then
+  elif [[ $source == *.pam ]] && [ -z "$opaque" ] && ! cmp -s <(alpha "$source") <(alpha "$arg"); then
     echo "$arg: alpha DIFFERS$note"; bad=1
   else
     echo "$arg: same$note"
   fi
-  levels= onoff=
+  levels= onoff= opaque=
 done
 exit $bad

@@ -21,6 +21,9 @@ The rule for each pixel:
     each channel, scaled to 8 bits as round(v * 255 / (2^n - 1)), must fall
     on the source's level (0 up to 171, 177 from 172 to 181, 255 above), and
     the script lists what each source value became.
+  - with --opaque before a FILE, the source's alpha does not count: every
+    pixel of the file is opaque and has the source's colour (for a 32-bit
+    BI_RGB file, whose fourth byte is not alpha).
 Exits 1 if any file differs. For checking the test files by hand; the
 program under test never runs it.
 """
@@ -362,8 +365,10 @@ def palette_text(palette):
     return " ".join(out)
 
 
-def check(source, path):
+def check(source, path, opaque=False):
     width, height, want = source
+    if opaque:
+        want = [[p[:3] + (255,) for p in row] for row in want]
     with open(path, "rb") as f:
         head = f.read(2)
     reader = read_bmp if head == b"BM" else read_png
@@ -411,12 +416,16 @@ def check(source, path):
 def main():
     source = None
     good = True
+    opaque = False
     for path in sys.argv[1:]:
-        if path.endswith((".ppm", ".pgm", ".pam")):
+        if path == "--opaque":
+            opaque = True
+        elif path.endswith((".ppm", ".pgm", ".pam")):
             source = read_netpbm(path)
             print("source %s" % path)
         else:
-            good &= check(source, path)
+            good &= check(source, path, opaque)
+            opaque = False
     sys.exit(0 if good else 1)
 
 

@@ -16,6 +16,16 @@
 #   im-grey-trns.png      ImageMagick, png:color-type=0 of sprite-grey-alpha.pam,
 #                         its transparent pixels painted gray50: grey, tRNS
 #                         naming grey 127
+#   im-24bit.bmp          ImageMagick, BMP: of screen-colours.ppm, -type
+#                         truecolor: 24 bits, BI_RGB, a 124-byte header whose
+#                         mask fields hold masks (with alpha FF000000) that
+#                         BI_RGB does not use
+#   im-32bit-rgb.bmp      ImageMagick, BMP3: of screen-colours.ppm with -alpha on
+#                         and -define bmp3:alpha=true: 32 bits, BI_RGB, a
+#                         40-byte header, the fourth byte of each pixel 255
+#   im-32bit-rgb-alpha.bmp  the same of sprite-alpha.pam: the fourth byte is
+#                         the alpha, 0 or 255, but a BI_RGB file has no alpha:
+#                         every pixel is opaque, transparent ones black
 #   pnmtopng.png          netpbm: pnmtopng screen-colours.ppm
 #   pnmtopng-adam7.png    netpbm: pnmtopng -interlace screen-colours.ppm
 #   pnmtopng-alpha.png    netpbm: pnmtopng -alpha=ALPHA.pgm SPRITE.ppm, the
@@ -54,6 +64,9 @@ im "$here/sprite-grey-alpha.pam" "$here/im-grey-alpha.png"
   -define png:exclude-chunks=date,time "PNG24:$here/im-rgb-trns.png"
 "$convert" "$here/sprite-grey-alpha.pam" -background gray50 -alpha background \
   -define png:exclude-chunks=date,time -define png:color-type=0 "$here/im-grey-trns.png"
+"$convert" "$here/screen-colours.ppm" -type truecolor "BMP:$here/im-24bit.bmp"
+"$convert" "$here/screen-colours.ppm" -alpha on -define bmp3:alpha=true "BMP3:$here/im-32bit-rgb.bmp"
+"$convert" "$here/sprite-alpha.pam" -define bmp3:alpha=true "BMP3:$here/im-32bit-rgb-alpha.bmp"
 
 pnmtopng "$here/screen-colours.ppm" >"$here/pnmtopng.png"
 pnmtopng -interlace "$here/screen-colours.ppm" >"$here/pnmtopng-adam7.png"
@@ -71,4 +84,4 @@ pngquant --force --output "$here/pngquant-alpha.png" "$work/sprite.png"
 rm -f "$here/optipng.png" "$here/optipng-alpha.png"
 optipng -quiet -force -out "$here/optipng.png" "$here/gimp-rgb.png"
 optipng -quiet -force -out "$here/optipng-alpha.png" "$here/gimp-rgba.png"
-echo "wrote $here/im-*.png, pnmtopng*.png, pngquant*.png and optipng*.png"
+echo "wrote $here/im-*.png, im-*.bmp, pnmtopng*.png, pngquant*.png and optipng*.png"
