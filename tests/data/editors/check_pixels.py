@@ -399,7 +399,7 @@ def check(source, path, opaque=False):
             if not ok:
                 wrong.append((x, y, g, s))
     if narrow:
-        print("  %d-bit channels: %s" % (narrow, "; ".join(
+        print("  channels of %d bits or more: %s" % (narrow, "; ".join(
             "%d became %s" % (k, " ".join(str(v) for v in sorted(vs)))
             for k, vs in sorted(became.items()))))
     if transparent:
