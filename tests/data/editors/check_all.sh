@@ -5,7 +5,7 @@
 #
 #   tests/data/editors/check_all.sh        (needs python3 and imagemagick)
 set -uo pipefail
-cd "$(dirname "$0")"
+cd "$(dirname "$0")" || exit
 files=(
   screen-colours.ppm
     gimp-rgb.png gimp-rgb-adam7.png gimp-indexed.png gimp-rgb16.png

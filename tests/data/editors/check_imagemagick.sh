@@ -16,10 +16,10 @@
 # Run by hand.
 set -uo pipefail
 convert=/usr/bin/convert
-source= bad=0 levels= onoff= opaque=
+source='' bad=0 levels='' onoff='' opaque=''
 fx='u<172/255?0:(u<182/255?177/255:1)'
-# read FILE: ImageMagick's reading of FILE, with the options in force.
-read() {
+# im_read FILE: ImageMagick's reading of FILE, with the options in force.
+im_read() {
   local options=()
   [ -n "$onoff" ] && options+=(-channel A -threshold 0 +channel)
   [ -n "$opaque" ] && options+=(-alpha off)
@@ -28,9 +28,9 @@ read() {
 colours() {
   local options=()
   [ -n "$levels" ] && options+=(-fx "$fx")
-  read "$1" -background '#FF8000' -alpha remove -alpha off -depth 8 "${options[@]}" ppm:-
+  im_read "$1" -background '#FF8000' -alpha remove -alpha off -depth 8 "${options[@]}" ppm:-
 }
-alpha() { read "$1" -alpha extract -depth 8 pgm:-; }
+alpha() { im_read "$1" -alpha extract -depth 8 pgm:-; }
 for arg in "$@"; do
   case $arg in
     --levels) levels=1; continue ;;
@@ -46,6 +46,6 @@ for arg in "$@"; do
   else
     echo "$arg: same$note"
   fi
-  levels= onoff= opaque=
+  levels='' onoff='' opaque=''
 done
 exit $bad

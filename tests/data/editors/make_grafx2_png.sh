@@ -32,7 +32,7 @@ pamtopng "$here/screen-colours.ppm" >"$work/screen-rgb.png"
 cd "$work"
 # save INPUT NAME: opens INPUT (in $work) and saves it as NAME beside it.
 save() {
-  rm -rf "$work/home"
+  rm -rf "${work:?}/home"
   mkdir -p "$work/home/.config"
   HOME="$work/home" grafx2 "$work/$1" >>"$work/grafx2.log" 2>&1 &
   editor=$!
