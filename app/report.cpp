@@ -8,6 +8,11 @@ namespace {
 
 const char* const rule_33 = "---------------------------------\n";
 
+const char* const out_of_memory_text = "Error: not enough memory!\n";
+
+// Lines of the colours section and of --strict on colours, at most.
+constexpr std::uint64_t most_color_lines = 256;
+
 // The two layouts, after the usage line and before a blank line, in the
 // usage and in the help.
 const char* const mode_lines =
@@ -49,7 +54,7 @@ std::string too_large_text() {
            std::to_string(largest_input_bytes) + " bytes)!\n";
 }
 
-std::string problem_text(BitmapProblem problem, const BitmapHeader& header, const std::string& see_through) {
+std::string problem_text(BitmapProblem problem, const BitmapHeader& header) {
     switch (problem) {
     case BitmapProblem::none:
         return "";
@@ -82,12 +87,40 @@ std::string problem_text(BitmapProblem problem, const BitmapHeader& header, cons
     }
     case BitmapProblem::truncated_pixels:
         return "Error: the file is truncated, the pixel data runs past its end!\n";
-    case BitmapProblem::see_through_not_in_palette:
-        return "Sorry! " + see_through + " is not in the palette, so nothing can be see-through!\n";
     case BitmapProblem::out_of_memory:
-        return "Error: not enough memory!\n";
+        return out_of_memory_text;
     }
     return "";
+}
+
+std::string picture_problem_text(PictureProblem problem, const std::string& see_through) {
+    switch (problem) {
+    case PictureProblem::none:
+    case PictureProblem::unreadable:
+        return "";
+    case PictureProblem::out_of_memory:
+        return out_of_memory_text;
+    case PictureProblem::see_through_not_in_palette:
+        return "Sorry! " + see_through + " is not in the palette, so nothing can be see-through!\n";
+    case PictureProblem::see_through_not_in_picture:
+        return "Sorry! " + see_through + " is not in the picture, so nothing can be see-through!\n";
+    case PictureProblem::no_alpha:
+        return "Sorry! The picture has no alpha, so nothing can be see-through!\n";
+    }
+    return "";
+}
+
+std::string conversion_problem_text(const Conversion& conversion, const std::string& see_through) {
+    switch (conversion.format) {
+    case PictureFormat::unknown:
+        return problem_text(BitmapProblem::not_a_bitmap);
+    case PictureFormat::bmp:
+        if (conversion.bitmap.problem != BitmapProblem::none) {
+            return problem_text(conversion.bitmap.problem, conversion.bitmap.header.value_or(BitmapHeader{}));
+        }
+        break;
+    }
+    return picture_problem_text(conversion.picture.problem, see_through);
 }
 
 void print_header_report(std::FILE* out, const BitmapHeader& header) {
@@ -125,22 +158,54 @@ void print_palette_section(std::FILE* out, const MatchedPalette& palette) {
     }
 }
 
-void print_conversion_report(std::FILE* out, const Conversion& conversion) {
-    std::fprintf(out, "Analizing... ");
-    if (conversion.problem == BitmapProblem::not_a_bitmap) {
-        return;
+void print_colors_section(std::FILE* out, const ColorCensus& colors) {
+    std::fprintf(out, "Colours in the picture: %d\n", static_cast<int>(colors.count));
+    std::uint64_t shown = 0;
+    for (const ColorUse& use : colors) {
+        if (shown++ == most_color_lines) {
+            break;
+        }
+        const PaletteColor c = color_of(use);
+        std::fprintf(out, "#%02X%02X%02X became %s; pixels: %d\n", c.red, c.green, c.blue,
+                     color_name(classify_palette_entry(c.blue, c.green, c.red)), static_cast<int>(use.pixels));
     }
+    if (colors.count > most_color_lines) {
+        std::fprintf(out, "...and %d more\n", static_cast<int>(colors.count - most_color_lines));
+    }
+}
+
+namespace {
+
+// The BMP reader's sections: from "BMP format detected!" to the decoding
+// heading, or to where its problem stopped it.
+void print_bitmap_report(std::FILE* out, const BitmapReading& reading) {
     std::fprintf(out, "BMP format detected!\n\n");
-    if (!conversion.header) {
+    if (!reading.header) {
         return;
     }
-    print_header_report(out, *conversion.header);
-    if (!conversion.palette) {
+    print_header_report(out, *reading.header);
+    if (!reading.palette) {
         return;
     }
-    print_palette_section(out, *conversion.palette);
+    print_palette_section(out, *reading.palette);
     std::fprintf(out, "\nBMP Decoding data...\n");
     std::fputs(rule_33, out);
+}
+
+}  // namespace
+
+void print_conversion_report(std::FILE* out, const Conversion& conversion) {
+    std::fprintf(out, "Analizing... ");
+    switch (conversion.format) {
+    case PictureFormat::unknown:
+        return;
+    case PictureFormat::bmp:
+        print_bitmap_report(out, conversion.bitmap);
+        break;
+    }
+    if (conversion.picture.colors) {
+        print_colors_section(out, *conversion.picture.colors);
+    }
 }
 
 std::string off_screen_text(const std::vector<OffScreenIndex>& indices) {
@@ -167,10 +232,11 @@ std::string off_screen_text(const std::vector<OffScreenIndex>& indices) {
     return text;
 }
 
-std::string frames_misfit_text(const BitmapHeader& header, FramePixels frame) {
+std::string frames_misfit_text(SpriteSize picture, FramePixels frame) {
     char text[160];
     std::snprintf(text, sizeof text, "Sorry! A %llux%llu picture is not a whole number of %ux%u frames!\n",
-                  static_cast<unsigned long long>(header.width), static_cast<unsigned long long>(row_count(header)),
+                  static_cast<unsigned long long>(8 * picture.line_bytes),
+                  static_cast<unsigned long long>(picture.height),
                   static_cast<unsigned>(frame.width), static_cast<unsigned>(frame.height));
     return text;
 }

@@ -4,14 +4,16 @@
 #include <string>
 #include <vector>
 
-#include "bitmap_checks.h"
-#include "command_line.h"
 #include "bitmap_header.h"
-#include "convert_bitmap.h"
-#include "palette_match.h"
+#include "bitmap_problem.h"
+#include "color_census.h"
+#include "command_line.h"
+#include "convert_file.h"
+#include "convert_picture.h"
 #include "output_paths.h"
-#include "strict_palette.h"
+#include "palette_match.h"
 #include "sprite_output.h"
+#include "strict_palette.h"
 
 // Every text the converter prints, in one place. The stages compute; these
 // functions turn what they found into the report, in the report's order.
@@ -26,9 +28,18 @@ void print_input(std::FILE* out, const char* path);
 std::string cannot_open_text(const char* path);
 std::string too_large_text();
 
-// The message for a problem ("" for none). Only the depth message needs a
-// value from the header, and only the see-through one the colour as given.
-std::string problem_text(BitmapProblem problem, const BitmapHeader& header = {}, const std::string& see_through = "");
+// The message for a BMP reader's problem ("" for none). Only the depth
+// message needs a value from the header.
+std::string problem_text(BitmapProblem problem, const BitmapHeader& header = {});
+
+// The message for a problem of the picture's conversion ("" for none; for
+// unreadable, the reader's own). The see-through ones name the colour as
+// given.
+std::string picture_problem_text(PictureProblem problem, const std::string& see_through = "");
+
+// The message for whatever stopped a conversion ("" for none): the format,
+// the reader's problem, or the picture's.
+std::string conversion_problem_text(const Conversion& conversion, const std::string& see_through = "");
 
 // From "BMP header:" to the blank line after the "Active" colours.
 void print_header_report(std::FILE* out, const BitmapHeader& header);
@@ -39,9 +50,14 @@ void print_palette_entry(std::FILE* out, const MatchedEntry& entry);
 // From "BMP Palette:" to the last entry's line.
 void print_palette_section(std::FILE* out, const MatchedPalette& palette);
 
+// The colours of a picture whose pixels are colours, from "Colours in the
+// picture:" on: at most 256 lines, in the order they first appear.
+void print_colors_section(std::FILE* out, const ColorCensus& colors);
+
 // Everything a conversion found, from "Analizing... " to the decoding
-// heading, or to where its problem stopped it. The problem's own message
-// (problem_text) is a failure's message: print_failure prints it.
+// heading and the colours section, or to where its problem stopped it. The
+// problem's own message (conversion_problem_text) is a failure's message:
+// print_failure prints it.
 void print_conversion_report(std::FILE* out, const Conversion& conversion);
 
 // One line for each palette index that pixels use and that is not exactly
@@ -49,7 +65,7 @@ void print_conversion_report(std::FILE* out, const Conversion& conversion);
 std::string off_screen_text(const std::vector<OffScreenIndex>& indices);
 
 // The picture does not cut into whole frames of that size.
-std::string frames_misfit_text(const BitmapHeader& header, FramePixels frame);
+std::string frames_misfit_text(SpriteSize picture, FramePixels frame);
 
 // The writer's success lines, the frames, the files beside the sprite, and
 // its failure message.

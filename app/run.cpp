@@ -1,7 +1,7 @@
 #include "run.h"
 
 #include "command_line.h"
-#include "convert_bitmap.h"
+#include "convert_file.h"
 #include "load_file.h"
 #include "output_paths.h"
 #include "picture_limits.h"
@@ -42,7 +42,7 @@ int convert(const CommandLine& line, std::FILE* out, std::FILE* err) {
     if (options.frames) {
         frame_request = SpriteSize{options.frames->width / 8, options.frames->height};
     }
-    const Conversion conversion = convert_bitmap(image, {.count_palette_use = options.strict,
+    const Conversion conversion = convert_file(image, {.count_palette_use = options.strict,
                                                          .see_through = options.see_through,
                                                          .layout = layout_from_mode(line.mode),
                                                          .frame = frame_request,
@@ -50,24 +50,23 @@ int convert(const CommandLine& line, std::FILE* out, std::FILE* err) {
     if (!options.quiet) {
         print_conversion_report(out, conversion);
     }
-    if (conversion.problem != BitmapProblem::none) {
-        print_failure(failure, problem_text(conversion.problem, conversion.header.value_or(BitmapHeader{}),
-                                            options.see_through_text));
+    if (!converted(conversion)) {
+        print_failure(failure, conversion_problem_text(conversion, options.see_through_text));
         return 1;
     }
-    const BitmapHeader& header = *conversion.header;
-    const SpriteSize picture = sprite_size_of(header);
+    const PictureConversion& converted_picture = conversion.picture;
+    const SpriteSize picture = converted_picture.shape.picture;
     SpriteSize frame = picture;
     if (options.frames) {
         frame = {options.frames->width / 8, options.frames->height};
         if (picture.line_bytes % frame.line_bytes != 0 || picture.height % frame.height != 0) {
-            print_failure(failure, frames_misfit_text(header, *options.frames));
+            print_failure(failure, frames_misfit_text(picture, *options.frames));
             return 1;
         }
     }
-    if (options.strict) {
-        const std::vector<OffScreenIndex> off_screen =
-            off_screen_indices(*conversion.palette, *conversion.palette_use, conversion.see_through);
+    if (options.strict && converted_picture.palette) {
+        const std::vector<OffScreenIndex> off_screen = off_screen_indices(
+            *converted_picture.palette, *converted_picture.palette_use, converted_picture.see_through);
         if (!off_screen.empty()) {
             print_failure(failure, off_screen_text(off_screen));
             return 1;
@@ -77,7 +76,7 @@ int convert(const CommandLine& line, std::FILE* out, std::FILE* err) {
     SpriteOutput output;
     output.sprite = options.output ? *options.output : make_output_name(path);
     if (!output.sprite.empty()) {
-        output.mask = conversion.mask && !options.interleave ? companion_name(output.sprite, ".msk") : "";
+        output.mask = converted_picture.mask && !options.interleave ? companion_name(output.sprite, ".msk") : "";
         output.asm_listing = options.asm_listing ? companion_name(output.sprite, ".inc") : "";
         output.c_listing = options.c_listing ? companion_name(output.sprite, ".h") : "";
     }
@@ -91,8 +90,8 @@ int convert(const CommandLine& line, std::FILE* out, std::FILE* err) {
         print_failure(failure, output_paths_text(paths));
         return 1;
     }
-    const SpriteWriteResult written =
-        write_sprite_files(output, conversion.sprite_file, conversion.mask ? &conversion.mask_file : nullptr);
+    const SpriteWriteResult written = write_sprite_files(
+        output, converted_picture.sprite_file, converted_picture.mask ? &converted_picture.mask_file : nullptr);
     if (written.outcome != SpriteWrite::written) {
         print_failure(failure, sprite_write_failure_text(written, path));
         return 1;

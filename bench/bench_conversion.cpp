@@ -1,4 +1,4 @@
-// The conversion's stages, and the whole conversion (convert_bitmap, which
+// The conversion's stages, and the whole conversion (convert_file, which
 // splits each decoded line straight into the sprite file's bytes), on
 // pictures held in memory, in bytes of pixel data per second, beside a
 // plain memcpy of as many bytes: the floor the stages are read against. The
@@ -14,10 +14,11 @@
 #include <utility>
 #include <vector>
 
+#include "allocate_bytes.h"
 #include "bitmap_checks.h"
 #include "bmp_header.h"
 #include "bmp_writer.h"
-#include "convert_bitmap.h"
+#include "convert_file.h"
 #include "drawn_rle4.h"
 #include "gather_rows.h"
 #include "little_endian.h"
@@ -128,7 +129,7 @@ void gather(benchmark::State& state) {
 template <SpriteLayout layout>
 void split(benchmark::State& state) {
     const Picture& p = picture_of(state);
-    const SpriteSize size = sprite_size_of(p.header);
+    const SpriteSize size = sprite_size_of(static_cast<std::uint64_t>(p.header.width), row_count(p.header));
     const SpriteShape shape{size, size, layout, false};
     ByteBuffer file;
     allocate_sprite_file(shape, file);
@@ -151,8 +152,8 @@ void whole_conversion(benchmark::State& state) {
     ConversionRequest request;
     request.layout = layout;
     for (auto _ : state) {
-        const Conversion conversion = convert_bitmap(p.image, request);
-        benchmark::DoNotOptimize(conversion.sprite_file.data.get());
+        const Conversion conversion = convert_file(p.image, request);
+        benchmark::DoNotOptimize(conversion.picture.sprite_file.data.get());
     }
     count_bytes(state, p);
 }
@@ -164,8 +165,8 @@ void framed_conversion(benchmark::State& state) {
     request.frame = SpriteSize{2, 16};
     request.see_through = SeeThroughColor{0, {}};
     for (auto _ : state) {
-        const Conversion conversion = convert_bitmap(p.image, request);
-        benchmark::DoNotOptimize(conversion.sprite_file.data.get());
+        const Conversion conversion = convert_file(p.image, request);
+        benchmark::DoNotOptimize(conversion.picture.sprite_file.data.get());
     }
     count_bytes(state, p);
 }
@@ -210,13 +211,13 @@ void rle4_clipped_runs(benchmark::State& state) {
 
 void rle4_conversion(benchmark::State& state) {
     const Picture& p = rle4_picture(static_cast<std::uint32_t>(state.range(0)), static_cast<std::uint32_t>(state.range(1)));
-    if (convert_bitmap(p.image).problem != BitmapProblem::none) {
+    if (!converted(convert_file(p.image))) {
         state.SkipWithError("the RLE4 picture does not convert");
         return;
     }
     for (auto _ : state) {
-        const Conversion conversion = convert_bitmap(p.image);
-        benchmark::DoNotOptimize(conversion.sprite_file.data.get());
+        const Conversion conversion = convert_file(p.image);
+        benchmark::DoNotOptimize(conversion.picture.sprite_file.data.get());
     }
     count_bytes(state, p);
 }

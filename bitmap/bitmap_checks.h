@@ -3,28 +3,14 @@
 #include <cstdint>
 
 #include "bitmap_header.h"
+#include "bitmap_problem.h"
 #include "file_image.h"
 #include "picture_limits.h"
 
-// Everything that can keep a file from being reported on or converted, in
-// the order the run meets it. Each check is made against the file's real
-// length before anything is read from the part of the file it guards, so
-// that no header value can send a read outside the file or size a buffer
-// that the file does not justify.
-enum class BitmapProblem {
-    none,
-    not_a_bitmap,             // the first two bytes are not "BM"
-    truncated_headers,        // the file ends inside its headers
-    unsupported_info_header,  // an info header shorter than 40 bytes (OS/2)
-    truncated_palette,        // palette entries to examine lie past the end
-    compressed,               // a compression this program does not decode
-    unsupported_depth,        // neither 1, 4 nor 8 bits per pixel
-    unsupported_width,        // not a positive multiple of 8 pixels
-    too_many_pixels,          // a picture larger than largest_picture_pixels
-    truncated_pixels,         // pixel data lies past the end of the file
-    see_through_not_in_palette,  // the see-through colour asked for is no entry examined
-    out_of_memory,            // a buffer could not be allocated
-};
+// Each check is made against the file's real length before anything is
+// read from the part of the file it guards, so that no header value can
+// send a read outside the file or size a buffer that the file does not
+// justify.
 
 // The values of the compression field that matter here. Bit fields (3, and
 // 6 with alpha) are colour masks for 16- and 32-bit pixels, not compression.

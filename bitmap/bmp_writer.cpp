@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "allocate_bytes.h"
 #include "bitmap_checks.h"
 #include "bmp_header.h"
 #include "little_endian.h"

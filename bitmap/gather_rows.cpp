@@ -3,6 +3,8 @@
 #include <array>
 #include <cstring>
 
+#include "allocate_bytes.h"
+
 namespace {
 
 // A 1-bit row byte holds 8 pixels, bit 7 the leftmost, each bit a palette

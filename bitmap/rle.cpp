@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "allocate_bytes.h"
 #include "pixel_lines.h"
 
 namespace {

@@ -15,8 +15,9 @@
 #include <cstring>
 #include <vector>
 
+#include "bitmap_checks.h"
 #include "bmp_header.h"
-#include "convert_bitmap.h"
+#include "convert_file.h"
 #include "little_endian.h"
 #include "load_file.h"
 
@@ -31,9 +32,9 @@ bool same_bytes(const ByteBuffer& a, const ByteBuffer& b) {
 // when the rows lie behind the headers and the palette, so that moving them
 // changes nothing else.)
 void check_other_row_order(const FileImage& image, const Conversion& conversion) {
-    const BitmapHeader& header = *conversion.header;
+    const BitmapHeader& header = *conversion.bitmap.header;
     if (header.compression != compression_none ||
-        header.data_offset < palette_offset(header) + 4ull * conversion.palette->count) {
+        header.data_offset < palette_offset(header) + 4ull * conversion.bitmap.palette->count) {
         return;
     }
     const std::uint64_t rows = row_count(header);
@@ -49,8 +50,8 @@ void check_other_row_order(const FileImage& image, const Conversion& conversion)
     if (load_bytes(twin.data(), twin.size(), twin_image) != LoadStatus::loaded) {
         return;
     }
-    const Conversion other = convert_bitmap(twin_image);
-    if (other.problem != BitmapProblem::none || !same_bytes(other.sprite_file, conversion.sprite_file)) {
+    const Conversion other = convert_file(twin_image);
+    if (!converted(other) || !same_bytes(other.picture.sprite_file, conversion.picture.sprite_file)) {
         __builtin_trap();
     }
 }
@@ -70,15 +71,15 @@ void check_whole_sprite(const FileImage& image, const Conversion& conversion) {
     ConversionRequest request;
     request.layout = SpriteLayout::whole_sprite;
     request.count_palette_use = true;
-    const Conversion whole = convert_bitmap(image, request);
-    const SpriteSize size = conversion.shape.picture;
-    if (whole.problem != BitmapProblem::none || whole.sprite_file.size != conversion.sprite_file.size ||
-        std::memcmp(whole.sprite_file.data.get(), conversion.sprite_file.data.get(), 2) != 0 ||
-        !whole.palette_use) {
+    const Conversion whole = convert_file(image, request);
+    const SpriteSize size = conversion.picture.shape.picture;
+    if (!converted(whole) || whole.picture.sprite_file.size != conversion.picture.sprite_file.size ||
+        std::memcmp(whole.picture.sprite_file.data.get(), conversion.picture.sprite_file.data.get(), 2) != 0 ||
+        !whole.picture.palette_use) {
         __builtin_trap();
     }
     std::uint64_t counted = 0;
-    for (const PaletteIndexUse& use : whole.palette_use->indices) {
+    for (const PaletteIndexUse& use : whole.picture.palette_use->indices) {
         counted += use.pixels;
     }
     if (counted != 8 * size.line_bytes * size.height) {
@@ -89,8 +90,8 @@ void check_whole_sprite(const FileImage& image, const Conversion& conversion) {
     for (unsigned k = 0; k < 4; ++k) {
         for (std::uint64_t y = 0; y < size.height; ++y) {
             for (std::uint64_t g = 0; g < size.line_bytes; ++g) {
-                if (whole.sprite_file.data[2 + k * plane + y * size.line_bytes + g] !=
-                    per_line_byte(conversion.sprite_file, size.line_bytes, k, y, g)) {
+                if (whole.picture.sprite_file.data[2 + k * plane + y * size.line_bytes + g] !=
+                    per_line_byte(conversion.picture.sprite_file, size.line_bytes, k, y, g)) {
                     __builtin_trap();
                 }
             }
@@ -98,9 +99,9 @@ void check_whole_sprite(const FileImage& image, const Conversion& conversion) {
     }
     // No layout: the size bytes alone.
     request.layout = std::nullopt;
-    const Conversion bare = convert_bitmap(image, request);
-    if (bare.problem != BitmapProblem::none || bare.sprite_file.size != 2 ||
-        std::memcmp(bare.sprite_file.data.get(), conversion.sprite_file.data.get(), 2) != 0) {
+    const Conversion bare = convert_file(image, request);
+    if (!converted(bare) || bare.picture.sprite_file.size != 2 ||
+        std::memcmp(bare.picture.sprite_file.data.get(), conversion.picture.sprite_file.data.get(), 2) != 0) {
         __builtin_trap();
     }
 }
@@ -109,19 +110,19 @@ void check_whole_sprite(const FileImage& image, const Conversion& conversion) {
 // frame's part of line y of plane k: in `whole`, the picture's own file.
 void check_frames(const FileImage& image, ConversionRequest request, const Conversion& whole, SpriteSize frame) {
     request.frame = frame;
-    const Conversion framed = convert_bitmap(image, request);
-    const SpriteSize picture = whole.shape.picture;
+    const Conversion framed = convert_file(image, request);
+    const SpriteSize picture = whole.picture.shape.picture;
     const std::array<std::uint8_t, 2> size_bytes = size_bytes_of(frame);
     const std::uint64_t frames = frame_count(picture, frame);
     const std::uint64_t frame_bytes = 2 + 4 * frame.line_bytes * frame.height;
-    if (framed.problem != BitmapProblem::none || framed.sprite_file.size != frames * frame_bytes ||
-        framed.mask_file.size != framed.sprite_file.size) {
+    if (!converted(framed) || framed.picture.sprite_file.size != frames * frame_bytes ||
+        framed.picture.mask_file.size != framed.picture.sprite_file.size) {
         __builtin_trap();
     }
     const std::uint64_t across = picture.line_bytes / frame.line_bytes;
     for (std::uint64_t f = 0; f < frames; ++f) {
-        for (const auto& [file, of] : {std::pair{&framed.sprite_file, &whole.sprite_file},
-                                       std::pair{&framed.mask_file, &whole.mask_file}}) {
+        for (const auto& [file, of] : {std::pair{&framed.picture.sprite_file, &whole.picture.sprite_file},
+                                       std::pair{&framed.picture.mask_file, &whole.picture.mask_file}}) {
             const std::uint8_t* in_file = file->data.get() + f * frame_bytes;
             if (in_file[0] != size_bytes[0] || in_file[1] != size_bytes[1]) {
                 __builtin_trap();
@@ -142,15 +143,15 @@ void check_frames(const FileImage& image, ConversionRequest request, const Conve
     }
     // The mask inside: each mask byte before its sprite byte.
     request.interleave = true;
-    const Conversion interleaved = convert_bitmap(image, request);
-    if (interleaved.problem != BitmapProblem::none || interleaved.mask_file.size != 0 ||
-        interleaved.sprite_file.size != frames * (2 + 2 * (frame_bytes - 2))) {
+    const Conversion interleaved = convert_file(image, request);
+    if (!converted(interleaved) || interleaved.picture.mask_file.size != 0 ||
+        interleaved.picture.sprite_file.size != frames * (2 + 2 * (frame_bytes - 2))) {
         __builtin_trap();
     }
     for (std::uint64_t f = 0; f < frames; ++f) {
-        const std::uint8_t* both = interleaved.sprite_file.data.get() + f * (2 * frame_bytes - 2);
-        const std::uint8_t* sprite = framed.sprite_file.data.get() + f * frame_bytes;
-        const std::uint8_t* mask = framed.mask_file.data.get() + f * frame_bytes;
+        const std::uint8_t* both = interleaved.picture.sprite_file.data.get() + f * (2 * frame_bytes - 2);
+        const std::uint8_t* sprite = framed.picture.sprite_file.data.get() + f * frame_bytes;
+        const std::uint8_t* mask = framed.picture.mask_file.data.get() + f * frame_bytes;
         if (both[0] != sprite[0] || both[1] != sprite[1]) {
             __builtin_trap();
         }
@@ -165,13 +166,13 @@ void check_frames(const FileImage& image, ConversionRequest request, const Conve
 // A see-through pixel has every bit in the mask and none in the sprite; an
 // opaque one none in the mask.
 void check_mask(const Conversion& conversion) {
-    if (!conversion.mask || conversion.mask_file.size != conversion.sprite_file.size) {
+    if (!conversion.picture.mask || conversion.picture.mask_file.size != conversion.picture.sprite_file.size) {
         __builtin_trap();
     }
-    for (std::size_t i = 2; i < conversion.sprite_file.size; ++i) {
-        const std::uint8_t mask = conversion.mask_file.data[i];
+    for (std::size_t i = 2; i < conversion.picture.sprite_file.size; ++i) {
+        const std::uint8_t mask = conversion.picture.mask_file.data[i];
         if (((mask & 0x47) != 0 && (mask & 0x47) != 0x47) || ((mask & 0xB8) != 0 && (mask & 0xB8) != 0xB8) ||
-            (mask & conversion.sprite_file.data[i]) != 0) {
+            (mask & conversion.picture.sprite_file.data[i]) != 0) {
             __builtin_trap();
         }
     }
@@ -180,16 +181,16 @@ void check_mask(const Conversion& conversion) {
 void check_see_through_and_frames(const FileImage& image, const std::uint8_t* reserved) {
     ConversionRequest request;
     request.see_through = SeeThroughColor{reserved[0], {}};
-    const Conversion conversion = convert_bitmap(image, request);
-    if (conversion.problem == BitmapProblem::see_through_not_in_palette) {
+    const Conversion conversion = convert_file(image, request);
+    if (conversion.picture.problem == PictureProblem::see_through_not_in_palette) {
         return;
     }
-    if (conversion.problem != BitmapProblem::none) {
+    if (!converted(conversion)) {
         __builtin_trap();  // it converted without a see-through colour
     }
     check_mask(conversion);
     // Frames of a half, a third ... of the picture each way, where they fit.
-    const SpriteSize picture = conversion.shape.picture;
+    const SpriteSize picture = conversion.picture.shape.picture;
     const std::uint64_t across = 1 + reserved[1] % 4, down = 1 + reserved[2] % 4;
     if (picture.line_bytes % across == 0 && picture.height % down == 0 && picture.height != 0) {
         check_frames(image, request, conversion, SpriteSize{picture.line_bytes / across, picture.height / down});
@@ -203,16 +204,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (load_bytes(data, size, image) != LoadStatus::loaded) {
         return 0;
     }
-    const Conversion conversion = convert_bitmap(image);
-    if (conversion.problem != BitmapProblem::none) {
+    const Conversion conversion = convert_file(image);
+    if (!converted(conversion)) {
         return 0;
     }
     // Two size bytes, then all four planes.
-    const SpriteSize picture = conversion.shape.picture;
-    const std::size_t plane_length = conversion.planes.plane_length();
-    if (conversion.sprite_file.size != 2 + 4 * plane_length ||
-        conversion.sprite_file.data[0] != size_bytes_of(picture)[0] ||
-        conversion.sprite_file.data[1] != size_bytes_of(picture)[1]) {
+    const SpriteSize picture = conversion.picture.shape.picture;
+    const std::size_t plane_length = conversion.picture.planes.plane_length();
+    if (conversion.picture.sprite_file.size != 2 + 4 * plane_length ||
+        conversion.picture.sprite_file.data[0] != size_bytes_of(picture)[0] ||
+        conversion.picture.sprite_file.data[1] != size_bytes_of(picture)[1]) {
         __builtin_trap();
     }
     check_other_row_order(image, conversion);

@@ -11,7 +11,7 @@
 #include <cstring>
 #include <string>
 
-#include "convert_bitmap.h"
+#include "convert_file.h"
 #include "load_file.h"
 #include "picture_limits.h"
 #include "report.h"
@@ -23,11 +23,11 @@ namespace {
 // What the converter ends with on this file, without options: "converts",
 // or the last line of its failure message.
 std::string outcome_of(const FileImage& image) {
-    const Conversion conversion = convert_bitmap(image);
-    if (conversion.problem == BitmapProblem::none) {
+    const Conversion conversion = convert_file(image);
+    if (converted(conversion)) {
         return "converts";
     }
-    std::string text = problem_text(conversion.problem, conversion.header.value_or(BitmapHeader{}));
+    std::string text = conversion_problem_text(conversion);
     while (!text.empty() && text.back() == '\n') {
         text.pop_back();
     }

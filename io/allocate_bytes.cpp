@@ -1,7 +1,7 @@
 #include <limits>
 #include <new>
 
-#include "byte_buffer.h"
+#include "allocate_bytes.h"
 
 #if defined(__linux__)
 #include <sys/mman.h>

@@ -15,6 +15,7 @@
 #include <sanitizer/asan_interface.h>
 #endif
 
+#include "allocate_bytes.h"
 #include "io_platform.h"
 
 #if QUADRELLE_IO_WINDOWS

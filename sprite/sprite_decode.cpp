@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "allocate_bytes.h"
 #include "screen_byte.h"
 #include "screen_color.h"
 

@@ -1,5 +1,7 @@
 #include "sprite_file.h"
 
+#include "allocate_bytes.h"
+
 std::array<std::uint8_t, 2> size_bytes_of(SpriteSize size) {
     return {static_cast<std::uint8_t>(size.line_bytes % 256), static_cast<std::uint8_t>(size.height % 256)};
 }

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "allocate_bytes.h"
 #include "plane_set.h"
 #include "sprite_decode.h"
 

@@ -8,7 +8,7 @@
 
 #include "bitmap_fixture.h"
 #include "bmp_header.h"
-#include "convert_bitmap.h"
+#include "convert_file.h"
 
 namespace {
 
@@ -101,12 +101,12 @@ Bytes nibbles(const std::function<unsigned(std::uint8_t index)>& value_of) {
 
 TEST(EightBit, EveryEncodingGivesThePlanesOfItsScreenColours) {
     // The expected planes: a 4-bit picture of the screen colours themselves.
-    const Conversion expected = convert_bitmap(image_of(make_bmp4(width, 3, nibbles(color_of_entry))));
-    ASSERT_EQ(expected.problem, BitmapProblem::none);
+    const Conversion expected = convert_file(image_of(make_bmp4(width, 3, nibbles(color_of_entry))));
+    ASSERT_TRUE(converted(expected));
     for (const Case& c : encodings()) {
-        const Conversion conversion = convert_bitmap(image_of(c.file));
-        ASSERT_EQ(conversion.problem, BitmapProblem::none) << c.name;
-        expect_same_file(conversion.sprite_file, expected.sprite_file, c.name);
+        const Conversion conversion = convert_file(image_of(c.file));
+        ASSERT_TRUE(converted(conversion)) << c.name;
+        expect_same_file(conversion.picture.sprite_file, expected.picture.sprite_file, c.name);
     }
 }
 
@@ -114,21 +114,21 @@ TEST(EightBit, ASeeThroughIndexIsBlackInThePictureAndSetInTheMask) {
     // Index 19 (a run of 12) see-through; the expected planes from 4-bit
     // pictures: the colours with index 19 black, and a mask picture whose
     // index 1 marks index 19's pixels.
-    const Conversion picture_planes = convert_bitmap(image_of(make_bmp4(
+    const Conversion picture_planes = convert_file(image_of(make_bmp4(
         width, 3, nibbles([](std::uint8_t index) { return index == 19 ? 0u : unsigned{color_of_entry(index)}; }))));
     ConversionRequest mask_request;
     mask_request.see_through = SeeThroughColor{1, {}};
-    const Conversion mask_planes = convert_bitmap(
+    const Conversion mask_planes = convert_file(
         image_of(make_bmp4(width, 3, nibbles([](std::uint8_t index) { return index == 19 ? 1u : 0u; }))), mask_request);
-    ASSERT_TRUE(mask_planes.mask.has_value());
+    ASSERT_TRUE(mask_planes.picture.mask.has_value());
     ConversionRequest request;
     request.see_through = SeeThroughColor{19, {}};
     for (const Case& c : encodings()) {
-        const Conversion conversion = convert_bitmap(image_of(c.file), request);
-        ASSERT_EQ(conversion.problem, BitmapProblem::none) << c.name;
-        expect_same_file(conversion.sprite_file, picture_planes.sprite_file, c.name);
-        ASSERT_TRUE(conversion.mask.has_value()) << c.name;
-        expect_same_file(conversion.mask_file, mask_planes.mask_file, std::string(c.name) + ", mask");
+        const Conversion conversion = convert_file(image_of(c.file), request);
+        ASSERT_TRUE(converted(conversion)) << c.name;
+        expect_same_file(conversion.picture.sprite_file, picture_planes.picture.sprite_file, c.name);
+        ASSERT_TRUE(conversion.picture.mask.has_value()) << c.name;
+        expect_same_file(conversion.picture.mask_file, mask_planes.picture.mask_file, std::string(c.name) + ", mask");
     }
 }
 
@@ -145,10 +145,10 @@ TEST(EightBit, EachIndexsUseIsCountedWithItsFirstPixel) {
     for (const Case& c : encodings()) {
         ConversionRequest request;
         request.count_palette_use = true;
-        const Conversion conversion = convert_bitmap(image_of(c.file), request);
-        ASSERT_TRUE(conversion.palette_use.has_value()) << c.name;
+        const Conversion conversion = convert_file(image_of(c.file), request);
+        ASSERT_TRUE(conversion.picture.palette_use.has_value()) << c.name;
         for (unsigned i = 0; i < 256; ++i) {
-            const PaletteIndexUse& got = conversion.palette_use->indices[i];
+            const PaletteIndexUse& got = conversion.picture.palette_use->indices[i];
             const PaletteIndexUse& want = expected.indices[i];
             EXPECT_EQ(got.pixels, want.pixels) << c.name << ", index " << i;
             if (want.pixels != 0) {

@@ -83,13 +83,9 @@ unsigned stored_pixel(const std::uint8_t* row, unsigned bits, std::uint64_t x) {
 
 // Every depth, at widths where a stored row is as long as a
 // decoded line (all widths at 4 bits, 8 at 1 bit) and where it is not, in
-// both row orders: each pixel must be the one the stored rows hold, and at
-// 8 bits, that index's screen colour.
+// both row orders: each pixel must be the one the stored rows hold, two
+// indices a byte at 1 and 4 bits, one a byte at 8.
 TEST(GatherRows, EveryPixelIsTheStoredOneAtEveryDepthWidthAndRowOrder) {
-    PaletteMap map;
-    for (unsigned i = 0; i < 200; ++i) {  // 200 to 255 stay black
-        map.entries[i] = static_cast<ScreenColor>((i * 11 + 5) % 15);
-    }
     std::uint32_t state = 1;
     for (const unsigned bits : {1u, 4u, 8u}) {
         for (const std::int32_t width : {8, 16, 24, 40, 64, 136}) {
@@ -101,13 +97,18 @@ TEST(GatherRows, EveryPixelIsTheStoredOneAtEveryDepthWidthAndRowOrder) {
                     state = state * 1103515245u + 12345u;
                     file[i] = static_cast<std::uint8_t>(state >> 16);
                 }
-                Bytes expected(static_cast<std::size_t>(width) / 2 * rows, 0);
+                const std::uint64_t line_bytes = static_cast<std::uint64_t>(width) / (bits == 8 ? 1 : 2);
+                Bytes expected(static_cast<std::size_t>(line_bytes * rows), 0);
                 for (std::uint64_t line = 0; line < rows; ++line) {
                     const std::uint64_t stored = height < 0 ? line : rows - 1 - line;
                     for (std::int32_t x = 0; x < width; ++x) {
                         const unsigned index = stored_pixel(file.data() + 10 + stored * stride, bits, x);
-                        const unsigned value = bits == 8 ? map.entries[index] : index;
-                        expected[line * width / 2 + x / 2] |= static_cast<std::uint8_t>(x % 2 == 0 ? value << 4 : value);
+                        if (bits == 8) {
+                            expected[line * line_bytes + x] = static_cast<std::uint8_t>(index);
+                        } else {
+                            expected[line * line_bytes + x / 2] |=
+                                static_cast<std::uint8_t>(x % 2 == 0 ? index << 4 : index);
+                        }
                     }
                 }
                 BitmapHeader h;
@@ -115,8 +116,8 @@ TEST(GatherRows, EveryPixelIsTheStoredOneAtEveryDepthWidthAndRowOrder) {
                 h.width = width;
                 h.height = height;
                 h.bits_per_pixel = static_cast<std::uint16_t>(bits);
-                CollectedLines lines(static_cast<std::uint64_t>(width) / 2, rows);
-                EXPECT_EQ(decode_pixels(image_of(file), h, map, lines.sink()), BitmapProblem::none);
+                CollectedLines lines(line_bytes, rows);
+                EXPECT_EQ(decode_pixels(image_of(file), h, {lines.sink()}), BitmapProblem::none);
                 EXPECT_TRUE(lines.each_line_once()) << bits << " bits, " << width << " x " << height;
                 EXPECT_EQ(lines.bytes, expected) << bits << " bits, " << width << " x " << height;
             }

@@ -1,0 +1,68 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "line_sink.h"
+#include "palette_map.h"
+
+// A picture as a reader gives it to the conversion, whatever its file
+// format: its size, what its pixels are, and a decoder that sends its lines.
+// A reader fills one in once its headers are read and checked; from then on
+// the conversion needs nothing of the file but the decoder.
+
+// A colour with its alpha: 255 opaque, 0 fully transparent.
+struct PictureColor {
+    std::uint8_t red = 0, green = 0, blue = 0, alpha = 255;
+};
+
+// What the decoder's lines hold, `width` pixels each.
+enum class PictureLines {
+    packed_indices,  // palette indices below 16, two a byte, the left pixel in the high nibble
+    byte_indices,    // palette indices, one a byte
+    colors,          // red, green, blue, alpha: 4 bytes a pixel
+};
+
+// What the conversion asks of a decoder.
+struct LineRequest {
+    LineSink sink;
+    // byte_indices, with a decoder that maps_indices: when given, each index
+    // is taken through this map as it is decoded, and the lines are sent as
+    // two 4-bit values a byte (as packed_indices are).
+    const PaletteMap* map = nullptr;
+};
+
+struct DecodedPicture {
+    std::uint64_t width = 0;   // a positive multiple of 8
+    std::uint64_t height = 0;  // lines
+    PictureLines lines = PictureLines::packed_indices;
+
+    // With indices: the palette, in index order. An index past its end is
+    // drawn black.
+    unsigned palette_count = 0;
+    std::array<PictureColor, 256> palette{};
+
+    // Whether the picture says which pixels are transparent: the palette's
+    // alphas, or the colours' (an alpha channel, a transparent colour, a
+    // BMP's alpha mask). Without it every alpha is 255.
+    bool has_alpha = false;
+
+    // Whether the decoder takes a LineRequest's map (byte_indices only).
+    bool maps_indices = false;
+
+    // Sends every line of the picture to request.sink once, in any order
+    // (line_sink.h), as `lines` says. False when the reader met a problem on
+    // the way (damaged data, no memory): the reader keeps it in its own
+    // record, for its own report. Lines already sent stay sent.
+    bool (*decode)(void* context, const LineRequest& request) = nullptr;
+    void* context = nullptr;
+};
+
+// One line of byte indices through `map`, two 4-bit values a byte, for
+// `count` pixels (an even number): the form every picture of indices takes
+// before its planes are split.
+inline void map_indices(std::uint8_t* to, const std::uint8_t* from, std::uint64_t count, const PaletteMap& map) {
+    for (std::uint64_t i = 0; i < count / 2; ++i, from += 2) {
+        to[i] = static_cast<std::uint8_t>((map.entries[from[0]] & 0x0F) << 4 | (map.entries[from[1]] & 0x0F));
+    }
+}

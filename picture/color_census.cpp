@@ -1,0 +1,89 @@
+#include "color_census.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "allocate_bytes.h"
+
+namespace {
+
+std::uint64_t slot_of(std::uint32_t rgb, std::uint64_t capacity) {
+    return (static_cast<std::uint64_t>(rgb) * 0x9E3779B1u >> 7) & (capacity - 1);
+}
+
+std::uint32_t* slots_of(ColorCensus& census) { return reinterpret_cast<std::uint32_t*>(census.slots.data.get()); }
+ColorUse* uses_of(ColorCensus& census) { return reinterpret_cast<ColorUse*>(census.uses.data.get()); }
+
+// Twice the slots, and room for half as many uses as slots: the table stays
+// at most half full.
+bool grow(ColorCensus& census) {
+    const std::uint64_t capacity = census.capacity == 0 ? 256 : 2 * census.capacity;
+    ByteBuffer slots, uses;
+    if (!allocate_bytes(slots, capacity * sizeof(std::uint32_t)) ||
+        !allocate_bytes(uses, capacity / 2 * sizeof(ColorUse))) {
+        census.out_of_memory = true;
+        return false;
+    }
+    std::memset(slots.data.get(), 0, slots.size);
+    if (census.count != 0) {
+        std::memcpy(uses.data.get(), census.uses.data.get(), census.count * sizeof(ColorUse));
+    }
+    auto* const table = reinterpret_cast<std::uint32_t*>(slots.data.get());
+    const auto* const found = reinterpret_cast<const ColorUse*>(uses.data.get());
+    for (std::uint64_t i = 0; i < census.count; ++i) {
+        std::uint64_t s = slot_of(found[i].rgb, capacity);
+        while (table[s] != 0) {
+            s = (s + 1) & (capacity - 1);
+        }
+        table[s] = static_cast<std::uint32_t>(i + 1);
+    }
+    census.slots = std::move(slots);
+    census.uses = std::move(uses);
+    census.capacity = capacity;
+    return true;
+}
+
+}  // namespace
+
+bool count_color(ColorCensus& census, std::uint32_t rgb, std::uint32_t x, std::uint32_t y, std::uint32_t pixels) {
+    if (census.capacity == 0 && !grow(census)) {
+        return false;
+    }
+    std::uint32_t* table = slots_of(census);
+    std::uint64_t s = slot_of(rgb, census.capacity);
+    while (table[s] != 0) {
+        ColorUse& use = uses_of(census)[table[s] - 1];
+        if (use.rgb == rgb) {
+            use.pixels += pixels;
+            if (y < use.first_y || (y == use.first_y && x < use.first_x)) {
+                use.first_x = x;
+                use.first_y = y;
+            }
+            return true;
+        }
+        s = (s + 1) & (census.capacity - 1);
+    }
+    if (2 * (census.count + 1) > census.capacity) {
+        if (!grow(census)) {
+            return false;
+        }
+        table = slots_of(census);
+        s = slot_of(rgb, census.capacity);
+        while (table[s] != 0) {
+            s = (s + 1) & (census.capacity - 1);
+        }
+    }
+    uses_of(census)[census.count] = {rgb, pixels, x, y};
+    table[s] = static_cast<std::uint32_t>(++census.count);
+    return true;
+}
+
+void finish_census(ColorCensus& census) {
+    ColorUse* const uses = uses_of(census);
+    std::sort(uses, uses + census.count, [](const ColorUse& a, const ColorUse& b) {
+        return a.first_y != b.first_y ? a.first_y < b.first_y : a.first_x < b.first_x;
+    });
+    // The table's places are no longer those of the uses.
+    census.slots = {};
+    census.capacity = 0;
+}

@@ -1,0 +1,326 @@
+#include "convert_picture.h"
+
+#include "allocate_bytes.h"
+#include "count_palette_use.h"
+#include "pixel_encoding.h"
+#include "see_through_indices.h"
+
+namespace {
+
+// Each decoded line into the picture's planes, and the mask's.
+struct Split {
+    const PlaneSet* planes;  // none without a layout: the files are size bytes alone
+    PlaneSplit picture;
+    const PlaneSet* mask;
+    PlaneSplit see_through;
+
+    static void take(void* context, std::uint64_t y, const std::uint8_t* line) {
+        const Split& split = *static_cast<const Split*>(context);
+        if (split.planes != nullptr) {
+            split_line(line, y, split.picture, *split.planes);
+        }
+        if (split.mask != nullptr) {
+            split_line(line, y, split.see_through, *split.mask);
+        }
+    }
+};
+
+// The value a see-through pixel of a picture of colours or of byte indices
+// is sent to the split as: no screen colour (the matcher never gives 15).
+constexpr ScreenColor see_through_value = 15;
+
+// The maps of the split: `picture` from a line's 4-bit values to screen
+// colours, `see_through` the values of see-through pixels. Packed indices
+// are the values themselves; byte indices (through `gather`) and colours
+// become screen colours on the way, or see_through_value.
+struct PixelMaps {
+    PaletteMap gather;
+    PaletteMap picture;
+    PaletteIndexSet see_through;
+};
+
+PixelMaps pixel_maps(PictureLines lines, const PaletteMap& palette_map, const PaletteIndexSet& see_through) {
+    if (lines == PictureLines::packed_indices) {
+        return {palette_map, palette_map, see_through};
+    }
+    PixelMaps maps{palette_map, {}, {}};
+    for (unsigned i = 0; i < maps.gather.entries.size(); ++i) {
+        if (see_through.test(i)) {
+            maps.gather.entries[i] = see_through_value;
+        }
+    }
+    for (unsigned value = 0; value < see_through_value; ++value) {
+        maps.picture.entries[value] = static_cast<ScreenColor>(value);
+    }
+    maps.see_through.set(see_through_value);
+    return maps;
+}
+
+// Between a decoder of indices and the split: the palette's use, counted on
+// the decoder's own lines, and byte indices through the map into a line of
+// 4-bit values, where the decoder does not map them itself.
+struct IndexRelay {
+    LineSink sink;
+    PaletteUse* use;
+    std::uint64_t width;
+    unsigned bits;          // of the decoder's lines: 4 or 8
+    const PaletteMap* map;  // byte indices the decoder leaves unmapped
+    std::uint8_t* mapped;   // then a line of width / 2 bytes
+
+    static void take(void* context, std::uint64_t y, const std::uint8_t* line) {
+        const IndexRelay& relay = *static_cast<const IndexRelay*>(context);
+        if (relay.use != nullptr) {
+            count_line_use(*relay.use, y, line, relay.width, relay.bits);
+        }
+        if (relay.map != nullptr) {
+            map_indices(relay.mapped, line, relay.width, *relay.map);
+            line = relay.mapped;
+        }
+        relay.sink(y, line);
+    }
+};
+
+// The screen colour of any red, green and blue, by the palette entries'
+// rule: each channel to its level, then the table.
+struct ColorMatch {
+    std::array<std::uint8_t, 256> level{};  // 0, 1 (dark) or 2 (bright)
+    std::array<ScreenColor, 27> by_levels{};
+
+    ColorMatch() {
+        constexpr std::uint8_t levels[3] = {0, dark_level, bright_level};
+        for (unsigned v = 0; v < 256; ++v) {
+            const std::uint8_t q = quantize_channel(static_cast<std::uint8_t>(v));
+            level[v] = q == 0 ? 0 : q == dark_level ? 1 : 2;
+        }
+        for (unsigned i = 0; i < 27; ++i) {
+            by_levels[i] = classify_palette_entry(levels[i % 3], levels[i / 3 % 3], levels[i / 9]);
+        }
+    }
+    ScreenColor operator()(std::uint8_t red, std::uint8_t green, std::uint8_t blue) const {
+        return by_levels[level[red] * 9 + level[green] * 3 + level[blue]];
+    }
+};
+
+// Between a decoder of colours and the split: each pixel see-through or
+// matched to its screen colour, two a byte, and counted in the census.
+struct ColorRelay {
+    LineSink sink;
+    std::uint64_t width;
+    std::uint8_t* values;  // a line of width / 2 bytes
+    ColorCensus* census;
+    ColorMatch match;
+    bool by_alpha = false;
+    bool by_color = false;
+    std::uint32_t see_through_rgb = 0;
+
+    static void take(void* context, std::uint64_t y, const std::uint8_t* line) {
+        ColorRelay& relay = *static_cast<ColorRelay*>(context);
+        ColorCensus& census = *relay.census;
+        const auto row = static_cast<std::uint32_t>(y);
+        // Runs of one colour are counted at once.
+        std::uint32_t run_rgb = 0, run_start = 0, run_length = 0;
+        const auto end_run = [&] {
+            if (run_length != 0) {
+                count_color(census, run_rgb, run_start, row, run_length);
+                run_length = 0;
+            }
+        };
+        std::uint8_t pair = 0;
+        for (std::uint64_t x = 0; x < relay.width; ++x, line += 4) {
+            const std::uint32_t rgb = static_cast<std::uint32_t>(line[0]) << 16 | line[1] << 8 | line[2];
+            ScreenColor value;
+            if ((relay.by_alpha && line[3] < see_through_alpha_below) || (relay.by_color && rgb == relay.see_through_rgb)) {
+                value = see_through_value;
+                ++census.see_through_pixels;
+                end_run();
+            } else {
+                value = relay.match(line[0], line[1], line[2]);
+                if (run_length == 0 || rgb != run_rgb) {
+                    end_run();
+                    run_rgb = rgb;
+                    run_start = static_cast<std::uint32_t>(x);
+                }
+                ++run_length;
+            }
+            if (x % 2 == 0) {
+                pair = static_cast<std::uint8_t>(value << 4);
+            } else {
+                relay.values[x / 2] = static_cast<std::uint8_t>(pair | value);
+            }
+        }
+        end_run();
+        relay.sink(y, relay.values);
+    }
+};
+
+// The frames asked for, when they divide the picture.
+SpriteSize frame_of(SpriteSize picture, const std::optional<SpriteSize>& frame) {
+    if (!frame || frame->line_bytes == 0 || frame->height == 0 || picture.line_bytes % frame->line_bytes != 0 ||
+        picture.height % frame->height != 0) {
+        return picture;
+    }
+    return *frame;
+}
+
+// The sprite file, and the mask's (inside it, or its own), with their views.
+bool make_files(const DecodedPicture& picture, const ConversionRequest& request, PictureConversion& conversion) {
+    SpriteShape& shape = conversion.shape;
+    shape.picture = sprite_size_of(picture.width, picture.height);
+    shape.frame = frame_of(shape.picture, request.frame);
+    shape.layout = request.layout;
+    const bool with_mask = request.see_through.has_value();
+    shape.interleave = request.interleave && with_mask;
+    if (!allocate_sprite_file(shape, conversion.sprite_file)) {
+        return false;
+    }
+    if (with_mask && !shape.interleave && !allocate_sprite_file(shape, conversion.mask_file)) {
+        return false;
+    }
+    if (with_mask) {
+        conversion.mask.emplace();
+    }
+    // Without a layout the files are their size bytes alone: no planes.
+    if (!shape.layout) {
+        return true;
+    }
+    conversion.planes = sprite_file_planes(shape, conversion.sprite_file, shape.interleave ? 1 : 0);
+    if (with_mask) {
+        *conversion.mask = shape.interleave ? sprite_file_planes(shape, conversion.sprite_file, 0)
+                                            : sprite_file_planes(shape, conversion.mask_file);
+    }
+    return true;
+}
+
+// The palette entries a see-through colour names, by alpha too.
+PaletteIndexSet see_through_entries(const DecodedPicture& picture, const MatchedPalette& palette,
+                                    const SeeThroughColor& color) {
+    if (!color.alpha) {
+        return see_through_indices(palette, color);
+    }
+    PaletteIndexSet indices;
+    for (unsigned i = 0; i < palette.count; ++i) {
+        if (picture.palette[i].alpha < see_through_alpha_below) {
+            indices.set(i);
+        }
+    }
+    return indices;
+}
+
+// A picture of palette indices.
+void convert_indices(const DecodedPicture& picture, const ConversionRequest& request, PictureConversion& conversion) {
+    PictureProblem& problem = conversion.problem;
+    MatchedPalette& palette = conversion.palette.emplace();
+    PaletteMap map;
+    palette.count = picture.palette_count < 256 ? picture.palette_count : 256;
+    for (unsigned i = 0; i < palette.count; ++i) {
+        const PictureColor& c = picture.palette[i];
+        palette.entries[i] = {c.blue, c.green, c.red, 0, classify_palette_entry(c.blue, c.green, c.red)};
+        map.entries[i] = palette.entries[i].color;
+    }
+    if (request.see_through) {
+        conversion.see_through = see_through_entries(picture, palette, *request.see_through);
+        for (unsigned i = 0; i < map.entries.size(); ++i) {
+            if (conversion.see_through.test(i)) {
+                map.entries[i] = 0;  // no bits: black
+            }
+        }
+    }
+    const PixelMaps maps = pixel_maps(picture.lines, map, conversion.see_through);
+    if (!make_files(picture, request, conversion)) {
+        problem = PictureProblem::out_of_memory;
+        return;
+    }
+    std::optional<PaletteUse> use;
+    if (request.count_palette_use) {
+        use.emplace();
+    }
+    const bool planes = conversion.shape.layout.has_value();
+    Split split{planes ? &conversion.planes : nullptr, plane_split(maps.picture),
+                planes && conversion.mask ? &*conversion.mask : nullptr, plane_split(mask_map(maps.see_through))};
+    const LineSink to_split{Split::take, &split};
+    const bool bytes = picture.lines == PictureLines::byte_indices;
+    // The decoder maps the indices itself where it can, unless they are
+    // needed as they are, to count them.
+    const bool decoder_maps = bytes && picture.maps_indices && !use;
+    ByteBuffer mapped;
+    if (bytes && !decoder_maps && !allocate_bytes(mapped, picture.width / 2)) {
+        problem = PictureProblem::out_of_memory;
+        return;
+    }
+    IndexRelay relay{to_split, use ? &*use : nullptr, picture.width, bytes ? 8u : 4u,
+                     bytes && !decoder_maps ? &maps.gather : nullptr, mapped.data.get()};
+    const LineRequest line_request = decoder_maps ? LineRequest{to_split, &maps.gather}
+                                                  : LineRequest{{IndexRelay::take, &relay}, nullptr};
+    if (!picture.decode(picture.context, line_request)) {
+        problem = PictureProblem::unreadable;
+        return;
+    }
+    if (request.see_through) {
+        if (request.see_through->alpha && !picture.has_alpha) {
+            problem = PictureProblem::no_alpha;
+            return;
+        }
+        if (!request.see_through->alpha && conversion.see_through.none()) {
+            problem = PictureProblem::see_through_not_in_palette;
+            return;
+        }
+    }
+    conversion.palette_use = use;
+}
+
+// A picture of colours.
+void convert_colors(const DecodedPicture& picture, const ConversionRequest& request, PictureConversion& conversion) {
+    PictureProblem& problem = conversion.problem;
+    // Every screen colour is itself; see_through_value is the see-through
+    // pixels'.
+    const PixelMaps maps = pixel_maps(PictureLines::colors, {}, {});
+    if (!make_files(picture, request, conversion)) {
+        problem = PictureProblem::out_of_memory;
+        return;
+    }
+    const bool planes = conversion.shape.layout.has_value();
+    Split split{planes ? &conversion.planes : nullptr, plane_split(maps.picture),
+                planes && conversion.mask ? &*conversion.mask : nullptr, plane_split(mask_map(maps.see_through))};
+    ByteBuffer values;
+    if (!allocate_bytes(values, picture.width / 2)) {
+        problem = PictureProblem::out_of_memory;
+        return;
+    }
+    ColorCensus census;
+    ColorRelay relay{{Split::take, &split}, picture.width, values.data.get(), &census, {}};
+    if (const auto& color = request.see_through; color && !color->index) {
+        relay.by_alpha = color->alpha;
+        relay.by_color = !color->alpha;
+        relay.see_through_rgb = static_cast<std::uint32_t>(color->color.red) << 16 | color->color.green << 8 |
+                                color->color.blue;
+    }
+    if (!picture.decode(picture.context, {{ColorRelay::take, &relay}, nullptr})) {
+        problem = PictureProblem::unreadable;
+        return;
+    }
+    if (census.out_of_memory) {
+        problem = PictureProblem::out_of_memory;
+        return;
+    }
+    finish_census(census);
+    conversion.colors = std::move(census);
+    if (const auto& color = request.see_through) {
+        if (color->alpha && !picture.has_alpha) {
+            problem = PictureProblem::no_alpha;
+        } else if (color->index || (!color->alpha && conversion.colors->see_through_pixels == 0)) {
+            problem = PictureProblem::see_through_not_in_picture;
+        }
+    }
+}
+
+}  // namespace
+
+PictureConversion convert_picture(const DecodedPicture& picture, const ConversionRequest& request) {
+    PictureConversion conversion;
+    if (picture.lines == PictureLines::colors) {
+        convert_colors(picture, request, conversion);
+    } else {
+        convert_indices(picture, request, conversion);
+    }
+    return conversion;
+}

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <optional>
+
+#include "color_census.h"
+#include "decoded_picture.h"
+#include "palette_match.h"
+#include "palette_use.h"
+#include "plane_set.h"
+#include "see_through.h"
+#include "sprite_file.h"
+
+// The conversion of a decoded picture, whatever file it came from: the
+// palette matched to screen colours (or each pixel's colour), the
+// see-through pixels, the lines decoded and dealt out over the four planes
+// and the mask, straight into the sprite file's bytes. It knows no file
+// format: a reader gives it the picture (decoded_picture.h).
+
+// What a conversion finds beyond the planes, and the files it makes.
+struct ConversionRequest {
+    bool count_palette_use = false;  // pictures of indices: for --strict
+    // Pixels of this colour write no bits to the planes, and all of their
+    // bits to the mask.
+    std::optional<SeeThroughColor> see_through;
+    // The files' order. Frames that do not divide the picture are none: the
+    // caller refuses them.
+    std::optional<SpriteLayout> layout = SpriteLayout::per_line;
+    std::optional<SpriteSize> frame;
+    bool interleave = false;  // the mask's bytes inside the sprite file
+};
+
+// What can keep a decoded picture from converting, in the order met.
+enum class PictureProblem {
+    none,
+    unreadable,                  // the decoder failed: the reader's record says why
+    out_of_memory,               // a buffer could not be allocated
+    see_through_not_in_palette,  // a picture of indices: the colour or index is no entry of it
+    see_through_not_in_picture,  // a picture of colours: no pixel has the colour, or an index was given
+    no_alpha,                    // see-through by alpha, in a picture with none
+};
+
+// It stops at the first problem, and holds what the steps before it found:
+// the palette once it was matched, the census once the pixels are decoded,
+// the files only when there is no problem.
+struct PictureConversion {
+    PictureProblem problem = PictureProblem::none;
+    std::optional<MatchedPalette> palette;   // a picture of indices
+    std::optional<PaletteUse> palette_use;   // when asked for, once the pixels are decoded
+    std::optional<ColorCensus> colors;       // a picture of colours, once its pixels are decoded
+    PaletteIndexSet see_through;             // the entries of the see-through colour
+    SpriteShape shape;                       // of both files
+    ByteBuffer sprite_file;                  // the sprite file, whole (interleaved: with the mask inside)
+    ByteBuffer mask_file;                    // with a see-through colour and no interleaving
+    PlaneSet planes;                         // in sprite_file; empty when the shape has no layout
+    std::optional<PlaneSet> mask;            // with a see-through colour: its pixels' bits set (in
+                                             // mask_file, or sprite_file when interleaved)
+};
+
+PictureConversion convert_picture(const DecodedPicture& picture, const ConversionRequest& request);
