@@ -69,9 +69,10 @@ std::string problem_text(BitmapProblem problem, const BitmapHeader& header) {
     case BitmapProblem::compressed:
         return "Sorry! Compressed data not supporded yet!...";
     case BitmapProblem::unsupported_depth: {
-        char text[100];
+        char text[160];
         std::snprintf(text, sizeof text,
-                      "Sorry! Only 1-, 4- and 8-bit bitmaps can be converted, this one has %d bits per pixel!\n",
+                      "Sorry! Only 1-, 4-, 8-, 16-, 24- and 32-bit bitmaps can be converted, this one has %d bits per "
+                      "pixel!\n",
                       static_cast<int>(header.bits_per_pixel));
         return text;
     }

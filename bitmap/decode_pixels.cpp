@@ -1,13 +1,16 @@
 #include "decode_pixels.h"
 
 #include "bitmap_checks.h"
+#include "color_rows.h"
 #include "gather_rows.h"
 #include "index_lines.h"
 #include "rle.h"
 
 namespace {
 
-bool convertible_depth(unsigned bits) { return bits == 1 || bits == 4 || bits == 8; }
+bool convertible_depth(unsigned bits) {
+    return bits == 1 || bits == 4 || bits == 8 || bits == 16 || bits == 24 || bits == 32;
+}
 
 }  // namespace
 
@@ -18,8 +21,15 @@ BitmapProblem check_pixels(const FileImage& image, const BitmapHeader& header) {
     if (rle4 || rle8) {
         return check_rle_size(header);
     }
-    // A 16-, 24- or 32-bit file with colour masks is told about its depth,
-    // not about a compression it does not have.
+    // Colour masks are read at 16 and 32 bits; a file with them at a depth
+    // that is not converted is told about its depth, not about a
+    // compression it does not have.
+    if (has_color_masks(header)) {
+        if (const BitmapProblem problem = check_color_masks(image, header); problem != BitmapProblem::none) {
+            return problem;
+        }
+        return check_stored_rows(image, header);
+    }
     const bool bit_fields =
         header.compression == compression_bit_fields || header.compression == compression_alpha_bit_fields;
     if (bit_fields && !convertible_depth(bits)) {
@@ -35,6 +45,9 @@ BitmapProblem check_pixels(const FileImage& image, const BitmapHeader& header) {
 }
 
 PictureLines picture_lines(const BitmapHeader& header) {
+    if (header.bits_per_pixel > 8) {
+        return PictureLines::colors;
+    }
     return header.bits_per_pixel == 8 ? PictureLines::byte_indices : PictureLines::packed_indices;
 }
 
@@ -50,6 +63,9 @@ BitmapProblem decode_pixels(const FileImage& image, const BitmapHeader& header, 
     if (header.compression == compression_rle8) {
         return request.map != nullptr ? decode_rle8_mapped(image, header, *request.map, request.sink)
                                       : decode_rle8(image, header, request.sink);
+    }
+    if (header.bits_per_pixel > 8) {
+        return gather_color_rows(image, header, request.sink);
     }
     if (header.bits_per_pixel != 8) {
         return gather_rows(image, header, request.sink);

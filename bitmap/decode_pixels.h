@@ -6,20 +6,25 @@
 #include "file_image.h"
 
 // The picture's pixels, a line at a time to request.sink, from any bitmap
-// this program converts: uncompressed 1-, 4- and 8-bit rows, RLE4 and RLE8.
+// this program converts: uncompressed 1-, 4-, 8-, 16-, 24- and 32-bit rows,
+// RLE4 and RLE8, and 16- and 32-bit rows with colour masks (color_rows.h).
 // Everything else is refused, in this order:
 //
 //   1. RLE4 at 4 bits and RLE8 at 8 bits are decoded (their own checks:
 //      width, size, the stream's end);
-//   2. bit fields at a depth other than 1, 4 or 8: unsupported_depth;
-//   3. any other compression: compressed;
-//   4. a depth other than 1, 4 or 8: unsupported_depth;
-//   5. the rows are gathered (their own checks: width, the rows' end, size).
+//   2. bit fields at 16 or 32 bits: the masks must be inside the file
+//      (truncated_headers), then the rows are gathered as in 6;
+//   3. bit fields at any other depth that is not converted:
+//      unsupported_depth;
+//   4. any other compression: compressed;
+//   5. a depth other than 1, 4, 8, 16, 24 or 32: unsupported_depth;
+//   6. the rows are gathered (their own checks: width, the rows' end, size).
 //
 // The lines are those picture_lines names: 1- and 4-bit pictures and RLE4
 // send two palette indices a byte, 8-bit pictures and RLE8 one a byte, or,
 // for RLE8 when request.map is given, each index through the map as it is
-// decoded, two 4-bit values a byte.
+// decoded, two 4-bit values a byte; 16, 24 and 32 bits red, green, blue and
+// alpha.
 BitmapProblem decode_pixels(const FileImage& image, const BitmapHeader& header, const LineRequest& request);
 
 // Every problem decode_pixels finds before it reads a pixel, in the same

@@ -2,6 +2,7 @@
 
 #include "bitmap_checks.h"
 #include "bmp_header.h"
+#include "color_rows.h"
 #include "decode_pixels.h"
 
 namespace {
@@ -46,6 +47,7 @@ void read_bitmap(const FileImage& image, BitmapReading& reading) {
         // A BMP palette's fourth byte is reserved, not alpha.
         picture.palette[i] = {entry.red, entry.green, entry.blue, 255};
     }
+    picture.has_alpha = picture.lines == PictureLines::colors && color_masks(image, header).has_alpha;
     picture.maps_indices = maps_indices(header);
     picture.decode = decode_bitmap;
     picture.context = &reading;

@@ -8,14 +8,14 @@
 inline constexpr std::uint64_t largest_picture_side = 8192;
 inline constexpr std::uint64_t largest_picture_pixels = largest_picture_side * largest_picture_side;  // 2^26
 
-// The largest input file read. Its pixel data takes at most 2 bytes a pixel
-// (an RLE stream that writes each pixel as its own run; uncompressed rows
-// take at most 1), plus 2 bytes for each line's end, at most 2^23 lines of
-// 8 pixels; the headers, the palette and a gap before the pixels get the
-// same again as room. Anything larger is no picture that converts, and is
-// refused before it is read.
+// The largest input file read. Its pixel data takes at most 4 bytes a pixel
+// (uncompressed 32-bit rows; an RLE stream that writes each pixel as its own
+// run takes 2, plus 2 bytes for each line's end, at most 2^23 lines of 8
+// pixels); the headers, the palette and a gap before the pixels get an
+// eighth of that again as room. Anything larger is no picture that
+// converts, and is refused before it is read.
 inline constexpr std::uint64_t largest_input_bytes =
-    2 * largest_picture_pixels + 2 * 2 * (largest_picture_pixels / 8);  // 160 MiB
+    4 * largest_picture_pixels + 4 * (largest_picture_pixels / 8);  // 288 MiB
 
 // The largest sprite file read back: every plane byte of the largest
 // picture, and 2 size bytes for each frame, at most one for every 8 pixels.

@@ -119,7 +119,7 @@ TEST(ProblemText, EachProblemHasItsText) {
         {BitmapProblem::truncated_palette, "Error: the file is truncated, the palette runs past its end!\n"},
         {BitmapProblem::compressed, "Sorry! Compressed data not supporded yet!..."},
         {BitmapProblem::unsupported_depth,
-         "Sorry! Only 1-, 4- and 8-bit bitmaps can be converted, this one has 24 bits per pixel!\n"},
+         "Sorry! Only 1-, 4-, 8-, 16-, 24- and 32-bit bitmaps can be converted, this one has 24 bits per pixel!\n"},
         {BitmapProblem::unsupported_width, "Sorry! The width must be a positive multiple of 8 pixels!\n"},
         {BitmapProblem::too_many_pixels, "Sorry! The picture must have at most 67108864 pixels (8192 x 8192)!\n"},
         {BitmapProblem::truncated_pixels, "Error: the file is truncated, the pixel data runs past its end!\n"},
@@ -130,7 +130,8 @@ TEST(ProblemText, EachProblemHasItsText) {
     }
     h.bits_per_pixel = 65535;
     EXPECT_EQ(problem_text(BitmapProblem::unsupported_depth, h),
-              "Sorry! Only 1-, 4- and 8-bit bitmaps can be converted, this one has 65535 bits per pixel!\n");
+              "Sorry! Only 1-, 4-, 8-, 16-, 24- and 32-bit bitmaps can be converted, this one has 65535 bits per "
+              "pixel!\n");
 }
 
 }  // namespace

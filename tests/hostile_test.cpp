@@ -61,7 +61,7 @@ TEST(Hostile, AFileTooLargeForMemoryIsAMessageAndStatusOne) {
 
 TEST(Hostile, AFileLargerThanAnyPictureIsRefusedBeforeItIsRead) {
     // A sparse file one byte over the bound is refused unread, without a
-    // buffer for it (the 1 GiB limit would not stop one of 160 MiB). At the
+    // buffer for it (the 1 GiB limit would not stop one of 288 MiB). At the
     // bound it is read, and what it holds is judged.
     TempDir dir;
     for (const std::uint64_t length : {largest_input_bytes + 1, std::uint64_t{4} << 30}) {
@@ -71,7 +71,7 @@ TEST(Hostile, AFileLargerThanAnyPictureIsRefusedBeforeItIsRead) {
             run_quadrelle(dir.path, {"huge.bmp"}, memory_limit().empty() ? "" : "ulimit -v 65536");
         EXPECT_EQ(r.status, 1) << length;
         EXPECT_TRUE(r.out.ends_with("File: huge.bmp\nSorry! The file is larger than any picture this program "
-                                    "converts (167772160 bytes)!\n"))
+                                    "converts (301989888 bytes)!\n"))
             << r.out;
     }
     std::filesystem::resize_file(dir.file("huge.bmp"), largest_input_bytes);

@@ -91,7 +91,7 @@ TEST(Options, QuietGivesEachLineOfAFailureOnTheErrorStreamWithTheSameStatus) {
     Bytes compressed = make_bmp4(16, 2, filled_rows(16, 2, 0x12));
     put_u32(compressed, bmp_field::compression, 1);
     Bytes deep = make_bmp4(16, 2, filled_rows(16, 2, 0x12));
-    put_u16(deep, bmp_field::bits_per_pixel, 24);
+    put_u16(deep, bmp_field::bits_per_pixel, 48);
     // Two entries off the screen's levels, both used: two lines.
     const Bytes off_levels =
         with_entry(with_entry(make_bmp4(16, 2, filled_rows(16, 2, 0x12)), 1, {255, 128, 0}), 2, {1, 2, 3});
@@ -104,7 +104,8 @@ TEST(Options, QuietGivesEachLineOfAFailureOnTheErrorStreamWithTheSameStatus) {
         {"missing", std::nullopt, {}, {"Error opening file: pic.bmp"}},
         {"not a bitmap", Bytes{'G', 'I', 'F', '8'}, {}, {"Wrong file format!..."}},
         {"compressed", compressed, {}, {"Sorry! Compressed data not supporded yet!..."}},
-        {"24 bits", deep, {}, {"Sorry! Only 1-, 4- and 8-bit bitmaps can be converted, this one has 24 bits per pixel!"}},
+        {"48 bits", deep, {},
+         {"Sorry! Only 1-, 4-, 8-, 16-, 24- and 32-bit bitmaps can be converted, this one has 48 bits per pixel!"}},
         {"unwritable", make_bmp4(16, 2, filled_rows(16, 2, 0x12)), {"-o", "no/pic.spr"},
          {"Error writing file: no/pic.spr"}},
         {"strict", off_levels, {"--strict"},
