@@ -42,6 +42,9 @@ bool parse_see_through(Options& options, std::string_view value, std::string& er
             channels[i] = static_cast<std::uint8_t>(high * 16 + low);
         }
         color.color = {channels[0], channels[1], channels[2]};
+    } else if (value == "alpha") {
+        color.alpha = true;
+        understood = true;
     } else if (!value.empty() && value.find_first_not_of("0123456789") == std::string_view::npos) {
         // A large index is one the palette does not have: that is said once
         // the palette is read. Beyond 32 bits it stays the largest.
@@ -53,7 +56,7 @@ bool parse_see_through(Options& options, std::string_view value, std::string& er
         understood = true;
     }
     if (!understood) {
-        error = "the see-through colour must be a palette index or #RRGGBB, not '" + std::string(value) + "'";
+        error = "the see-through colour must be a palette index, #RRGGBB or alpha, not '" + std::string(value) + "'";
         return false;
     }
     options.see_through = color;
@@ -103,9 +106,10 @@ constexpr OptionRule<Options> option_rules[] = {
      "of 8), left to right, then top to bottom: one sprite each",
      parse_frames},
     {'t', "transparent", "COLOUR",
-     "pixels of COLOUR (a palette index, or #RRGGBB) are see-\n"
-     "through: no bits in the sprite, all bits in a mask file\n"
-     "beside it (.msk); draw with (screen AND mask) OR sprite",
+     "pixels of COLOUR (a palette index, or #RRGGBB; alpha:\n"
+     "those whose alpha is below 128) are see-through: no bits\n"
+     "in the sprite, all bits in a mask file beside it (.msk);\n"
+     "draw with (screen AND mask) OR sprite",
      parse_see_through},
     {0, "interleave", nullptr,
      "with -t: no mask file; each mask byte goes before its\n"

@@ -23,7 +23,7 @@ struct Options {
     bool help = false;                  // -h, --help
     bool version = false;               // --version
     std::optional<FramePixels> frames;  // -f, --frames WxH
-    // -t, --transparent: a palette index in decimal, or #RRGGBB.
+    // -t, --transparent: a palette index in decimal, #RRGGBB, or alpha.
     std::optional<SeeThroughColor> see_through;
     std::string see_through_text;  // as given
     bool interleave = false;       // --interleave: the mask inside the sprite file

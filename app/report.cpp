@@ -233,6 +233,27 @@ std::string off_screen_text(const std::vector<OffScreenIndex>& indices) {
     return text;
 }
 
+std::string off_screen_colors_text(const ColorCensus& colors) {
+    std::string text;
+    std::uint64_t found = 0;
+    for (const ColorUse& use : colors) {
+        const PaletteColor c = color_of(use);
+        if (is_exact_screen_color(c) || found++ >= most_color_lines) {
+            continue;
+        }
+        char line[200];
+        std::snprintf(line, sizeof line,
+                      "Not a screen colour: #%02X%02X%02X became %s; pixels using it: %d, the first at (%d, %d)\n",
+                      c.red, c.green, c.blue, color_name(classify_palette_entry(c.blue, c.green, c.red)),
+                      static_cast<int>(use.pixels), static_cast<int>(use.first_x), static_cast<int>(use.first_y));
+        text += line;
+    }
+    if (found > most_color_lines) {
+        text += "...and " + std::to_string(found - most_color_lines) + " more colours that are not screen colours\n";
+    }
+    return text;
+}
+
 std::string frames_misfit_text(SpriteSize picture, FramePixels frame) {
     char text[160];
     std::snprintf(text, sizeof text, "Sorry! A %llux%llu picture is not a whole number of %ux%u frames!\n",

@@ -64,6 +64,11 @@ void print_conversion_report(std::FILE* out, const Conversion& conversion);
 // a screen colour.
 std::string off_screen_text(const std::vector<OffScreenIndex>& indices);
 
+// One line for each colour that pixels use and that is not exactly a screen
+// colour, in the order of first appearance, at most 256, then how many
+// more; "" when every colour is one.
+std::string off_screen_colors_text(const ColorCensus& colors);
+
 // The picture does not cut into whole frames of that size.
 std::string frames_misfit_text(SpriteSize picture, FramePixels frame);
 

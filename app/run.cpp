@@ -72,6 +72,13 @@ int convert(const CommandLine& line, std::FILE* out, std::FILE* err) {
             return 1;
         }
     }
+    if (options.strict && converted_picture.colors) {
+        const std::string off_screen = off_screen_colors_text(*converted_picture.colors);
+        if (!off_screen.empty()) {
+            print_failure(failure, off_screen);
+            return 1;
+        }
+    }
 
     SpriteOutput output;
     output.sprite = options.output ? *options.output : make_output_name(path);

@@ -1,12 +1,16 @@
 #include "strict_palette.h"
 
-bool is_exact_screen_color(const MatchedEntry& entry) {
-    for (const ScreenColorInfo& color : screen_colors) {
-        if (color.red == entry.red && color.green == entry.green && color.blue == entry.blue) {
+bool is_exact_screen_color(PaletteColor color) {
+    for (const ScreenColorInfo& screen : screen_colors) {
+        if (screen.red == color.red && screen.green == color.green && screen.blue == color.blue) {
             return true;
         }
     }
     return false;
+}
+
+bool is_exact_screen_color(const MatchedEntry& entry) {
+    return is_exact_screen_color(PaletteColor{entry.red, entry.green, entry.blue});
 }
 
 std::vector<OffScreenIndex> off_screen_indices(const MatchedPalette& palette, const PaletteUse& use,

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "palette_color.h"
 #include "palette_match.h"
 #include "palette_use.h"
 #include "see_through.h"
@@ -9,6 +10,7 @@
 // Whether an entry is exactly one of the screen's colours, with no channel
 // forced to a level: (0, 0, 0), or the levels of one of the other 14.
 bool is_exact_screen_color(const MatchedEntry& entry);
+bool is_exact_screen_color(PaletteColor color);
 
 // A palette index that pixels use and that is not exactly a screen colour:
 // an entry off the screen's levels, or an index past the palette's end.

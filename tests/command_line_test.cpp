@@ -96,8 +96,8 @@ TEST(CommandLine, ErrorsEndTheRunWithStatusTwoAndTouchNothing) {
          "the frame size must be WxH, both positive and W a multiple of 8, not '0000000016x16'"},
         {{"-f", "16x", "pic.bmp"}, "the frame size must be WxH, both positive and W a multiple of 8, not '16x'"},
         // Each channel's two digits are hexadecimal.
-        {{"-t", "#GG0000", "pic.bmp"}, "the see-through colour must be a palette index or #RRGGBB, not '#GG0000'"},
-        {{"-t", "#00G000", "pic.bmp"}, "the see-through colour must be a palette index or #RRGGBB, not '#00G000'"},
+        {{"-t", "#GG0000", "pic.bmp"}, "the see-through colour must be a palette index, #RRGGBB or alpha, not '#GG0000'"},
+        {{"-t", "#00G000", "pic.bmp"}, "the see-through colour must be a palette index, #RRGGBB or alpha, not '#00G000'"},
         {{"-q"}, "no FILE after the options"},
         {{"--strict", "--"}, "no FILE after the options"},
     };

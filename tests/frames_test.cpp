@@ -177,7 +177,7 @@ TEST(Frames, Refusals) {
         {{"-t", "16", "sheet.bmp"}, 1,
          "---------------------------------\nSorry! 16 is not in the palette, so nothing can be see-through!\n"},
         {{"-t", "#010203", "sheet.bmp"}, 1, "Sorry! #010203 is not in the palette, so nothing can be see-through!\n"},
-        {{"-t", "red", "sheet.bmp"}, 2, "the see-through colour must be a palette index or #RRGGBB, not 'red'"},
+        {{"-t", "red", "sheet.bmp"}, 2, "the see-through colour must be a palette index, #RRGGBB or alpha, not 'red'"},
         {{"-t", "#12345", "sheet.bmp"}, 2, "not '#12345'"},
         {{"--interleave", "sheet.bmp"}, 2, "option '--interleave' needs a see-through colour, -t or --transparent"},
     };
