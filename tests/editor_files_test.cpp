@@ -5,7 +5,9 @@
 // must show, pixel for pixel, the screen colour the picture it was saved
 // from is matched to; and where that picture is drawn in the screen
 // colours, the sprite must be the one it gives when it is built here, from
-// its .ppm, as a plain 4-bit bitmap in the screen palette.
+// its .ppm, as a plain 4-bit bitmap in the screen palette. The true-colour
+// BMPs of GIMP and ImageMagick must give the sprite (and, by alpha, the
+// mask) of the picture they were saved from, built the same way.
 
 #include <gtest/gtest.h>
 
@@ -158,6 +160,132 @@ TEST(EditorFiles, EachConvertsAndItsPreviewShowsEveryPixelsMatchedColour) {
             }
         }
     }
+}
+
+// A PAM of RGB_ALPHA (P7, 4 bytes a pixel): the colours, and which pixels
+// are transparent (alpha 0; the pictures have no other alpha but 255).
+struct AlphaPicture {
+    Picture picture;
+    std::vector<bool> transparent;
+};
+
+AlphaPicture read_pam(const std::string& path) {
+    const Bytes bytes = read_file(path);
+    const std::string text(bytes.begin(), bytes.end());
+    const std::size_t end = text.find("ENDHDR\n");
+    std::istringstream header(text.substr(0, end));
+    AlphaPicture p;
+    for (std::string word; header >> word;) {
+        if (word == "WIDTH") {
+            header >> p.picture.width;
+        } else if (word == "HEIGHT") {
+            header >> p.picture.height;
+        }
+    }
+    for (std::size_t i = 0, at = end + 7; i < std::size_t{p.picture.width} * p.picture.height; ++i, at += 4) {
+        p.picture.pixels.push_back({bytes.at(at), bytes.at(at + 1), bytes.at(at + 2)});
+        p.transparent.push_back(bytes.at(at + 3) == 0);
+    }
+    return p;
+}
+
+// Runs the program on a copy of the file with `args` before it; returns
+// the report, and the sprite and mask (empty when not written).
+struct Converted {
+    ProcessResult result;
+    Bytes sprite, mask;
+};
+
+Converted convert_with(const std::string& file, const std::vector<std::string>& args, const std::string& mode,
+                       TempDir& dir) {
+    const std::string name = std::filesystem::path(file).filename().string();
+    if (file != dir.file(name)) {
+        std::filesystem::copy_file(file, dir.file(name), std::filesystem::copy_options::overwrite_existing);
+    }
+    std::vector<std::string> line = args;
+    line.push_back(name);
+    line.push_back(mode);
+    Converted c{run_quadrelle(dir.path, line), {}, {}};
+    const std::string stem = dir.file(name.substr(0, name.find('.')));
+    if (std::filesystem::exists(stem + ".spr")) {
+        c.sprite = read_file(stem + ".spr");
+    }
+    if (std::filesystem::exists(stem + ".msk")) {
+        c.mask = read_file(stem + ".msk");
+    }
+    return c;
+}
+
+// The sprite and mask of a picture drawn in the screen colours whose
+// transparent pixels are see-through: a 4-bit bitmap of screen_palette(),
+// the transparent pixels index 15, converted with -t 15.
+Converted sprite_of_sprites(const AlphaPicture& p, const std::string& mode) {
+    const auto palette = screen_palette();
+    Bytes rows(p.picture.width / 2 * p.picture.height, 0);
+    for (std::size_t i = 0; i < p.picture.pixels.size(); ++i) {
+        unsigned index = 15;
+        if (!p.transparent[i]) {
+            index = 0;
+            while (index < 15 && !same(palette[index], p.picture.pixels[i])) {
+                ++index;
+            }
+            EXPECT_LT(index, 15u) << "pixel " << i << " is no screen colour";
+        }
+        rows[i / 2] |= static_cast<std::uint8_t>(i % 2 == 0 ? index << 4 : index);
+    }
+    TempDir dir;
+    write_file(dir.file("built.bmp"), make_bmp4(p.picture.width, p.picture.height, rows));
+    Converted c = convert_with(dir.file("built.bmp"), {"-t", "15"}, mode, dir);
+    EXPECT_EQ(c.result.status, 0);
+    return c;
+}
+
+// The editors' true-colour BMPs (tests/data/editors/README.md): each
+// converts to the sprite of the picture it holds, the 16-bit ones too,
+// whose dark levels are no longer exact (181 and 178 for 177), and with
+// -t alpha its transparent pixels are the mask's.
+TEST(EditorFiles, TrueColourSavesGiveTheSpriteOfTheirPicture) {
+    const std::string editors = data + "editors/";
+    const Picture screen = read_ppm(editors + "screen-colours.ppm");
+    const AlphaPicture sprites = read_pam(editors + "sprite-alpha.pam");
+    for (const std::string mode : {"0", "1"}) {
+        const Bytes expected = sprite_of_picture(screen, mode);
+        for (const char* file : {"gimp-24bit", "gimp-24bit-40", "gimp-32bit-x", "gimp-16bit-565", "gimp-16bit-x555",
+                                 "im-24bit", "im-32bit-rgb"}) {
+            TempDir dir;
+            const Converted c = convert_with(editors + file + ".bmp", {}, mode, dir);
+            EXPECT_EQ(c.result.status, 0) << file;
+            EXPECT_NE(c.result.out.find("Colours in the picture: 15\n"), std::string::npos) << file;
+            EXPECT_EQ(c.sprite, expected) << file << " in mode " << mode;
+        }
+        const Converted want = sprite_of_sprites(sprites, mode);
+        for (const char* file : {"gimp-32bit", "gimp-16bit-a555"}) {
+            TempDir dir;
+            const Converted c = convert_with(editors + file + ".bmp", {"-t", "alpha"}, mode, dir);
+            EXPECT_EQ(c.result.status, 0) << file;
+            EXPECT_EQ(c.sprite, want.sprite) << file << " in mode " << mode;
+            EXPECT_EQ(c.mask, want.mask) << file << " in mode " << mode;
+        }
+    }
+    // ImageMagick's BI_RGB file holds the alpha in its fourth byte, which
+    // BI_RGB leaves unused: no alpha, the transparent pixels black.
+    TempDir dir;
+    const std::string rgb_alpha = editors + "im-32bit-rgb-alpha.bmp";
+    EXPECT_TRUE(convert_with(rgb_alpha, {"-t", "alpha"}, "0", dir)
+                    .result.out.ends_with("Sorry! The picture has no alpha, so nothing can be see-through!\n"));
+    Picture black_behind = sprites.picture;
+    for (std::size_t i = 0; i < black_behind.pixels.size(); ++i) {
+        if (sprites.transparent[i]) {
+            black_behind.pixels[i] = {0, 0, 0};
+        }
+    }
+    EXPECT_EQ(convert_with(rgb_alpha, {}, "0", dir).sprite, sprite_of_picture(black_behind, "0"));
+    // --strict: the 16-bit files' dark colours are not exact.
+    const Converted strict = convert_with(editors + "gimp-16bit-565.bmp", {"--strict"}, "0", dir);
+    EXPECT_EQ(strict.result.status, 1);
+    EXPECT_TRUE(strict.result.out.ends_with(
+        "Not a screen colour: #B5B2B5 became grey; pixels using it: 73, the first at (32, 16)\n"))
+        << strict.result.out;
 }
 
 TEST(EditorFiles, RunLengthEncodedAndPlainSavesOfAPictureGiveTheSameSprite) {

@@ -45,6 +45,101 @@ Bytes as_top_down(const Bytes& bmp) {
     return out;
 }
 
+namespace {
+
+unsigned mask_shift(std::uint32_t mask) {
+    unsigned shift = 0;
+    while (mask != 0 && (mask >> shift & 1) == 0) {
+        ++shift;
+    }
+    return shift;
+}
+
+std::uint64_t mask_top(std::uint32_t mask) {
+    std::uint64_t top = mask >> mask_shift(mask);
+    for (unsigned i = 1; i < 32; i *= 2) {
+        top |= top >> i;
+    }
+    return top;
+}
+
+std::uint32_t stored_channel(std::uint8_t channel, std::uint32_t mask) {
+    if (mask == 0) {
+        return 0;
+    }
+    const std::uint64_t top = mask_top(mask);
+    const std::uint64_t v = (channel * top * 2 + 255) / 510;
+    return static_cast<std::uint32_t>(v << mask_shift(mask)) & mask;
+}
+
+}  // namespace
+
+std::uint8_t through_mask(std::uint8_t channel, std::uint32_t mask) {
+    if (mask == 0) {
+        return 0;
+    }
+    const std::uint64_t top = mask_top(mask);
+    const std::uint64_t v = stored_channel(channel, mask) >> mask_shift(mask);
+    return static_cast<std::uint8_t>((v * 510 + top) / (2 * top));
+}
+
+Bytes make_true_color_bmp(const TrueColorForm& form, std::uint32_t width, std::uint32_t height,
+                          const std::vector<Rgba>& pixels) {
+    const bool masked = form.compression == 3 || form.compression == 6;
+    const bool alpha_mask = masked && (form.info_size >= 56 || form.compression == 6);
+    const std::uint32_t masks_after = masked && form.info_size < 52 ? (alpha_mask ? 16 : 12) : 0;
+    const std::uint32_t offset = 14 + form.info_size + masks_after;
+    const std::size_t row = (std::size_t{width} * form.bits + 31) / 32 * 4;
+    Bytes bmp(offset + row * height, 0);
+    bmp[0] = 'B';
+    bmp[1] = 'M';
+    put_u32(bmp, bmp_field::file_size, static_cast<std::uint32_t>(bmp.size()));
+    put_u32(bmp, bmp_field::data_offset, offset);
+    put_u32(bmp, bmp_field::info_header_size, form.info_size);
+    put_u32(bmp, bmp_field::width, width);
+    put_u32(bmp, bmp_field::height, form.top_down ? static_cast<std::uint32_t>(-static_cast<std::int64_t>(height)) : height);
+    put_u16(bmp, bmp_field::planes, 1);
+    put_u16(bmp, bmp_field::bits_per_pixel, static_cast<std::uint16_t>(form.bits));
+    put_u32(bmp, bmp_field::compression, form.compression);
+    put_u32(bmp, bmp_field::image_size, static_cast<std::uint32_t>(row * height));
+    if (masked) {
+        put_u32(bmp, 54, form.red);
+        put_u32(bmp, 58, form.green);
+        put_u32(bmp, 62, form.blue);
+        if (alpha_mask) {
+            put_u32(bmp, 66, form.alpha);
+        }
+    }
+    for (std::uint32_t y = 0; y < height; ++y) {
+        const std::size_t stored = offset + (form.top_down ? y : height - 1 - y) * row;
+        for (std::uint32_t x = 0; x < width; ++x) {
+            const Rgba& p = pixels.at(std::size_t{y} * width + x);
+            if (form.bits == 24 || (form.bits == 32 && !masked)) {
+                const std::size_t at = stored + x * (form.bits / 8);
+                bmp[at] = p.blue;
+                bmp[at + 1] = p.green;
+                bmp[at + 2] = p.red;
+                if (form.bits == 32) {
+                    bmp[at + 3] = 0x5A;
+                }
+                continue;
+            }
+            const std::uint32_t red = masked ? form.red : 0x7C00, green = masked ? form.green : 0x03E0,
+                                blue = masked ? form.blue : 0x001F;
+            const std::uint32_t covered = red | green | blue | (alpha_mask ? form.alpha : 0);
+            std::uint32_t pixel = stored_channel(p.red, red) | stored_channel(p.green, green) |
+                                  stored_channel(p.blue, blue) | (0xA5A5A5A5u & ~covered);
+            if (alpha_mask) {
+                pixel |= stored_channel(p.alpha, form.alpha);
+            }
+            for (unsigned i = 0; i < form.bits / 8; ++i) {
+                bmp[stored + x * (form.bits / 8) + i] = static_cast<std::uint8_t>(pixel >> (8 * i));
+            }
+        }
+    }
+    return bmp;
+}
+
 Bytes rle4_row_skips(std::uint32_t width, std::uint32_t height, unsigned skips, bool ended) {
     Bytes bytes = make_bmp4(8, 0, {});
     put_u32(bytes, bmp_field::width, width);

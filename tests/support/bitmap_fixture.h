@@ -26,6 +26,35 @@ Bytes with_info_header_size(const Bytes& bmp, std::uint32_t size);
 // The same bitmap stored top line first, with a negative height.
 Bytes as_top_down(const Bytes& bmp);
 
+// How a true-colour bitmap stores its pixels: 16, 24 or 32 bits, BI_RGB
+// (0), BI_BITFIELDS (3) or BI_ALPHABITFIELDS (6), the info header's size,
+// and the masks (for bit fields; written from offset 54, inside the info
+// header or right after a 40-byte one, the alpha mask where its rule puts
+// it).
+struct TrueColorForm {
+    const char* name;
+    unsigned bits = 24;
+    std::uint32_t compression = 0;
+    std::uint32_t info_size = 40;
+    std::uint32_t red = 0, green = 0, blue = 0, alpha = 0;
+    bool top_down = false;
+};
+
+// A pixel of a true-colour picture: red, green, blue, alpha.
+struct Rgba {
+    std::uint8_t red = 0, green = 0, blue = 0, alpha = 255;
+};
+
+// A true-colour bitmap of `pixels`, top line first, each channel stored in
+// its mask's n bits as round(c * (2^n - 1) / 255). BI_RGB's fourth byte at
+// 32 bits is 0x5A, and every bit no mask covers is set as in 0xA5A5A5A5
+// (X1R5G5B5's top bit among them): never alpha, never colour.
+Bytes make_true_color_bmp(const TrueColorForm& form, std::uint32_t width, std::uint32_t height,
+                          const std::vector<Rgba>& pixels);
+
+// The value a channel stored that way reads back as: round(v * 255 / (2^n - 1)).
+std::uint8_t through_mask(std::uint8_t channel, std::uint32_t mask);
+
 // A 4-bit RLE bitmap of that size whose stream skips `skips` times over 255
 // rows, then ends, or not: a few bytes for a picture of any size.
 Bytes rle4_row_skips(std::uint32_t width, std::uint32_t height, unsigned skips, bool ended = true);

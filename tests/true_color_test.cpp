@@ -1,0 +1,227 @@
+// 16-, 24- and 32-bit bitmaps: every way the format stores a pixel (BI_RGB,
+// colour masks inside the info header or after it, an alpha mask), either
+// row order, through the whole conversion; the colours section, --strict
+// and -t on pictures whose pixels are colours, through the program.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+
+#include "bitmap_fixture.h"
+#include "convert_file.h"
+#include "palette_match.h"
+#include "process.h"
+
+namespace {
+
+constexpr std::uint32_t width = 16, height = 3;
+
+// Each screen colour, one off the levels that is still matched (172, dark),
+// and one that becomes black (a mix of levels), with alphas of 0 to 255.
+std::vector<Rgba> test_pixels() {
+    std::vector<Rgba> pixels;
+    for (std::uint32_t i = 0; i < width * height; ++i) {
+        const ScreenColorInfo& c = screen_colors[(i * 7 + i / width) % screen_colors.size()];
+        pixels.push_back({c.red, c.green, c.blue, static_cast<std::uint8_t>(i * 37 % 256)});
+    }
+    pixels[5] = {172, 0, 172, 200};
+    pixels[20] = {255, 177, 0, 255};
+    return pixels;
+}
+
+Bytes bytes_of(const ByteBuffer& buffer) { return Bytes(buffer.data.get(), buffer.data.get() + buffer.size); }
+
+// The sprite the pixels give, through a 4-bit bitmap of their screen
+// colours, each read back through `form`'s masks first; with `see_through`,
+// those pixels have no bits.
+Bytes expected_sprite(const TrueColorForm& form, const std::vector<Rgba>& pixels,
+                      const std::function<bool(const Rgba&)>& see_through = nullptr) {
+    const bool masked = form.compression != 0 || form.bits == 16;
+    const std::uint32_t red = form.compression != 0 ? form.red : form.bits == 16 ? 0x7C00 : 0xFF0000;
+    const std::uint32_t green = form.compression != 0 ? form.green : form.bits == 16 ? 0x03E0 : 0xFF00;
+    const std::uint32_t blue = form.compression != 0 ? form.blue : form.bits == 16 ? 0x001F : 0xFF;
+    Bytes rows(width / 2 * height, 0);
+    for (std::size_t i = 0; i < pixels.size(); ++i) {
+        const Rgba& p = pixels[i];
+        const std::uint8_t r = masked ? through_mask(p.red, red) : p.red;
+        const std::uint8_t g = masked ? through_mask(p.green, green) : p.green;
+        const std::uint8_t b = masked ? through_mask(p.blue, blue) : p.blue;
+        const unsigned index = see_through && see_through(p) ? 0 : classify_palette_entry(b, g, r);
+        rows[i / 2] |= static_cast<std::uint8_t>(i % 2 == 0 ? index << 4 : index);
+    }
+    return bytes_of(convert_file(image_of(make_bmp4(width, height, rows))).picture.sprite_file);
+}
+
+const TrueColorForm forms[] = {
+    {"24 bits", 24, 0, 40},
+    {"24 bits, top-down", 24, 0, 40, 0, 0, 0, 0, true},
+    {"24 bits, V5 header holding masks BI_RGB ignores", 24, 0, 124, 0xFF, 0xFF00, 0xFF0000, 0},
+    {"32 bits, the fourth byte unused", 32, 0, 40},
+    {"32 bits, top-down", 32, 0, 124, 0, 0, 0, 0, true},
+    {"16 bits X1R5G5B5", 16, 0, 40},
+    {"16 bits X1R5G5B5, top-down", 16, 0, 40, 0, 0, 0, 0, true},
+    {"16 bits R5G6B5, masks after a 40-byte header", 16, 3, 40, 0xF800, 0x07E0, 0x001F},
+    {"16 bits X4R4G4B4 in a V5 header", 16, 3, 124, 0x0F00, 0x00F0, 0x000F},
+    {"16 bits A1R5G5B5, alpha bit fields after a 40-byte header", 16, 6, 40, 0x7C00, 0x03E0, 0x001F, 0x8000},
+    {"16 bits, 3-bit red, no green, 10-bit blue, 52-byte header", 16, 3, 52, 0x0007, 0, 0xFFC0},
+    {"32 bits, masks after a 40-byte header, red in the low byte", 32, 3, 40, 0x000000FF, 0x0000FF00, 0x00FF0000},
+    {"32 bits A8R8G8B8, V4 header", 32, 3, 108, 0x00FF0000, 0x0000FF00, 0x000000FF, 0xFF000000},
+    {"32 bits, alpha bit fields, 10-bit channels", 32, 6, 40, 0x3FF00000, 0x000FFC00, 0x000003FF, 0xC0000000},
+    {"32 bits, 56-byte header with its alpha mask, top-down", 32, 3, 56, 0xFF000000, 0x00FF0000, 0x0000FF00,
+     0x000000FF, true},
+};
+
+TEST(TrueColor, EveryFormGivesThePlanesOfItsPixelsScreenColours) {
+    const std::vector<Rgba> pixels = test_pixels();
+    for (const TrueColorForm& form : forms) {
+        const Conversion conversion = convert_file(image_of(make_true_color_bmp(form, width, height, pixels)));
+        ASSERT_TRUE(converted(conversion)) << form.name;
+        EXPECT_EQ(bytes_of(conversion.picture.sprite_file), expected_sprite(form, pixels)) << form.name;
+        ASSERT_TRUE(conversion.picture.colors.has_value()) << form.name;
+        EXPECT_FALSE(conversion.picture.palette.has_value()) << form.name;
+    }
+}
+
+TEST(TrueColor, AlphaBelow128IsSeeThroughWhereTheFileHasAnAlphaMask) {
+    const std::vector<Rgba> pixels = test_pixels();
+    ConversionRequest request;
+    request.see_through = SeeThroughColor{std::nullopt, {}, true};
+    for (const TrueColorForm& form : forms) {
+        const Conversion conversion =
+            convert_file(image_of(make_true_color_bmp(form, width, height, pixels)), request);
+        if (form.alpha == 0) {
+            EXPECT_EQ(conversion.picture.problem, PictureProblem::no_alpha) << form.name;
+            continue;
+        }
+        ASSERT_TRUE(converted(conversion)) << form.name;
+        const auto see_through = [&](const Rgba& p) { return through_mask(p.alpha, form.alpha) < 128; };
+        EXPECT_EQ(bytes_of(conversion.picture.sprite_file), expected_sprite(form, pixels, see_through)) << form.name;
+        // The mask: every bit of a see-through pixel, none of another.
+        const Bytes mask = bytes_of(conversion.picture.mask_file);
+        for (std::size_t i = 0; i < pixels.size(); ++i) {
+            const std::size_t y = i / width, x = i % width;
+            const std::uint8_t byte = mask.at(2 + (4 * y + x % 8 / 2) * (width / 8) + x / 8);
+            const std::uint8_t bits = x % 2 == 0 ? 0x47 : 0xB8;
+            EXPECT_EQ(byte & bits, see_through(pixels[i]) ? bits : 0) << form.name << ", pixel " << i;
+        }
+    }
+}
+
+// Channels scaled to 8 bits as round(v * 255 / (2^n - 1)): a 3-bit red
+// gives 0, 36, 73, 109, 146, 182, 219, 255; a mask of 0 gives 0.
+TEST(TrueColor, EachChannelIsScaledFromItsMasksBits) {
+    TrueColorForm form{"3-bit red, no green, 1-bit blue", 16, 3, 40, 0x0007, 0, 0x8000};
+    Bytes bmp = make_true_color_bmp(form, 8, 1, std::vector<Rgba>(8));
+    for (std::uint16_t v = 0; v < 8; ++v) {
+        const std::uint16_t pixel = static_cast<std::uint16_t>(v | (v % 2) << 15 | 0x0FF0);
+        bmp[bmp.size() - 16 + 2 * v] = static_cast<std::uint8_t>(pixel);
+        bmp[bmp.size() - 16 + 2 * v + 1] = static_cast<std::uint8_t>(pixel >> 8);
+    }
+    TempDir dir;
+    write_file(dir.file("pic.bmp"), bmp);
+    const ProcessResult r = run_quadrelle(dir.path, {"pic.bmp"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_NE(r.out.find("---------------------------------\n"
+                         "Colours in the picture: 8\n"
+                         "#000000 became black; pixels: 1\n"
+                         "#2400FF became blue; pixels: 1\n"
+                         "#490000 became black; pixels: 1\n"
+                         "#6D00FF became blue; pixels: 1\n"
+                         "#920000 became black; pixels: 1\n"
+                         "#B600FF became magenta; pixels: 1\n"
+                         "#DB0000 became red; pixels: 1\n"
+                         "#FF00FF became magenta; pixels: 1\n"
+                         "File sucsefully written:\n"),
+              std::string::npos)
+        << r.out;
+}
+
+// A 24-bit picture of `count` distinct colours that are no screen colours
+// (then black), bottom-up, so that the first to appear is stored last.
+Bytes many_colours(unsigned count) {
+    std::vector<Rgba> pixels;
+    for (unsigned i = 0; i < 16 * 20; ++i) {
+        const unsigned k = i < count ? i : count;
+        pixels.push_back(k < count ? Rgba{static_cast<std::uint8_t>(1 + k % 200), static_cast<std::uint8_t>(k / 200), 9}
+                                   : Rgba{0, 0, 0});
+    }
+    return make_true_color_bmp({"24 bits", 24, 0, 40}, 16, 20, pixels);
+}
+
+TEST(TrueColor, TheColoursSectionAndStrictShowAtMost256Colours) {
+    TempDir dir;
+    write_file(dir.file("pic.bmp"), many_colours(300));
+    ProcessResult r = run_quadrelle(dir.path, {"pic.bmp"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_NE(r.out.find("Colours in the picture: 301\n#010009 became black; pixels: 1\n#020009 became black"),
+              std::string::npos);
+    EXPECT_NE(r.out.find("#380109 became black; pixels: 1\n...and 45 more\nFile sucsefully written:"),
+              std::string::npos)
+        << r.out;  // colour 255 is the 256th line: 1 + 55 red, 1 green
+
+    std::filesystem::remove(dir.file("pic.spr"));
+    r = run_quadrelle(dir.path, {"--strict", "pic.bmp"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.out.find("...and 45 more\n"
+                         "Not a screen colour: #010009 became black; pixels using it: 1, the first at (0, 0)\n"
+                         "Not a screen colour: #020009 became black; pixels using it: 1, the first at (1, 0)\n"),
+              std::string::npos)
+        << r.out;
+    // 300 colours are off the screen's; black, the 301st, is one.
+    EXPECT_TRUE(r.out.ends_with(
+        "Not a screen colour: #380109 became black; pixels using it: 1, the first at (15, 15)\n"
+        "...and 44 more colours that are not screen colours\n"))
+        << r.out;
+    EXPECT_FALSE(std::filesystem::exists(dir.file("pic.spr")));
+
+    write_file(dir.file("pic.bmp"), many_colours(256));
+    r = run_quadrelle(dir.path, {"--strict", "pic.bmp"});
+    EXPECT_TRUE(r.out.ends_with("the first at (15, 15)\n")) << r.out;
+}
+
+TEST(TrueColor, SeeThroughByColourAndItsRefusals) {
+    std::vector<Rgba> pixels = test_pixels();
+    for (Rgba& p : pixels) {
+        p.alpha = 255;
+    }
+    pixels[3] = pixels[40] = {255, 0, 255, 255};  // the only magenta
+    TempDir dir;
+    write_file(dir.file("pic.bmp"), make_true_color_bmp({"24 bits", 24, 0, 40}, width, height, pixels));
+    write_file(dir.file("alpha.bmp"),
+               make_true_color_bmp({"A8R8G8B8", 32, 3, 124, 0xFF0000, 0xFF00, 0xFF, 0xFF000000}, width, height,
+                                   std::vector<Rgba>(width * height, {0, 0, 0, 255})));
+    const struct {
+        const char* file;
+        std::vector<std::string> args;
+        int status;
+        std::string ending;
+    } cases[] = {
+        {"pic.bmp", {"-t", "#ff00ff", "pic.bmp"}, 0, "Mask written: pic.msk\n"},
+        {"pic.bmp", {"-t", "#FF00FE", "pic.bmp"}, 1,
+         "Sorry! #FF00FE is not in the picture, so nothing can be see-through!\n"},
+        {"pic.bmp", {"-t", "0", "pic.bmp"}, 1, "Sorry! 0 is not in the picture, so nothing can be see-through!\n"},
+        {"pic.bmp", {"-t", "alpha", "pic.bmp"}, 1,
+         "Sorry! The picture has no alpha, so nothing can be see-through!\n"},
+        // An alpha mask with every pixel opaque: an empty mask.
+        {"alpha.bmp", {"-t", "alpha", "alpha.bmp"}, 0, "Mask written: alpha.msk\n"},
+    };
+    for (const auto& c : cases) {
+        std::filesystem::remove(dir.file("pic.spr"));
+        const ProcessResult r = run_quadrelle(dir.path, c.args);
+        EXPECT_EQ(r.status, c.status) << c.args[1];
+        EXPECT_TRUE(r.out.ends_with(c.ending)) << r.out;
+    }
+    // The see-through pixels are not among the colours, and have no bits.
+    const ProcessResult r = run_quadrelle(dir.path, {"-t", "#FF00FF", "pic.bmp"});
+    EXPECT_EQ(r.out.find("#FF00FF became"), std::string::npos) << r.out;
+    TrueColorForm form{"24 bits", 24, 0, 40};
+    EXPECT_EQ(read_file(dir.file("pic.spr")),
+              expected_sprite(form, pixels, [](const Rgba& p) { return p.red == 255 && p.green == 0 && p.blue == 255; }));
+    // A 4-bit picture has no alpha either.
+    write_file(dir.file("four.bmp"), make_bmp4(16, 2, filled_rows(16, 2, 0x12)));
+    EXPECT_TRUE(run_quadrelle(dir.path, {"-t", "alpha", "four.bmp"})
+                    .out.ends_with("Sorry! The picture has no alpha, so nothing can be see-through!\n"));
+}
+
+}  // namespace
