@@ -4,7 +4,8 @@
 // is also converted in the other row order, which must give the same file.
 // Then again with a see-through colour and frames, chosen from the file
 // header's reserved bytes (6 to 9, which the conversion never reads), whose
-// mask, frames and interleaving must agree with the whole picture's file.
+// mask, frames and interleaving must agree with the whole picture's file (in
+// a picture of colours: by alpha, or its first colour).
 //
 // Built with libFuzzer as quadrelle_fuzz; built without it (fuzz_replay.cpp)
 // as a plain program that replays the files it is given.
@@ -17,6 +18,7 @@
 
 #include "bitmap_checks.h"
 #include "bmp_header.h"
+#include "color_rows.h"
 #include "convert_file.h"
 #include "little_endian.h"
 #include "load_file.h"
@@ -33,8 +35,11 @@ bool same_bytes(const ByteBuffer& a, const ByteBuffer& b) {
 // changes nothing else.)
 void check_other_row_order(const FileImage& image, const Conversion& conversion) {
     const BitmapHeader& header = *conversion.bitmap.header;
-    if (header.compression != compression_none ||
-        header.data_offset < palette_offset(header) + 4ull * conversion.bitmap.palette->count) {
+    // Colour masks lie from offset 54 to at most 70.
+    const bool masks = has_color_masks(header);
+    if ((header.compression != compression_none && !masks) ||
+        header.data_offset < palette_offset(header) + 4ull * conversion.bitmap.palette->count ||
+        (masks && header.data_offset < 70)) {
         return;
     }
     const std::uint64_t rows = row_count(header);
@@ -75,12 +80,19 @@ void check_whole_sprite(const FileImage& image, const Conversion& conversion) {
     const SpriteSize size = conversion.picture.shape.picture;
     if (!converted(whole) || whole.picture.sprite_file.size != conversion.picture.sprite_file.size ||
         std::memcmp(whole.picture.sprite_file.data.get(), conversion.picture.sprite_file.data.get(), 2) != 0 ||
-        !whole.picture.palette_use) {
+        (!whole.picture.palette_use && !whole.picture.colors)) {
         __builtin_trap();
     }
+    // Every pixel counted once: by its palette index, or by its colour.
     std::uint64_t counted = 0;
-    for (const PaletteIndexUse& use : whole.picture.palette_use->indices) {
-        counted += use.pixels;
+    if (whole.picture.palette_use) {
+        for (const PaletteIndexUse& use : whole.picture.palette_use->indices) {
+            counted += use.pixels;
+        }
+    } else {
+        for (const ColorUse& use : *whole.picture.colors) {
+            counted += use.pixels;
+        }
     }
     if (counted != 8 * size.line_bytes * size.height) {
         __builtin_trap();
@@ -178,11 +190,19 @@ void check_mask(const Conversion& conversion) {
     }
 }
 
-void check_see_through_and_frames(const FileImage& image, const std::uint8_t* reserved) {
+// A see-through palette index from the reserved bytes; in a picture of
+// colours, by an odd index its alpha, by an even one its first colour.
+void check_see_through_and_frames(const FileImage& image, const Conversion& plain, const std::uint8_t* reserved) {
     ConversionRequest request;
     request.see_through = SeeThroughColor{reserved[0], {}};
+    if (plain.picture.colors) {
+        request.see_through = (reserved[0] & 1) != 0 || plain.picture.colors->count == 0
+                                  ? SeeThroughColor{std::nullopt, {}, true}
+                                  : SeeThroughColor{std::nullopt, color_of(*plain.picture.colors->begin())};
+    }
     const Conversion conversion = convert_file(image, request);
-    if (conversion.picture.problem == PictureProblem::see_through_not_in_palette) {
+    const PictureProblem problem = conversion.picture.problem;
+    if (problem == PictureProblem::see_through_not_in_palette || problem == PictureProblem::no_alpha) {
         return;
     }
     if (!converted(conversion)) {
@@ -223,7 +243,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         check_whole_sprite(image, conversion);
     }
     if (size >= 10 && (data[6] & 1) != 0 && plane_length <= (1u << 16)) {
-        check_see_through_and_frames(image, data + 7);
+        check_see_through_and_frames(image, conversion, data + 7);
     }
     return 0;
 }

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Writes the fuzzer's seed corpus into fuzz/corpus/: small valid 1-bit,
-4-bit, 8-bit, RLE4 and RLE8 bitmaps of every shape the converter takes, and hostile
-variations of them.
+4-bit, 8-bit, RLE4, RLE8, 16-, 24- and 32-bit bitmaps of every shape the
+converter takes, and hostile variations of them.
 
     python3 fuzz/make_seeds.py
 """
@@ -35,6 +35,24 @@ def bmp4(width, height, info_size=40, top_down=False, colors_used=16):
     info += b"\x5a" * (info_size - 40)
     head = b"BM" + struct.pack("<IHHI", offset + len(pixels), 0, 0, offset)
     return bytearray(head + info + palette + pixels)
+
+
+def true_colour(width, height, bits, compression=0, info_size=40, masks=(), top_down=False):
+    """A 16-, 24- or 32-bit picture; bit fields with `masks` (red, green,
+    blue and maybe alpha) from offset 54, after a 40-byte header or inside a
+    longer one."""
+    row = (width * bits + 31) // 32 * 4
+    rows = [bytes(((y * 29 + x * 11) * 0x35) & 0xFF for x in range(row)) for y in range(height)]
+    stored = rows if top_down else rows[::-1]
+    packed = struct.pack("<%dI" % len(masks), *masks)
+    after = packed if info_size == 40 else b""
+    info = struct.pack("<IiiHHIIiiII", info_size, width, -height if top_down else height, 1, bits, compression,
+                       row * height, 2835, 2835, 0, 0)
+    info += (packed + b"\x5a" * (info_size - 40))[: info_size - 40] if info_size > 40 else b""
+    offset = 14 + len(info) + len(after)
+    pixels = b"".join(stored)
+    head = b"BM" + struct.pack("<IHHI", offset + len(pixels), 0, 0, offset)
+    return bytearray(head + info + after + pixels)
 
 
 def bmp1(width, height, top_down=False):
@@ -163,6 +181,19 @@ def main():
     seeds["see-through-rle4-frames"] = see_through(rle4(16, 3, RLE4_ALL), 0, 2, 3)
     seeds["see-through-rle8-frames"] = see_through(rle8(16, 3, RLE8_ALL), 2, 1, 3)
     seeds["see-through-not-in-palette"] = see_through(bmp4(16, 2, colors_used=4), 9, 1, 1)
+    seeds["valid-24bit-16x3"] = true_colour(16, 3, 24)
+    seeds["valid-24bit-8x2-topdown"] = true_colour(8, 2, 24, top_down=True)
+    seeds["valid-32bit-16x2"] = true_colour(16, 2, 32)
+    seeds["valid-16bit-x1r5g5b5-16x2"] = true_colour(16, 2, 16)
+    seeds["valid-16bit-r5g6b5-16x2"] = true_colour(16, 2, 16, 3, 40, (0xF800, 0x07E0, 0x001F))
+    seeds["valid-32bit-alpha-bit-fields-16x2"] = true_colour(16, 2, 32, 6, 40,
+                                                             (0xFF0000, 0xFF00, 0xFF, 0xFF000000))
+    seeds["valid-32bit-v5-masks-8x4"] = true_colour(8, 4, 32, 3, 124, (0xFF, 0xFF00, 0xFF0000, 0xFF000000))
+    seeds["true-colour-masks-cut"] = true_colour(8, 1, 16, 6, 40, (0x7C00, 0x3E0, 0x1F, 0x8000))[:64]
+    # Odd: by alpha; even: by the first colour.
+    seeds["see-through-32bit-alpha-frames"] = see_through(
+        true_colour(16, 4, 32, 3, 108, (0xFF0000, 0xFF00, 0xFF, 0xFF000000)), 1, 2, 2)
+    seeds["see-through-24bit-colour-frames"] = see_through(true_colour(16, 3, 24), 0, 1, 3)
     os.makedirs(os.path.join(HERE, "corpus"), exist_ok=True)
     for name, data in seeds.items():
         with open(os.path.join(HERE, "corpus", name + ".bmp"), "wb") as out:
