@@ -2,9 +2,10 @@
 // screen colours, for measuring the converter on large pictures. With rle4
 // or rle8, the picture is drawn in runs and stored RLE4- or RLE8-compressed
 // (drawn_rle4.h); with skips, it is an RLE4 stream of row skips alone, a few
-// hundred bytes for a picture of any size.
+// hundred bytes for a picture of any size; with rgb24, a 24-bit BMP of
+// pseudo-random screen colours.
 //
-//   make_bitmap WIDTH HEIGHT OUTPUT.bmp [rle4|rle8|skips]
+//   make_bitmap WIDTH HEIGHT OUTPUT.bmp [rle4|rle8|skips|rgb24]
 
 #include <cstdio>
 #include <cstdlib>
@@ -17,6 +18,7 @@
 #include "drawn_rle4.h"
 #include "little_endian.h"
 #include "picture_limits.h"
+#include "screen_color.h"
 
 namespace {
 
@@ -42,14 +44,37 @@ std::vector<std::uint8_t> row_skips(std::uint32_t width, std::uint32_t height) {
     return file;
 }
 
+// A 24-bit BMP, bottom line first, each pixel a screen colour: blue, green,
+// red. At a width that is a multiple of 8 a row needs no padding.
+std::vector<std::uint8_t> rgb24(std::uint32_t width, std::uint32_t height) {
+    constexpr std::uint32_t offset = 14 + 40;
+    std::vector<std::uint8_t> file(offset + std::size_t{3} * width * height);
+    file[0] = 'B';
+    file[1] = 'M';
+    write_u32(file.data(), bmp_field::file_size, static_cast<std::uint32_t>(file.size()));
+    write_u32(file.data(), bmp_field::data_offset, offset);
+    write_u32(file.data(), bmp_field::info_header_size, 40);
+    write_u32(file.data(), bmp_field::width, width);
+    write_u32(file.data(), bmp_field::height, height);
+    write_u16(file.data(), bmp_field::planes, 1);
+    write_u16(file.data(), bmp_field::bits_per_pixel, 24);
+    for (std::size_t at = offset; at < file.size(); at += 3) {
+        const ScreenColorInfo& color = screen_colors[next_random() % screen_colors.size()];
+        file[at] = color.blue;
+        file[at + 1] = color.green;
+        file[at + 2] = color.red;
+    }
+    return file;
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
     const char* kind = argc == 5 ? argv[4] : "";
     const bool rle4 = std::strcmp(kind, "rle4") == 0, rle8 = std::strcmp(kind, "rle8") == 0;
-    const bool skips = std::strcmp(kind, "skips") == 0;
-    if (argc != 4 && !rle4 && !rle8 && !skips) {
-        std::fprintf(stderr, "usage: make_bitmap WIDTH HEIGHT OUTPUT.bmp [rle4|rle8|skips]\n");
+    const bool skips = std::strcmp(kind, "skips") == 0, true_color = std::strcmp(kind, "rgb24") == 0;
+    if (argc != 4 && !rle4 && !rle8 && !skips && !true_color) {
+        std::fprintf(stderr, "usage: make_bitmap WIDTH HEIGHT OUTPUT.bmp [rle4|rle8|skips|rgb24]\n");
         return 2;
     }
     const unsigned long long width = std::strtoull(argv[1], nullptr, 10);
@@ -65,6 +90,8 @@ int main(int argc, char* argv[]) {
                                                          static_cast<std::uint32_t>(height));
     } else if (skips) {
         file = row_skips(static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height));
+    } else if (true_color) {
+        file = rgb24(static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height));
     } else {
         std::vector<std::uint8_t> rows(width / 2 * height);
         for (std::uint8_t& byte : rows) {

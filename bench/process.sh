@@ -6,6 +6,7 @@
 #   - 256 x 192, and the same in frames of 16 x 16;
 #   - 2040 x 255, the largest sprite its size bytes describe, uncompressed,
 #     RLE4 and RLE8, and with a mask and both listings (-t 0 --asm --c);
+#   - 2040 x 255 at 24 bits a pixel;
 #   - 8192 x 8192, against the floor built with huge pages.
 # The two commands run in turn, and the ratio is taken pair by pair, so that
 # a drift in the machine's speed moves both; the median of the ratios is
@@ -27,6 +28,7 @@ make=$build/bench/make_bitmap
 "$make" 2040 255 "$work/wide.bmp"
 "$make" 2040 255 "$work/wide-rle4.bmp" rle4
 "$make" 2040 255 "$work/wide-rle8.bmp" rle8
+"$make" 2040 255 "$work/wide-24bit.bmp" rgb24
 "$make" 8192 8192 "$work/big.bmp"
 "$make" 8 2000000 "$work/tall.bmp"
 "$make" 8 2000000 "$work/tall-rle8.bmp" rle8
@@ -83,6 +85,7 @@ pair "256 x 192, frames of 16 x 16" small "-f 16x16"
 pair "2040 x 255" wide
 pair "2040 x 255, RLE4" wide-rle4
 pair "2040 x 255, RLE8" wide-rle8
+pair "2040 x 255, 24 bits a pixel" wide-24bit
 pair "2040 x 255, -t 0 --asm --c (the floor writes the same four files)" wide "-t 0 --asm --c"
 pair "8192 x 8192 (the floor with huge pages)" big "" "$build/bench/floor_huge_pages"
 

@@ -45,9 +45,10 @@ bool grow(ColorCensus& census) {
 
 }  // namespace
 
-bool count_color(ColorCensus& census, std::uint32_t rgb, std::uint32_t x, std::uint32_t y, std::uint32_t pixels) {
+std::uint64_t count_color(ColorCensus& census, std::uint32_t rgb, std::uint32_t x, std::uint32_t y,
+                          std::uint32_t pixels) {
     if (census.capacity == 0 && !grow(census)) {
-        return false;
+        return 0;
     }
     std::uint32_t* table = slots_of(census);
     std::uint64_t s = slot_of(rgb, census.capacity);
@@ -59,13 +60,13 @@ bool count_color(ColorCensus& census, std::uint32_t rgb, std::uint32_t x, std::u
                 use.first_x = x;
                 use.first_y = y;
             }
-            return true;
+            return table[s];
         }
         s = (s + 1) & (census.capacity - 1);
     }
     if (2 * (census.count + 1) > census.capacity) {
         if (!grow(census)) {
-            return false;
+            return 0;
         }
         table = slots_of(census);
         s = slot_of(rgb, census.capacity);
@@ -75,7 +76,7 @@ bool count_color(ColorCensus& census, std::uint32_t rgb, std::uint32_t x, std::u
     }
     uses_of(census)[census.count] = {rgb, pixels, x, y};
     table[s] = static_cast<std::uint32_t>(++census.count);
-    return true;
+    return census.count;
 }
 
 void finish_census(ColorCensus& census) {

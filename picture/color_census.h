@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 
 #include "byte_buffer.h"
@@ -36,8 +38,35 @@ struct ColorCensus {
 };
 
 // Counts `pixels` pixels of colour `rgb`, the first of them at (x, y) (a run
-// of a line); false when the tables could not grow.
-bool count_color(ColorCensus& census, std::uint32_t rgb, std::uint32_t x, std::uint32_t y, std::uint32_t pixels);
+// of a line). Returns the colour's place in `uses` plus 1, or 0 when the
+// tables could not grow.
+std::uint64_t count_color(ColorCensus& census, std::uint32_t rgb, std::uint32_t x, std::uint32_t y,
+                          std::uint32_t pixels);
+
+// The same through a small cache of the colours met last, which spares most
+// pixels of a picture of few colours the table's search.
+struct ColorCache {
+    std::array<std::uint32_t, 256> rgb{};
+    std::array<std::uint32_t, 256> place{};  // 1 + the use's place, 0 for none
+};
+
+inline bool count_color(ColorCensus& census, ColorCache& cache, std::uint32_t rgb, std::uint32_t x, std::uint32_t y,
+                        std::uint32_t pixels) {
+    const std::size_t line = (rgb * 0x9E3779B1u) >> 24;
+    if (cache.place[line] != 0 && cache.rgb[line] == rgb) {
+        ColorUse& use = reinterpret_cast<ColorUse*>(census.uses.data.get())[cache.place[line] - 1];
+        use.pixels += pixels;
+        if (y < use.first_y || (y == use.first_y && x < use.first_x)) {
+            use.first_x = x;
+            use.first_y = y;
+        }
+        return true;
+    }
+    const std::uint64_t place = count_color(census, rgb, x, y, pixels);
+    cache.rgb[line] = rgb;
+    cache.place[line] = static_cast<std::uint32_t>(place);
+    return place != 0;
+}
 
 // Puts the colours in the order of their first pixel: rows from the top,
 // each from the left.

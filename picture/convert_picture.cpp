@@ -108,6 +108,7 @@ struct ColorRelay {
     std::uint64_t width;
     std::uint8_t* values;  // a line of width / 2 bytes
     ColorCensus* census;
+    ColorCache cache;
     ColorMatch match;
     bool by_alpha = false;
     bool by_color = false;
@@ -121,7 +122,7 @@ struct ColorRelay {
         std::uint32_t run_rgb = 0, run_start = 0, run_length = 0;
         const auto end_run = [&] {
             if (run_length != 0) {
-                count_color(census, run_rgb, run_start, row, run_length);
+                count_color(census, relay.cache, run_rgb, run_start, row, run_length);
                 run_length = 0;
             }
         };
@@ -287,7 +288,7 @@ void convert_colors(const DecodedPicture& picture, const ConversionRequest& requ
         return;
     }
     ColorCensus census;
-    ColorRelay relay{{Split::take, &split}, picture.width, values.data.get(), &census, {}};
+    ColorRelay relay{{Split::take, &split}, picture.width, values.data.get(), &census, {}, {}};
     if (const auto& color = request.see_through; color && !color->index) {
         relay.by_alpha = color->alpha;
         relay.by_color = !color->alpha;
