@@ -26,6 +26,8 @@ constexpr std::size_t elements_a_line = 16;
 constexpr const char indent[] = "    ";
 constexpr std::size_t indent_chars = sizeof indent - 1;
 
+static_assert(c_listing_line_most == indent_chars + elements_a_line * element_chars, "a whole line fits");
+
 constexpr std::array<std::array<char, element_chars>, 256> element_texts = [] {
     const char digits[] = "0123456789abcdef";
     std::array<std::array<char, element_chars>, 256> texts{};
@@ -145,7 +147,8 @@ CListingText c_listing_text(const SpriteFacts& facts, const std::vector<ByteSpan
         add_text(parts, "#define " + facts.prefix + "_" + name + " " + std::to_string(value) + "\n");
     }
     const auto array = [&](const char* name, const std::vector<ByteSpan>& bytes) {
-        add_text(parts, "\nstatic const unsigned char " + facts.prefix + "_" + name + "[" + facts.prefix + "_BYTES] = {\n");
+        add_text(parts,
+                 "\nstatic const unsigned char " + facts.prefix + "_" + name + "[" + facts.prefix + "_BYTES] = {\n");
         add_bytes(parts, bytes);
         add_text(parts, "};\n");
     };
@@ -173,7 +176,8 @@ std::size_t fill_c_listing(void* context, std::uint8_t* buffer, std::size_t capa
         }
         const CListingPart& part = text.parts[text.part];
         if (!part.is_bytes) {
-            const std::size_t count = static_cast<std::size_t>(std::min<std::uint64_t>(part.text.size() - text.at, capacity - put));
+            const std::size_t count =
+                static_cast<std::size_t>(std::min<std::uint64_t>(part.text.size() - text.at, capacity - put));
             std::memcpy(buffer + put, part.text.data() + text.at, count);
             text.at += count;
             put += count;

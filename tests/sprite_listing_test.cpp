@@ -109,7 +109,10 @@ TEST(CListing, ChunksOfAnySizeMakeTheSameHeader) {
         {"frames: spans of 130 bytes", {{at, 130}, {at + 130, 130}, {at + 260, 130}, {at + 390, 130}}, {}, false},
         {"a mask", {{at, 1234}}, {{at + 2000, 1234}}, true},
         {"an empty mask", {{at, 33}}, {}, true},
-        {"spans cut mid-line, some empty", {{at, 5}, {at + 5, 0}, {at + 5, 300}, {at + 305, 1}}, {{at + 400, 17}, {at + 417, 0}}, true},
+        {"spans cut mid-line, some empty",
+         {{at, 5}, {at + 5, 0}, {at + 5, 300}, {at + 305, 1}},
+         {{at + 400, 17}, {at + 417, 0}},
+         true},
         {"a large sprite and mask", {{at, 5000}}, {{at, 4999}}, true},
     };
     std::vector<std::size_t> chunks;
