@@ -31,6 +31,8 @@ import struct
 import sys
 import zlib
 
+from check_bmp import palette_text, ranges
+
 
 def read_netpbm(path):
     """(width, height, rows of (r, g, b, a)) of a P2, P3, P5, P6 or P7 file."""
@@ -338,31 +340,6 @@ def read_bmp(path):
 def quantize(v):
     """The screen level a channel value falls on, as the converter's matcher does."""
     return 0 if v <= 171 else 177 if v <= 181 else 255
-
-
-def ranges(numbers):
-    """[1, 2, 3, 7] -> "1-3 7"."""
-    out = []
-    for n in numbers:
-        if out and out[-1][1] == n - 1:
-            out[-1][1] = n
-        else:
-            out.append([n, n])
-    return " ".join(str(a) if a == b else "%d-%d" % (a, b) for a, b in out) or "none"
-
-
-def palette_text(palette):
-    """Entries in order, a run of equal ones as FIRST-LAST:r,g,b."""
-    out = []
-    i = 0
-    while i < len(palette):
-        j = i
-        while j + 1 < len(palette) and palette[j + 1] == palette[i]:
-            j += 1
-        where = str(i) if i == j else "%d-%d" % (i, j)
-        out.append("%s:%d,%d,%d" % ((where,) + palette[i]))
-        i = j + 1
-    return " ".join(out)
 
 
 def check(source, path, opaque=False):
