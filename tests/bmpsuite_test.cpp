@@ -120,4 +120,63 @@ TEST(BmpSuite, WidenedOneFourAndEightBitAndRunLengthEncodedPicturesConvert) {
     }
 }
 
+// A true-colour picture of the suite cut to its first 120 columns, each
+// stored row then 120 pixels: a width that converts.
+Bytes cut_to_120(const std::string& name) {
+    const Bytes bytes = read_file((suite / name).string());
+    const std::uint32_t width = get_u32(bytes, bmp_field::width);
+    const std::int32_t height = static_cast<std::int32_t>(get_u32(bytes, bmp_field::height));
+    const std::uint32_t bits = get_u32(bytes, bmp_field::bits_per_pixel) & 0xFFFF;
+    const std::uint32_t offset = get_u32(bytes, bmp_field::data_offset);
+    const std::size_t stride = (std::size_t{width} * bits + 31) / 32 * 4, kept = 120 * bits / 8;
+    Bytes out(bytes.begin(), bytes.begin() + offset);
+    for (std::int32_t r = 0; r < (height < 0 ? -height : height); ++r) {
+        const auto row = bytes.begin() + static_cast<std::ptrdiff_t>(offset + r * stride);
+        out.insert(out.end(), row, row + static_cast<std::ptrdiff_t>(kept));
+    }
+    put_u32(out, bmp_field::width, 120);
+    return out;
+}
+
+// The suite's true-colour pictures in every form it has (BI_RGB, colour
+// masks in and after the header, masks of 10 and 11 bits, alpha bit fields,
+// a palette the pixels do not use, top-down) convert, and those that hold
+// their colours at 8 bits or more a channel give the 24-bit picture's sprite.
+TEST(BmpSuite, TrueColourPicturesCutToAWholeWidthConvert) {
+    if (!fs::is_directory(suite)) {
+        GTEST_SKIP() << "no BMP suite at " << suite;
+    }
+    TempDir dir;
+    write_file(dir.file("rgb24.bmp"), cut_to_120("g/rgb24.bmp"));
+    ASSERT_EQ(run_quadrelle(dir.path, {"rgb24.bmp"}).status, 0);
+    const Bytes expected = read_file(dir.file("rgb24.spr"));
+    const char* const same[] = {"g/rgb24pal.bmp",      "g/rgb32.bmp",        "g/rgb32bf.bmp",
+                                "g/rgb32bfdef.bmp",    "q/rgb24largepal.bmp", "q/rgb24prof.bmp",
+                                "q/rgb24lprof.bmp",    "q/rgb32-xbgr.bmp",   "q/rgb32fakealpha.bmp",
+                                "q/rgb32h52.bmp",      "q/rgb32-111110.bmp"};
+    for (const char* const name : same) {
+        write_file(dir.file("pic.bmp"), cut_to_120(name));
+        const ProcessResult r = run_quadrelle(dir.path, {"pic.bmp"}, memory_limit());
+        EXPECT_EQ(r.status, 0) << name << ":\n" << r.out;
+        EXPECT_EQ(read_file(dir.file("pic.spr")), expected) << name;
+    }
+    const char* const others[] = {"g/rgb16.bmp",       "g/rgb16-565.bmp",  "g/rgb16-565pal.bmp", "g/rgb16bfdef.bmp",
+                                  "q/rgb16-231.bmp",   "q/rgb16-3103.bmp", "q/rgb16faketrns.bmp", "q/rgba16-4444.bmp",
+                                  "q/rgba16-5551.bmp", "q/rgba16-1924.bmp", "q/rgb32-7187.bmp",   "q/rgba32-1010102.bmp",
+                                  "q/rgba32-61754.bmp", "q/rgba32-81284.bmp"};
+    for (const char* const name : others) {
+        write_file(dir.file("pic.bmp"), cut_to_120(name));
+        const ProcessResult r = run_quadrelle(dir.path, {"pic.bmp"}, memory_limit());
+        EXPECT_EQ(r.status, 0) << name << ":\n" << r.out;
+        EXPECT_EQ(read_file(dir.file("pic.spr")).size(), 2u + 120 * 64 / 2) << name;
+    }
+    // Alpha: from the mask of a 56-byte header, and of alpha bit fields.
+    for (const char* const name : {"q/rgba32h56.bmp", "q/rgba32abf.bmp", "q/rgba32-1.bmp", "q/rgba16-4444.bmp"}) {
+        write_file(dir.file("pic.bmp"), cut_to_120(name));
+        const ProcessResult r = run_quadrelle(dir.path, {"-t", "alpha", "pic.bmp"}, memory_limit());
+        EXPECT_EQ(r.status, 0) << name << ":\n" << r.out;
+        EXPECT_TRUE(fs::exists(dir.file("pic.msk"))) << name;
+    }
+}
+
 }  // namespace
