@@ -1,9 +1,23 @@
+#include <cstdio>
+#include <new>
+
 #include "native_args.h"
 #include "run.h"
 
 namespace {
 
-int convert(int argc, const char* const argv[]) { return run(argc, argv); }
+// Every buffer that grows with the picture is allocated without throwing;
+// this is the last net for any other allocation, which then ends the run
+// as a buffer that could not be allocated does.
+int convert(int argc, const char* const argv[]) {
+    try {
+        return run(argc, argv);
+    } catch (const std::bad_alloc&) {
+        std::fflush(stdout);
+        std::fputs("Error: not enough memory!\n", stdout);
+        return 1;
+    }
+}
 
 }  // namespace
 

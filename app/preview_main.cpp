@@ -1,9 +1,22 @@
+#include <cstdio>
+#include <new>
+
 #include "native_args.h"
 #include "preview.h"
 
 namespace {
 
-int preview(int argc, const char* const argv[]) { return run_preview(argc, argv); }
+// The picture's buffers are allocated without throwing; this is the last
+// net for any other allocation, before the preview is written.
+int preview(int argc, const char* const argv[]) {
+    try {
+        return run_preview(argc, argv);
+    } catch (const std::bad_alloc&) {
+        std::fflush(stdout);
+        std::fputs("quadrelle-preview: not enough memory\n", stderr);
+        return 1;
+    }
+}
 
 }  // namespace
 

@@ -204,6 +204,8 @@ std::string sprite_write_failure_text(const SpriteWriteResult& result, const cha
         return std::string("Error: no sprite name can be formed from: ") + input_path + "\n";
     case SpriteWrite::cannot_write:
         return "Error writing file: " + result.target;
+    case SpriteWrite::out_of_memory:
+        return problem_text(BitmapProblem::out_of_memory);
     }
     return "";
 }

@@ -38,8 +38,15 @@ int convert(const CommandLine& line, std::FILE* out, std::FILE* err) {
         return 1;
     }
 
-    const Conversion conversion =
-        convert_bitmap(image, {.count_palette_use = options.strict, .see_through = options.see_through});
+    std::optional<SpriteSize> frame_request;
+    if (options.frames) {
+        frame_request = SpriteSize{options.frames->width / 8, options.frames->height};
+    }
+    const Conversion conversion = convert_bitmap(image, {.count_palette_use = options.strict,
+                                                         .see_through = options.see_through,
+                                                         .layout = layout_from_mode(line.mode),
+                                                         .frame = frame_request,
+                                                         .interleave = options.interleave});
     if (!options.quiet) {
         print_conversion_report(out, conversion);
     }
@@ -85,7 +92,7 @@ int convert(const CommandLine& line, std::FILE* out, std::FILE* err) {
         return 1;
     }
     const SpriteWriteResult written =
-        write_sprite_files(output, conversion.planes, conversion.mask ? &*conversion.mask : nullptr);
+        write_sprite_files(output, conversion.sprite_file, conversion.mask ? &conversion.mask_file : nullptr);
     if (written.outcome != SpriteWrite::written) {
         print_failure(failure, sprite_write_failure_text(written, path));
         return 1;

@@ -1,5 +1,7 @@
 #include "sprite_output.h"
 
+#include <new>
+
 #include "path_style.h"
 #include "replace_file.h"
 #include "sprite_file.h"
@@ -16,15 +18,17 @@ std::optional<SpriteLayout> layout_from_mode(const char* mode) {
     return std::nullopt;
 }
 
-std::uint64_t output_frames(const SpriteOutput& output) { return frame_count(output.picture, output.frame); }
+namespace {
 
-std::uint64_t output_frame_bytes(const SpriteOutput& output) {
-    const std::uint64_t block_bytes = output.frame.line_bytes * output.frame.height;
-    if (!output.layout) {
-        return 2;
-    }
-    return 2 + (output.interleave ? 8 : 4) * block_bytes;
+SpriteShape shape_of(const SpriteOutput& output) {
+    return {output.picture, output.frame, output.layout, output.interleave};
 }
+
+}  // namespace
+
+std::uint64_t output_frames(const SpriteOutput& output) { return shape_frames(shape_of(output)); }
+
+std::uint64_t output_frame_bytes(const SpriteOutput& output) { return shape_frame_bytes(shape_of(output)); }
 
 namespace {
 
@@ -48,42 +52,48 @@ SpriteFacts facts_of(const SpriteOutput& output, bool mask_file) {
 
 }  // namespace
 
-SpriteWriteResult write_sprite_files(const SpriteOutput& output, const PlaneSet& planes, const PlaneSet* mask) {
+namespace {
+
+ByteSpan span_of(const ByteBuffer& buffer) { return {buffer.data.get(), buffer.size}; }
+
+ByteSpan span_of(const std::string& text) { return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()}; }
+
+// Every file of the run, each one span; the listings' texts are kept in
+// `texts` until the files are written.
+std::vector<FileToWrite> files_of(const SpriteOutput& output, const ByteBuffer& sprite, const ByteBuffer* mask,
+                                  std::string (&texts)[2]) {
+    std::vector<FileToWrite> files{{output.sprite, {span_of(sprite)}}};
+    const bool mask_file = mask != nullptr && !output.interleave && !output.mask.empty();
+    if (mask_file) {
+        files.push_back({output.mask, {span_of(*mask)}});
+    }
+    const SpriteFacts facts = facts_of(output, mask_file);
+    if (!output.asm_listing.empty()) {
+        texts[0] = asm_listing(facts);
+        files.push_back({output.asm_listing, {span_of(texts[0])}});
+    }
+    if (!output.c_listing.empty()) {
+        const std::vector<ByteSpan> mask_spans = mask_file ? std::vector<ByteSpan>{span_of(*mask)} : std::vector<ByteSpan>{};
+        texts[1] = c_listing(facts, {span_of(sprite)}, mask_spans);
+        files.push_back({output.c_listing, {span_of(texts[1])}});
+    }
+    return files;
+}
+
+}  // namespace
+
+SpriteWriteResult write_sprite_files(const SpriteOutput& output, const ByteBuffer& sprite, const ByteBuffer* mask) {
     if (output.sprite.empty()) {
         return {SpriteWrite::no_name, ""};
     }
-    const std::array<std::uint8_t, 2> size_bytes = size_bytes_of(output.frame);
-    std::vector<ByteSpan> sprite = sprite_pieces(output.picture, output.frame, size_bytes, planes, output.layout);
-    std::vector<ByteSpan> mask_pieces;
-    if (mask != nullptr) {
-        mask_pieces = sprite_pieces(output.picture, output.frame, size_bytes, *mask, output.layout);
-    }
-    ByteBuffer interleaved;
-    if (output.interleave) {
-        interleaved = interleave(sprite, mask_pieces);
-        if (!interleaved.data) {
-            return {SpriteWrite::cannot_write, output.sprite};
-        }
-        sprite = {ByteSpan{interleaved.data.get(), interleaved.size}};
-    }
-
-    std::vector<FileToWrite> files{{output.sprite, sprite}};
-    const bool mask_file = mask != nullptr && !output.interleave && !output.mask.empty();
-    if (mask_file) {
-        files.push_back({output.mask, mask_pieces});
-    }
-    // The listings' texts live until the files are written.
-    std::string asm_text, c_text;
-    const SpriteFacts facts = facts_of(output, mask_file);
-    if (!output.asm_listing.empty()) {
-        asm_text = asm_listing(facts);
-        files.push_back({output.asm_listing, {ByteSpan{reinterpret_cast<const std::uint8_t*>(asm_text.data()),
-                                                       asm_text.size()}}});
-    }
-    if (!output.c_listing.empty()) {
-        c_text = c_listing(facts, sprite, mask_pieces);
-        files.push_back({output.c_listing, {ByteSpan{reinterpret_cast<const std::uint8_t*>(c_text.data()),
-                                                     c_text.size()}}});
+    // The listings' texts grow with the picture: a failed allocation there
+    // is a message, before any file is touched.
+    std::string texts[2];
+    std::vector<FileToWrite> files;
+    try {
+        files = files_of(output, sprite, mask, texts);
+    } catch (const std::bad_alloc&) {
+        return {SpriteWrite::out_of_memory, output.sprite};
     }
     const ReplaceResult replaced = replace_files(files);
     // A folder, a device or a pipe at a path is a write error like any other.

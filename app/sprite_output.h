@@ -5,7 +5,7 @@
 #include <string>
 
 #include "bitmap_header.h"
-#include "plane_set.h"
+#include "byte_buffer.h"
 #include "sprite_layout.h"
 #include "sprite_size.h"
 
@@ -28,17 +28,19 @@ struct SpriteOutput {
     bool interleave = false;  // the mask's bytes inside the sprite file
 };
 
-enum class SpriteWrite { written, no_name, cannot_write };
+enum class SpriteWrite { written, no_name, cannot_write, out_of_memory };
 
 struct SpriteWriteResult {
     SpriteWrite outcome = SpriteWrite::cannot_write;
     std::string target;  // the first file that could not be written
 };
 
-// Writes every file of the output from the planes (and the mask's planes,
-// with a mask file or interleaving), all or nothing: none replaces a file
-// before all are written (replace_files).
-SpriteWriteResult write_sprite_files(const SpriteOutput& output, const PlaneSet& planes, const PlaneSet* mask);
+// Writes every file of the output, all or nothing: none replaces a file
+// before all are written (replace_files). `sprite` is the sprite file's
+// bytes in the output's order (with the mask inside when interleaving),
+// `mask` the mask file's, when there is one. A listing too large for memory
+// is out_of_memory, with no file changed.
+SpriteWriteResult write_sprite_files(const SpriteOutput& output, const ByteBuffer& sprite, const ByteBuffer* mask);
 
 // The frames a sprite file of this output holds, and the bytes of one.
 std::uint64_t output_frames(const SpriteOutput& output);

@@ -1,8 +1,8 @@
-// The conversion's stages, and the whole conversion (convert_bitmap, then a
-// layout), on pictures held in memory, in bytes of pixel data
-// per second, beside a plain memcpy of as many bytes: the floor the stages
-// are read against. Each stage takes its output buffers from the heap as the
-// program does; the layouts write into a buffer made once.
+// The conversion's stages, and the whole conversion (convert_bitmap, which
+// splits each decoded line straight into the sprite file's bytes), on
+// pictures held in memory, in bytes of pixel data per second, beside a
+// plain memcpy of as many bytes: the floor the stages are read against. The
+// whole conversion takes its file from the heap as the program does.
 //
 //   quadrelle_bench [--benchmark_filter=REGEX]
 
@@ -26,6 +26,7 @@
 #include "pixel_encoding.h"
 #include "rle.h"
 #include "sprite_file.h"
+#include "sprite_size.h"
 
 namespace {
 
@@ -59,17 +60,9 @@ const Picture& picture(std::uint32_t width, std::uint32_t height) {
     return p;
 }
 
-struct Output {
-    std::vector<std::uint8_t> bytes;
-    std::size_t used = 0;
-};
-
-bool copy_out(void* context, const std::uint8_t* bytes, std::size_t size) {
-    auto* out = static_cast<Output*>(context);
-    std::memcpy(out->bytes.data() + out->used, bytes, size);
-    out->used += size;
-    return true;
-}
+// A sink that only keeps the decoder from being optimised away.
+void keep_line(void*, std::uint64_t, const std::uint8_t* line) { benchmark::DoNotOptimize(line); }
+constexpr LineSink kept{keep_line, nullptr};
 
 // The same kind of picture as an RLE4 file, as a drawn picture's stream
 // is (drawn_rle4.h).
@@ -126,38 +119,28 @@ void memcpy_fresh(benchmark::State& state) {
 void gather(benchmark::State& state) {
     const Picture& p = picture_of(state);
     for (auto _ : state) {
-        PixelBuffer pixels;
-        gather_rows(p.image, p.header, pixels);
-        benchmark::DoNotOptimize(pixels.data.get());
+        gather_rows(p.image, p.header, kept);
     }
     count_bytes(state, p);
 }
 
+// The split of every line into a sprite file made once.
+template <SpriteLayout layout>
 void split(benchmark::State& state) {
     const Picture& p = picture_of(state);
-    PixelBuffer pixels;
-    gather_rows(p.image, p.header, pixels);
+    const SpriteSize size = sprite_size_of(p.header);
+    const SpriteShape shape{size, size, layout, false};
+    ByteBuffer file;
+    allocate_sprite_file(shape, file);
+    const PlaneSet planes = sprite_file_planes(shape, file);
+    const PlaneSplit table = plane_split(p.map);
+    const std::uint8_t* rows = p.image.bytes.data.get() + p.header.data_offset;
     for (auto _ : state) {
-        PlaneSet planes;
-        split_planes(pixels, p.map, planes);
-        benchmark::DoNotOptimize(planes.planes[3].data.get());
-    }
-    count_bytes(state, p);
-}
-
-template <SpriteLayout layout>
-void lay_out(benchmark::State& state) {
-    const Picture& p = picture_of(state);
-    PixelBuffer pixels;
-    gather_rows(p.image, p.header, pixels);
-    PlaneSet planes;
-    split_planes(pixels, p.map, planes);
-    Output out;
-    out.bytes.resize(2 + p.pixel_bytes);
-    for (auto _ : state) {
-        out.used = 0;
-        emit_sprite(p.header, planes, layout, copy_out, &out);
-        benchmark::DoNotOptimize(out.bytes.data());
+        for (std::uint64_t y = 0; y < size.height; ++y) {
+            split_line(rows + y * size.line_bytes * 4, y, table, planes);
+        }
+        benchmark::DoNotOptimize(file.data.get());
+        benchmark::ClobberMemory();
     }
     count_bytes(state, p);
 }
@@ -165,13 +148,24 @@ void lay_out(benchmark::State& state) {
 template <SpriteLayout layout>
 void whole_conversion(benchmark::State& state) {
     const Picture& p = picture_of(state);
-    Output out;
-    out.bytes.resize(2 + p.pixel_bytes);
+    ConversionRequest request;
+    request.layout = layout;
     for (auto _ : state) {
-        const Conversion conversion = convert_bitmap(p.image);
-        out.used = 0;
-        emit_sprite(*conversion.header, conversion.planes, layout, copy_out, &out);
-        benchmark::DoNotOptimize(out.bytes.data());
+        const Conversion conversion = convert_bitmap(p.image, request);
+        benchmark::DoNotOptimize(conversion.sprite_file.data.get());
+    }
+    count_bytes(state, p);
+}
+
+// Frames of 16 x 16 and a mask: the split writes 2 bytes at a time.
+void framed_conversion(benchmark::State& state) {
+    const Picture& p = picture_of(state);
+    ConversionRequest request;
+    request.frame = SpriteSize{2, 16};
+    request.see_through = SeeThroughColor{0, {}};
+    for (auto _ : state) {
+        const Conversion conversion = convert_bitmap(p.image, request);
+        benchmark::DoNotOptimize(conversion.sprite_file.data.get());
     }
     count_bytes(state, p);
 }
@@ -180,9 +174,7 @@ void whole_conversion(benchmark::State& state) {
 void rle4_decode(benchmark::State& state) {
     const Picture& p = rle4_picture(static_cast<std::uint32_t>(state.range(0)), static_cast<std::uint32_t>(state.range(1)));
     for (auto _ : state) {
-        PixelBuffer pixels;
-        decode_rle4(p.image, p.header, pixels);
-        benchmark::DoNotOptimize(pixels.data.get());
+        decode_rle4(p.image, p.header, kept);
     }
     count_bytes(state, p);
 }
@@ -211,9 +203,7 @@ void rle4_clipped_runs(benchmark::State& state) {
         p.pixel_bytes = file.size() - p.header.data_offset;
     }
     for (auto _ : state) {
-        PixelBuffer pixels;
-        decode_rle4(p.image, p.header, pixels);
-        benchmark::DoNotOptimize(pixels.data.get());
+        decode_rle4(p.image, p.header, kept);
     }
     count_bytes(state, p);  // here: bytes of the stream
 }
@@ -224,13 +214,9 @@ void rle4_conversion(benchmark::State& state) {
         state.SkipWithError("the RLE4 picture does not convert");
         return;
     }
-    Output out;
-    out.bytes.resize(2 + p.pixel_bytes);
     for (auto _ : state) {
         const Conversion conversion = convert_bitmap(p.image);
-        out.used = 0;
-        emit_sprite(*conversion.header, conversion.planes, SpriteLayout::per_line, copy_out, &out);
-        benchmark::DoNotOptimize(out.bytes.data());
+        benchmark::DoNotOptimize(conversion.sprite_file.data.get());
     }
     count_bytes(state, p);
 }
@@ -242,11 +228,11 @@ void sizes(benchmark::internal::Benchmark* b) {
 BENCHMARK(memcpy_floor)->Apply(sizes);
 BENCHMARK(memcpy_fresh)->Apply(sizes);
 BENCHMARK(gather)->Apply(sizes);
-BENCHMARK(split)->Apply(sizes);
-BENCHMARK(lay_out<SpriteLayout::per_line>)->Name("layout_per_line")->Apply(sizes);
-BENCHMARK(lay_out<SpriteLayout::whole_sprite>)->Name("layout_whole_sprite")->Apply(sizes);
+BENCHMARK(split<SpriteLayout::per_line>)->Name("split_per_line")->Apply(sizes);
+BENCHMARK(split<SpriteLayout::whole_sprite>)->Name("split_whole_sprite")->Apply(sizes);
 BENCHMARK(whole_conversion<SpriteLayout::per_line>)->Name("conversion_per_line")->Apply(sizes);
 BENCHMARK(whole_conversion<SpriteLayout::whole_sprite>)->Name("conversion_whole_sprite")->Apply(sizes);
+BENCHMARK(framed_conversion)->Name("conversion_frames_16x16_mask")->Apply(sizes);
 BENCHMARK(rle4_decode)->Apply(sizes)->Args({2040, 255});
 BENCHMARK(rle4_conversion)->Apply(sizes)->Args({2040, 255});
 BENCHMARK(rle4_clipped_runs)->Unit(benchmark::kMicrosecond);

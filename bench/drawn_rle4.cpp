@@ -7,7 +7,11 @@
 #include "bmp_writer.h"
 #include "little_endian.h"
 
-std::vector<std::uint8_t> drawn_rle4_bmp(std::uint32_t width, std::uint32_t height) {
+namespace {
+
+// At 8 bits, a pixel is its index byte and the same 16 palette entries are
+// the only ones (colors_used).
+std::vector<std::uint8_t> drawn_rle_bmp(std::uint32_t width, std::uint32_t height, unsigned bits) {
     std::uint32_t state = 7;
     const auto next = [&state](unsigned below) {
         state = state * 1103515245u + 12345u;
@@ -47,16 +51,21 @@ std::vector<std::uint8_t> drawn_rle4_bmp(std::uint32_t width, std::uint32_t heig
             }
             if (stretch >= 3) {
                 file.insert(file.end(), {0, static_cast<std::uint8_t>(stretch)});
-                for (std::uint32_t i = 0; i < stretch; i += 2) {
-                    const std::uint8_t right = i + 1 < stretch ? line[x + i + 1] : 0;
-                    file.push_back(static_cast<std::uint8_t>(line[x + i] << 4 | right));
+                if (bits == 8) {
+                    file.insert(file.end(), line.begin() + x, line.begin() + x + stretch);
+                } else {
+                    for (std::uint32_t i = 0; i < stretch; i += 2) {
+                        const std::uint8_t right = i + 1 < stretch ? line[x + i + 1] : 0;
+                        file.push_back(static_cast<std::uint8_t>(line[x + i] << 4 | right));
+                    }
                 }
-                if ((stretch + 1) / 2 % 2 != 0) {
+                if ((bits == 8 ? stretch : (stretch + 1) / 2) % 2 != 0) {
                     file.push_back(0);
                 }
                 x += stretch;
             } else {
-                file.insert(file.end(), {static_cast<std::uint8_t>(run), static_cast<std::uint8_t>(line[x] * 0x11)});
+                file.insert(file.end(), {static_cast<std::uint8_t>(run),
+                                         static_cast<std::uint8_t>(bits == 8 ? line[x] : line[x] * 0x11)});
                 x += run;
             }
         }
@@ -64,7 +73,21 @@ std::vector<std::uint8_t> drawn_rle4_bmp(std::uint32_t width, std::uint32_t heig
     }
     file.insert(file.end(), {0, 1});
     write_u32(file.data(), bmp_field::height, height);
-    write_u32(file.data(), bmp_field::compression, compression_rle4);
+    write_u32(file.data(), bmp_field::compression, bits == 8 ? compression_rle8 : compression_rle4);
     write_u32(file.data(), bmp_field::file_size, static_cast<std::uint32_t>(file.size()));
+    if (bits == 8) {
+        write_u16(file.data(), bmp_field::bits_per_pixel, 8);
+        write_u32(file.data(), bmp_field::colors_used, 16);
+    }
     return file;
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> drawn_rle4_bmp(std::uint32_t width, std::uint32_t height) {
+    return drawn_rle_bmp(width, height, 4);
+}
+
+std::vector<std::uint8_t> drawn_rle8_bmp(std::uint32_t width, std::uint32_t height) {
+    return drawn_rle_bmp(width, height, 8);
 }

@@ -7,3 +7,7 @@
 // of 1 to 12 of one colour, so that its stream mixes encoded runs with
 // absolute stretches of odd and even length, as a drawn picture's does.
 std::vector<std::uint8_t> drawn_rle4_bmp(std::uint32_t width, std::uint32_t height);
+
+// The same picture as RLE8: 8 bits a pixel, one index a byte, the same 16
+// palette entries.
+std::vector<std::uint8_t> drawn_rle8_bmp(std::uint32_t width, std::uint32_t height);

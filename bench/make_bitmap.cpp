@@ -1,16 +1,22 @@
 // Writes a 4-bit BMP of the given size with pseudo-random pixels over the
-// screen colours, for measuring the converter on large pictures. With rle4,
-// the picture is drawn in runs and stored RLE4-compressed (drawn_rle4.h).
+// screen colours, for measuring the converter on large pictures. With rle4
+// or rle8, the picture is drawn in runs and stored RLE4- or RLE8-compressed
+// (drawn_rle4.h); with skips, it is an RLE4 stream of row skips alone, a few
+// hundred bytes for a picture of any size.
 //
-//   make_bitmap WIDTH HEIGHT OUTPUT.bmp [rle4]
+//   make_bitmap WIDTH HEIGHT OUTPUT.bmp [rle4|rle8|skips]
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
 
+#include "bitmap_checks.h"
+#include "bmp_header.h"
 #include "bmp_writer.h"
 #include "drawn_rle4.h"
+#include "little_endian.h"
+#include "picture_limits.h"
 
 namespace {
 
@@ -21,23 +27,44 @@ std::uint32_t next_random() {
     return state >> 16;
 }
 
+// Row skips of 255 rows each, then the end of the bitmap.
+std::vector<std::uint8_t> row_skips(std::uint32_t width, std::uint32_t height) {
+    ByteBuffer bmp;
+    encode_bmp4(width, 0, screen_palette_with({0, 0, 0}), nullptr, bmp);
+    std::vector<std::uint8_t> file(bmp.data.get(), bmp.data.get() + bmp.size);
+    for (std::uint32_t skipped = 0; skipped < height; skipped += 255) {
+        file.insert(file.end(), {0, 2, 0, 255});
+    }
+    file.insert(file.end(), {0, 1});
+    write_u32(file.data(), bmp_field::height, height);
+    write_u32(file.data(), bmp_field::compression, compression_rle4);
+    write_u32(file.data(), bmp_field::file_size, static_cast<std::uint32_t>(file.size()));
+    return file;
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
-    const bool rle4 = argc == 5 && std::strcmp(argv[4], "rle4") == 0;
-    if (argc != 4 && !rle4) {
-        std::fprintf(stderr, "usage: make_bitmap WIDTH HEIGHT OUTPUT.bmp [rle4]\n");
+    const char* kind = argc == 5 ? argv[4] : "";
+    const bool rle4 = std::strcmp(kind, "rle4") == 0, rle8 = std::strcmp(kind, "rle8") == 0;
+    const bool skips = std::strcmp(kind, "skips") == 0;
+    if (argc != 4 && !rle4 && !rle8 && !skips) {
+        std::fprintf(stderr, "usage: make_bitmap WIDTH HEIGHT OUTPUT.bmp [rle4|rle8|skips]\n");
         return 2;
     }
-    const unsigned long width = std::strtoul(argv[1], nullptr, 10);
-    const unsigned long height = std::strtoul(argv[2], nullptr, 10);
-    if (width == 0 || width % 8 != 0 || width > 65536 || height > 65536) {
-        std::fprintf(stderr, "make_bitmap: the width must be a multiple of 8, both sides at most 65536\n");
+    const unsigned long long width = std::strtoull(argv[1], nullptr, 10);
+    const unsigned long long height = std::strtoull(argv[2], nullptr, 10);
+    if (width == 0 || width % 8 != 0 || height > largest_picture_pixels || width * height > largest_picture_pixels) {
+        std::fprintf(stderr, "make_bitmap: the width must be a multiple of 8, and the picture at most %llu pixels\n",
+                     static_cast<unsigned long long>(largest_picture_pixels));
         return 2;
     }
     std::vector<std::uint8_t> file;
-    if (rle4) {
-        file = drawn_rle4_bmp(static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height));
+    if (rle4 || rle8) {
+        file = (rle4 ? drawn_rle4_bmp : drawn_rle8_bmp)(static_cast<std::uint32_t>(width),
+                                                         static_cast<std::uint32_t>(height));
+    } else if (skips) {
+        file = row_skips(static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height));
     } else {
         std::vector<std::uint8_t> rows(width / 2 * height);
         for (std::uint8_t& byte : rows) {

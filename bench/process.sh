@@ -1,14 +1,17 @@
 #!/usr/bin/env bash
 # Times the whole program against the floor of its job (bench/floor.cpp: read
 # the picture whole, write a sprite's worth of bytes to a temporary file in
-# the sprite's folder, rename it over the old sprite), both replacing a
-# sprite that is there, mode 0:
-#   - 256 x 192;
-#   - 2040 x 255, the largest sprite its size bytes describe;
-#   - the same as RLE4.
+# the sprite's folder, rename it over the old sprite; for a run of several
+# files, the same for each), both replacing files that are there, mode 0:
+#   - 256 x 192, and the same in frames of 16 x 16;
+#   - 2040 x 255, the largest sprite its size bytes describe, uncompressed,
+#     RLE4 and RLE8, and with a mask and both listings (-t 0 --asm --c);
+#   - 8192 x 8192, against the floor built with huge pages.
 # The two commands run in turn, and the ratio is taken pair by pair, so that
 # a drift in the machine's speed moves both; the median of the ratios is
-# printed. Then the peak memory and write calls of an 8192 x 8192 conversion.
+# printed. Then the peak memory of pictures of every shape, against the
+# bound of 3.1 x the file plus 1 byte a pixel, and the write calls of an
+# 8192 x 8192 conversion.
 #
 #   bench/process.sh [BUILD]     BUILD: a build with -DQUADRELLE_BENCH=ON (default build-bench)
 #   RUNS=41 bench/process.sh     more pairs (default 21)
@@ -19,10 +22,15 @@ runs=${RUNS:-21}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-"$build/bench/make_bitmap" 256 192 "$work/small.bmp"
-"$build/bench/make_bitmap" 2040 255 "$work/wide.bmp"
-"$build/bench/make_bitmap" 2040 255 "$work/wide-rle4.bmp" rle4
-"$build/bench/make_bitmap" 8192 8192 "$work/big.bmp"
+make=$build/bench/make_bitmap
+"$make" 256 192 "$work/small.bmp"
+"$make" 2040 255 "$work/wide.bmp"
+"$make" 2040 255 "$work/wide-rle4.bmp" rle4
+"$make" 2040 255 "$work/wide-rle8.bmp" rle8
+"$make" 8192 8192 "$work/big.bmp"
+"$make" 8 2000000 "$work/tall.bmp"
+"$make" 8 2000000 "$work/tall-rle8.bmp" rle8
+"$make" 8192 8192 "$work/skips.bmp" skips
 cd "$work"
 
 now_ns() { date +%s%N; }
@@ -48,22 +56,63 @@ paired_ratio() {
 
 quadrelle=$build/quadrelle
 floor=$build/bench/floor
+# floor_for STEM [FLOOR]: the floor's command for the files a run of the
+# converter left for the picture STEM.bmp (sprite, then mask and listings).
+floor_for() {
+  local stem=$1 command="'${2:-$floor}' $1.bmp" file
+  for file in "$stem".spr "$stem".msk "$stem".inc "$stem".h; do
+    if [ -e "$file" ]; then
+      command+=" $file $(stat -c %s "$file")"
+    fi
+  done
+  echo "$command"
+}
+# pair LABEL STEM [OPTIONS] [FLOOR]: the converter with OPTIONS on STEM.bmp,
+# mode 0, against the floor that writes the same files.
+pair() {
+  local label=$1 stem=$2 options=${3:-} floor_program=${4:-$floor}
+  rm -f "$stem".spr "$stem".msk "$stem".inc "$stem".h
+  # shellcheck disable=SC2086
+  "$quadrelle" $options "$stem.bmp" 0 >/dev/null
+  echo "  $label: $(paired_ratio "'$quadrelle' $options $stem.bmp 0" "$(floor_for "$stem" "$floor_program")")"
+}
 echo "machine: $(nproc) cores, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ //'); $runs pairs each"
 echo "against the floor, replacing, mode 0:"
-for picture in small wide wide-rle4; do
-  sprite_size=$(( $("$quadrelle" "$picture.bmp" >/dev/null; stat -c %s "$picture.spr") ))
-  echo "  $picture: $(paired_ratio "'$quadrelle' $picture.bmp 0" "'$floor' $picture.bmp $picture.spr $sprite_size")"
-done
+pair "256 x 192" small
+pair "256 x 192, frames of 16 x 16" small "-f 16x16"
+pair "2040 x 255" wide
+pair "2040 x 255, RLE4" wide-rle4
+pair "2040 x 255, RLE8" wide-rle8
+pair "2040 x 255, -t 0 --asm --c (the floor writes the same four files)" wide "-t 0 --asm --c"
+pair "8192 x 8192 (the floor with huge pages)" big "" "$build/bench/floor_huge_pages"
 
-size=$(stat -c %s big.bmp)
+# peak LABEL STEM [OPTIONS] [MODE]: the converter's peak memory against the
+# bound, 3.1 x the file plus 1 byte a pixel.
+peak() {
+  local label=$1 stem=$2 options=${3:-} mode=${4:-0} size pixels kib
+  size=$(stat -c %s "$stem.bmp")
+  pixels=$(( $(od -An -t u4 -j 18 -N 4 "$stem.bmp") * $(od -An -t u4 -j 22 -N 4 "$stem.bmp") ))
+  # shellcheck disable=SC2086
+  kib=$(/usr/bin/time -f %M "$quadrelle" $options "$stem.bmp" "$mode" 2>&1 >/dev/null | tail -n 1)
+  awk -v label="$label" -v p=$((kib * 1024)) -v s="$size" -v n="$pixels" 'BEGIN {
+    bound = 3.1 * s + n
+    printf "  %s: %.0f MiB, %.2f x the bound (%.0f MiB)\n", label, p / 1048576, p / bound, bound / 1048576 }'
+}
 echo
-echo "8192 x 8192 ($size bytes):"
-for mode in 0 1; do
-  peak=$(/usr/bin/time -f %M "$quadrelle" big.bmp "$mode" 2>&1 >/dev/null | tail -n 1)
-  echo "  peak memory, mode $mode: $((peak / 1024)) MiB, $(awk -v p=$((peak * 1024)) -v s="$size" 'BEGIN { printf "%.2f", p / s }') x the file"
-  if command -v strace >/dev/null; then
+echo "peak memory:"
+peak "8 x 2,000,000, 4-bit ($(stat -c %s tall.bmp) bytes)" tall
+peak "8 x 2,000,000, RLE8 ($(stat -c %s tall-rle8.bmp) bytes)" tall-rle8
+peak "8192 x 8192, RLE4 row skips ($(stat -c %s skips.bmp) bytes), -f 8x1 -t 0" skips "-f 8x1 -t 0"
+peak "8192 x 8192, RLE4 row skips, -f 8x1 -t 0 --c" skips "-f 8x1 -t 0 --c"
+peak "8192 x 8192 ($(stat -c %s big.bmp) bytes), mode 0" big
+peak "8192 x 8192, mode 1" big "" 1
+peak "8192 x 8192, -t 0 --interleave" big "-t 0 --interleave"
+
+echo
+if command -v strace >/dev/null; then
+  for mode in 0 1; do
     writes=$(strace -f -c -e trace=write,writev "$quadrelle" big.bmp "$mode" 2>&1 >/dev/null |
              awk '$NF == "write" || $NF == "writev" { n += $4 } END { print n }')
-    echo "  write calls, mode $mode: ${writes:-?} (report included)"
-  fi
-done
+    echo "8192 x 8192, write calls, mode $mode: ${writes:-?} (report included)"
+  done
+fi

@@ -48,7 +48,7 @@ BitmapProblem check_palette(const FileImage& image, const BitmapHeader& header, 
 // The screen works in runs of 8 pixels, so only such widths convert.
 BitmapProblem check_width(const BitmapHeader& header);
 
-// Bytes of one line of the PixelBuffer, two pixels a byte (row_count, in
+// Bytes of one decoded line, two pixels a byte (row_count, in
 // bitmap_header.h, gives the number of lines).
 std::uint64_t pixel_line_bytes(const BitmapHeader& header);
 

@@ -3,8 +3,9 @@
 #include <cstdint>
 
 #include "palette_use.h"
-#include "pixel_buffer.h"
 
-// Counts the palette indices of a PixelBuffer of two 4-bit indices a byte,
-// lines of `width` pixels, top line first.
-PaletteUse count_palette_use(const PixelBuffer& pixels, std::uint64_t width);
+// Adds the pixels of line y (`width` of them) to `use`: at 4 bits two
+// palette indices a byte, the high nibble first; at 8 bits one a byte. The
+// lines may come in any order, each once: the first pixel of an index stays
+// the first in reading order.
+void count_line_use(PaletteUse& use, std::uint64_t y, const std::uint8_t* line, std::uint64_t width, unsigned bits);

@@ -5,12 +5,13 @@
 #include "file_image.h"
 #include "palette_map.h"
 #include "palette_use.h"
-#include "pixel_buffer.h"
+#include "line_sink.h"
 #include "see_through.h"
 
-// The picture's pixels into `pixels`, top line first, two 4-bit values a
-// byte, from any bitmap this program converts: uncompressed 1-, 4- and
-// 8-bit rows, RLE4 and RLE8. Everything else is refused, in this order:
+// The picture's pixels, a line at a time to `sink` (line_sink.h), each
+// line two 4-bit values a byte, from any bitmap this program converts:
+// uncompressed 1-, 4- and 8-bit rows, RLE4 and RLE8. Everything else is
+// refused, in this order:
 //
 //   1. RLE4 at 4 bits and RLE8 at 8 bits are decoded (their own checks:
 //      width, size, the stream's end);
@@ -24,7 +25,12 @@
 // it is gathered. When `use` is given, it receives how many pixels use each
 // palette index and where the first of them is.
 BitmapProblem decode_pixels(const FileImage& image, const BitmapHeader& header, const PaletteMap& map,
-                            PixelBuffer& pixels, PaletteUse* use = nullptr);
+                            LineSink sink, PaletteUse* use = nullptr);
+
+// Every problem decode_pixels finds before it reads a pixel, in the same
+// order: after none, a buffer sized by the picture is justified. Only an RLE
+// stream cut short, or no memory for a line, is found later.
+BitmapProblem check_pixels(const FileImage& image, const BitmapHeader& header);
 
 // The maps between palette indices, decode_pixels' values and screen
 // colours. At 1 and 4 bits the values are the indices: `gather` is not

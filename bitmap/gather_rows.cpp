@@ -20,19 +20,16 @@ constexpr std::array<std::array<std::uint8_t, 4>, 256> widened_bits = [] {
 }();
 static_assert(widened_bits[0x80][0] == 0x10 && widened_bits[0x01][3] == 0x01);
 
-void copy_row(const BitmapHeader& header, const std::uint8_t* row, std::uint8_t* line, std::size_t line_bytes) {
-    if (header.bits_per_pixel == 4) {
-        std::memcpy(line, row, line_bytes);
-        return;
-    }
+// A 1-bit row of `line_bytes` / 4 bytes widened into a line.
+void widen_row(const std::uint8_t* row, std::uint8_t* line, std::size_t line_bytes) {
     for (std::size_t i = 0; i < line_bytes; i += 4, ++row) {
         std::memcpy(line + i, widened_bits[*row].data(), 4);
     }
 }
 
-// The checks every uncompressed picture passes before its rows are read:
-// the width, every row inside the file, and the picture's size.
-BitmapProblem check_rows(const FileImage& image, const BitmapHeader& header) {
+}  // namespace
+
+BitmapProblem check_stored_rows(const FileImage& image, const BitmapHeader& header) {
     if (const BitmapProblem problem = check_width(header); problem != BitmapProblem::none) {
         return problem;
     }
@@ -46,42 +43,37 @@ BitmapProblem check_rows(const FileImage& image, const BitmapHeader& header) {
     return BitmapProblem::none;
 }
 
-}  // namespace
-
-BitmapProblem gather_rows(const FileImage& image, const BitmapHeader& header, PixelBuffer& pixels) {
-    if (const BitmapProblem problem = check_rows(image, header); problem != BitmapProblem::none) {
+BitmapProblem gather_rows(const FileImage& image, const BitmapHeader& header, LineSink sink) {
+    if (const BitmapProblem problem = check_stored_rows(image, header); problem != BitmapProblem::none) {
         return problem;
     }
     const std::uint64_t line_bytes = pixel_line_bytes(header);
     const std::uint64_t stride = stored_row_bytes(header);
     const std::uint64_t rows = row_count(header);
-    if (!allocate_bytes(pixels, line_bytes * rows)) {
+    const std::uint8_t* first_row = image.bytes.data.get() + header.data_offset;
+    // A 4-bit row is a line already (at a width that is a multiple of 8 its
+    // padding follows the line's bytes). A 1-bit row's bytes are bits: it is
+    // widened first.
+    ByteBuffer line;
+    if (header.bits_per_pixel == 1 && !allocate_bytes(line, line_bytes)) {
         return BitmapProblem::out_of_memory;
     }
-    if (pixels.size == 0) {
-        return BitmapProblem::none;
-    }
-    const std::uint8_t* first_row = image.bytes.data.get() + header.data_offset;
-    // Top-down 4-bit rows are the PixelBuffer's lines already (at a width
-    // that is a multiple of 8 they have no padding). A 1-bit row of 8
-    // pixels is as long as a line too, but its bytes are bits: it must be
-    // widened.
-    if (header.height < 0 && header.bits_per_pixel == 4 && stride == line_bytes) {
-        std::memcpy(pixels.data.get(), first_row, pixels.size);
-        return BitmapProblem::none;
-    }
-    // Stored row r becomes line r of a top-down bitmap, and line rows - 1 - r
-    // of a bottom-up one (whose first stored row is the bottom line).
+    // Stored row r is line r of a top-down bitmap, and line rows - 1 - r of
+    // a bottom-up one (whose first stored row is the bottom line).
     for (std::uint64_t r = 0; r < rows; ++r) {
-        const std::uint64_t line = header.height < 0 ? r : rows - 1 - r;
-        copy_row(header, first_row + r * stride, pixels.data.get() + line * line_bytes,
-                 static_cast<std::size_t>(line_bytes));
+        const std::uint64_t y = header.height < 0 ? r : rows - 1 - r;
+        const std::uint8_t* row = first_row + r * stride;
+        if (header.bits_per_pixel == 1) {
+            widen_row(row, line.data.get(), static_cast<std::size_t>(line_bytes));
+            row = line.data.get();
+        }
+        sink(y, row);
     }
     return BitmapProblem::none;
 }
 
 BitmapProblem gather_index_rows(const FileImage& image, const BitmapHeader& header, IndexLines& lines) {
-    if (const BitmapProblem problem = check_rows(image, header); problem != BitmapProblem::none) {
+    if (const BitmapProblem problem = check_stored_rows(image, header); problem != BitmapProblem::none) {
         return problem;
     }
     lines = {image.bytes.data.get() + header.data_offset, stored_row_bytes(header),

@@ -4,7 +4,7 @@
 
 #include "palette_map.h"
 
-// Writing pixels into one line of a PixelBuffer: two pixels a byte, pixel x
+// Writing pixels into one decoded line: two pixels a byte, pixel x
 // in the high nibble of byte x / 2 when x is even, in the low nibble when it
 // is odd. Each call writes pixels x to x + count - 1 of the line and leaves
 // the nibbles around them as they are; the caller keeps them inside the

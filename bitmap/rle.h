@@ -3,7 +3,8 @@
 #include "bitmap_checks.h"
 #include "bitmap_header.h"
 #include "file_image.h"
-#include "pixel_buffer.h"
+#include "line_sink.h"
+#include "palette_map.h"
 
 // Run-length encoded bitmaps: RLE4 (compression 2, 4 bits a pixel) and
 // RLE8 (compression 1, 8 bits a pixel). Both streams start at data_offset
@@ -26,13 +27,23 @@
 //
 // Each checks the width and the picture's size (at most
 // largest_picture_pixels, since a few bytes of deltas can skip any number
-// of rows) before it allocates, and the file's end before every byte it
-// reads.
+// of rows) before it reads, and the file's end before every byte it reads.
+// It decodes into one line at a time and sends each line to `sink` once the
+// stream leaves it; rows the stream skips are sent as lines of index 0, and
+// at the end of the bitmap every row not yet sent. A stream cut short sends
+// the lines before the cut and returns truncated_pixels.
 
-// RLE4 into `pixels`, top line first, two palette indices a byte, as
-// gather_rows gives uncompressed rows.
-BitmapProblem decode_rle4(const FileImage& image, const BitmapHeader& header, PixelBuffer& pixels);
+// The width and the size alone, as each decoder checks them first.
+BitmapProblem check_rle_size(const BitmapHeader& header);
 
-// RLE8 into `indices`: top line first, one palette index a byte, width
-// bytes a line.
-BitmapProblem decode_rle8(const FileImage& image, const BitmapHeader& header, ByteBuffer& indices);
+// RLE4: lines of two palette indices a byte, as gather_rows sends
+// uncompressed rows.
+BitmapProblem decode_rle4(const FileImage& image, const BitmapHeader& header, LineSink sink);
+
+// RLE8: lines of one palette index a byte, width bytes a line.
+BitmapProblem decode_rle8(const FileImage& image, const BitmapHeader& header, LineSink sink);
+
+// RLE8 with every index taken through `map` as it is decoded: lines of two
+// 4-bit values a byte, as decode_rle4 sends them.
+BitmapProblem decode_rle8_mapped(const FileImage& image, const BitmapHeader& header, const PaletteMap& map,
+                                 LineSink sink);

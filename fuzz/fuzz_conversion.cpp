@@ -1,16 +1,17 @@
 // Runs the whole conversion on arbitrary bytes, in memory: the format check,
 // header decoding, palette matching, every gate, the pixel decoding, the
-// plane split and both sprite layouts. An uncompressed picture is also
-// converted in the other row order, which must give the same planes. Then
-// again with a see-through colour and frames, chosen from the file header's
-// reserved bytes (6 to 9, which the conversion never reads), whose mask and
-// frames must agree with the planes.
+// plane split and the sprite file in every layout. An uncompressed picture
+// is also converted in the other row order, which must give the same file.
+// Then again with a see-through colour and frames, chosen from the file
+// header's reserved bytes (6 to 9, which the conversion never reads), whose
+// mask, frames and interleaving must agree with the whole picture's file.
 //
 // Built with libFuzzer as quadrelle_fuzz; built without it (fuzz_replay.cpp)
 // as a plain program that replays the files it is given.
 
 #include <cstdint>
 #include <array>
+#include <utility>
 #include <cstring>
 #include <vector>
 
@@ -18,18 +19,15 @@
 #include "convert_bitmap.h"
 #include "little_endian.h"
 #include "load_file.h"
-#include "sprite_file.h"
 
 namespace {
 
-bool append(void* context, const std::uint8_t* bytes, std::size_t size) {
-    auto* out = static_cast<std::vector<std::uint8_t>*>(context);
-    out->insert(out->end(), bytes, bytes + size);
-    return true;
+bool same_bytes(const ByteBuffer& a, const ByteBuffer& b) {
+    return a.size == b.size && (a.size == 0 || std::memcmp(a.data.get(), b.data.get(), a.size) == 0);
 }
 
 // The same picture stored the other way up: the height's sign flipped and
-// the stored rows in reverse order. Its planes must be the same. (Only
+// the stored rows in reverse order. Its sprite must be the same. (Only
 // when the rows lie behind the headers and the palette, so that moving them
 // changes nothing else.)
 void check_other_row_order(const FileImage& image, const Conversion& conversion) {
@@ -52,46 +50,113 @@ void check_other_row_order(const FileImage& image, const Conversion& conversion)
         return;
     }
     const Conversion other = convert_bitmap(twin_image);
-    if (other.problem != BitmapProblem::none || other.planes.plane_length != conversion.planes.plane_length) {
+    if (other.problem != BitmapProblem::none || !same_bytes(other.sprite_file, conversion.sprite_file)) {
         __builtin_trap();
     }
-    for (std::size_t k = 0; k < 4 && conversion.planes.plane_length != 0; ++k) {
-        if (std::memcmp(other.planes.planes[k].data.get(), conversion.planes.planes[k].data.get(),
-                        conversion.planes.plane_length) != 0) {
-            __builtin_trap();
+}
+
+// Byte g of line y of plane k in a mode 0 file of one frame, `line_bytes`
+// bytes a line, as the format places it.
+std::uint8_t per_line_byte(const ByteBuffer& file, std::uint64_t line_bytes, unsigned k, std::uint64_t y,
+                           std::uint64_t g) {
+    return file.data[2 + (4 * y + k) * line_bytes + g];
+}
+
+// The same picture in mode 1: each plane whole, its lines in order. It
+// counts the palette's use too, which decodes RLE8 by another path (the
+// indices kept for counting, then mapped): the pixels must be the same, and
+// every one counted once.
+void check_whole_sprite(const FileImage& image, const Conversion& conversion) {
+    ConversionRequest request;
+    request.layout = SpriteLayout::whole_sprite;
+    request.count_palette_use = true;
+    const Conversion whole = convert_bitmap(image, request);
+    const SpriteSize size = conversion.shape.picture;
+    if (whole.problem != BitmapProblem::none || whole.sprite_file.size != conversion.sprite_file.size ||
+        std::memcmp(whole.sprite_file.data.get(), conversion.sprite_file.data.get(), 2) != 0 ||
+        !whole.palette_use) {
+        __builtin_trap();
+    }
+    std::uint64_t counted = 0;
+    for (const PaletteIndexUse& use : whole.palette_use->indices) {
+        counted += use.pixels;
+    }
+    if (counted != 8 * size.line_bytes * size.height) {
+        __builtin_trap();
+    }
+    request.count_palette_use = false;
+    const std::uint64_t plane = size.line_bytes * size.height;
+    for (unsigned k = 0; k < 4; ++k) {
+        for (std::uint64_t y = 0; y < size.height; ++y) {
+            for (std::uint64_t g = 0; g < size.line_bytes; ++g) {
+                if (whole.sprite_file.data[2 + k * plane + y * size.line_bytes + g] !=
+                    per_line_byte(conversion.sprite_file, size.line_bytes, k, y, g)) {
+                    __builtin_trap();
+                }
+            }
         }
+    }
+    // No layout: the size bytes alone.
+    request.layout = std::nullopt;
+    const Conversion bare = convert_bitmap(image, request);
+    if (bare.problem != BitmapProblem::none || bare.sprite_file.size != 2 ||
+        std::memcmp(bare.sprite_file.data.get(), conversion.sprite_file.data.get(), 2) != 0) {
+        __builtin_trap();
     }
 }
 
 // Byte g of line y of block k of frame f, in mode 0, is byte g of that
-// frame's part of line y of plane k.
-void check_frames(const Conversion& conversion, SpriteSize picture, SpriteSize frame) {
+// frame's part of line y of plane k: in `whole`, the picture's own file.
+void check_frames(const FileImage& image, ConversionRequest request, const Conversion& whole, SpriteSize frame) {
+    request.frame = frame;
+    const Conversion framed = convert_bitmap(image, request);
+    const SpriteSize picture = whole.shape.picture;
     const std::array<std::uint8_t, 2> size_bytes = size_bytes_of(frame);
-    std::vector<std::uint8_t> sprite;
-    for (const ByteSpan& piece :
-         sprite_pieces(picture, frame, size_bytes, conversion.planes, SpriteLayout::per_line)) {
-        sprite.insert(sprite.end(), piece.data, piece.data + piece.size);
-    }
     const std::uint64_t frames = frame_count(picture, frame);
     const std::uint64_t frame_bytes = 2 + 4 * frame.line_bytes * frame.height;
-    if (sprite.size() != frames * frame_bytes) {
+    if (framed.problem != BitmapProblem::none || framed.sprite_file.size != frames * frame_bytes ||
+        framed.mask_file.size != framed.sprite_file.size) {
         __builtin_trap();
     }
     const std::uint64_t across = picture.line_bytes / frame.line_bytes;
     for (std::uint64_t f = 0; f < frames; ++f) {
-        const std::uint8_t* in_file = sprite.data() + f * frame_bytes;
-        if (in_file[0] != size_bytes[0] || in_file[1] != size_bytes[1]) {
-            __builtin_trap();
-        }
-        for (std::uint64_t y = 0; y < frame.height; ++y) {
-            for (unsigned k = 0; k < 4; ++k) {
-                for (std::uint64_t g = 0; g < frame.line_bytes; ++g) {
-                    const std::uint64_t line = f / across * frame.height + y;
-                    const std::uint64_t at = line * picture.line_bytes + f % across * frame.line_bytes + g;
-                    if (in_file[2 + (4 * y + k) * frame.line_bytes + g] != conversion.planes.planes[k].data[at]) {
-                        __builtin_trap();
+        for (const auto& [file, of] : {std::pair{&framed.sprite_file, &whole.sprite_file},
+                                       std::pair{&framed.mask_file, &whole.mask_file}}) {
+            const std::uint8_t* in_file = file->data.get() + f * frame_bytes;
+            if (in_file[0] != size_bytes[0] || in_file[1] != size_bytes[1]) {
+                __builtin_trap();
+            }
+            for (std::uint64_t y = 0; y < frame.height; ++y) {
+                for (unsigned k = 0; k < 4; ++k) {
+                    for (std::uint64_t g = 0; g < frame.line_bytes; ++g) {
+                        const std::uint64_t line = f / across * frame.height + y;
+                        const std::uint64_t column = f % across * frame.line_bytes + g;
+                        if (in_file[2 + (4 * y + k) * frame.line_bytes + g] !=
+                            per_line_byte(*of, picture.line_bytes, k, line, column)) {
+                            __builtin_trap();
+                        }
                     }
                 }
+            }
+        }
+    }
+    // The mask inside: each mask byte before its sprite byte.
+    request.interleave = true;
+    const Conversion interleaved = convert_bitmap(image, request);
+    if (interleaved.problem != BitmapProblem::none || interleaved.mask_file.size != 0 ||
+        interleaved.sprite_file.size != frames * (2 + 2 * (frame_bytes - 2))) {
+        __builtin_trap();
+    }
+    for (std::uint64_t f = 0; f < frames; ++f) {
+        const std::uint8_t* both = interleaved.sprite_file.data.get() + f * (2 * frame_bytes - 2);
+        const std::uint8_t* sprite = framed.sprite_file.data.get() + f * frame_bytes;
+        const std::uint8_t* mask = framed.mask_file.data.get() + f * frame_bytes;
+        if (both[0] != sprite[0] || both[1] != sprite[1]) {
+            __builtin_trap();
+        }
+        for (std::uint64_t i = 2; i < frame_bytes; ++i) {
+            if (both[2 * i - 2] != mask[i] || both[2 * i - 1] != sprite[i]) {
+                __builtin_trap();
             }
         }
     }
@@ -100,16 +165,14 @@ void check_frames(const Conversion& conversion, SpriteSize picture, SpriteSize f
 // A see-through pixel has every bit in the mask and none in the sprite; an
 // opaque one none in the mask.
 void check_mask(const Conversion& conversion) {
-    if (!conversion.mask || conversion.mask->plane_length != conversion.planes.plane_length) {
+    if (!conversion.mask || conversion.mask_file.size != conversion.sprite_file.size) {
         __builtin_trap();
     }
-    for (unsigned k = 0; k < 4; ++k) {
-        for (std::size_t i = 0; i < conversion.planes.plane_length; ++i) {
-            const std::uint8_t mask = conversion.mask->planes[k].data[i];
-            if (((mask & 0x47) != 0 && (mask & 0x47) != 0x47) || ((mask & 0xB8) != 0 && (mask & 0xB8) != 0xB8) ||
-                (mask & conversion.planes.planes[k].data[i]) != 0) {
-                __builtin_trap();
-            }
+    for (std::size_t i = 2; i < conversion.sprite_file.size; ++i) {
+        const std::uint8_t mask = conversion.mask_file.data[i];
+        if (((mask & 0x47) != 0 && (mask & 0x47) != 0x47) || ((mask & 0xB8) != 0 && (mask & 0xB8) != 0xB8) ||
+            (mask & conversion.sprite_file.data[i]) != 0) {
+            __builtin_trap();
         }
     }
 }
@@ -126,10 +189,10 @@ void check_see_through_and_frames(const FileImage& image, const std::uint8_t* re
     }
     check_mask(conversion);
     // Frames of a half, a third ... of the picture each way, where they fit.
-    const SpriteSize picture = sprite_size_of(*conversion.header);
+    const SpriteSize picture = conversion.shape.picture;
     const std::uint64_t across = 1 + reserved[1] % 4, down = 1 + reserved[2] % 4;
     if (picture.line_bytes % across == 0 && picture.height % down == 0 && picture.height != 0) {
-        check_frames(conversion, picture, SpriteSize{picture.line_bytes / across, picture.height / down});
+        check_frames(image, request, conversion, SpriteSize{picture.line_bytes / across, picture.height / down});
     }
 }
 
@@ -144,24 +207,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (conversion.problem != BitmapProblem::none) {
         return 0;
     }
-    const PlaneSet& planes = conversion.planes;
-    for (const auto layout : {std::optional<SpriteLayout>(SpriteLayout::per_line),
-                              std::optional<SpriteLayout>(SpriteLayout::whole_sprite),
-                              std::optional<SpriteLayout>()}) {
-        std::vector<std::uint8_t> sprite;
-        if (!emit_sprite(*conversion.header, planes, layout, append, &sprite)) {
-            __builtin_trap();
-        }
-        // Two size bytes, then all four planes or none.
-        const std::size_t expected = 2 + (layout ? 4 * planes.plane_length : 0);
-        if (sprite.size() != expected) {
-            __builtin_trap();
-        }
+    // Two size bytes, then all four planes.
+    const SpriteSize picture = conversion.shape.picture;
+    const std::size_t plane_length = conversion.planes.plane_length();
+    if (conversion.sprite_file.size != 2 + 4 * plane_length ||
+        conversion.sprite_file.data[0] != size_bytes_of(picture)[0] ||
+        conversion.sprite_file.data[1] != size_bytes_of(picture)[1]) {
+        __builtin_trap();
     }
     check_other_row_order(image, conversion);
-    // Small pictures only: a second conversion of one of 2^26 pixels would
+    // Small pictures only: more conversions of one of 2^26 pixels would
     // take most of the fuzzer's time.
-    if (size >= 10 && (data[6] & 1) != 0 && planes.plane_length <= (1u << 16)) {
+    if (plane_length <= (1u << 16)) {
+        check_whole_sprite(image, conversion);
+    }
+    if (size >= 10 && (data[6] & 1) != 0 && plane_length <= (1u << 16)) {
         check_see_through_and_frames(image, data + 7);
     }
     return 0;

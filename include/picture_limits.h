@@ -4,7 +4,7 @@
 
 // The largest picture converted. A sprite's size bytes describe at most
 // 2040 x 255 pixels (and wrap beyond), so this leaves room for sheets of
-// frames, while every buffer of a run stays small: its PixelBuffer is 32 MiB.
+// frames, while every buffer of a run stays small: its sprite file is 32 MiB.
 inline constexpr std::uint64_t largest_picture_side = 8192;
 inline constexpr std::uint64_t largest_picture_pixels = largest_picture_side * largest_picture_side;  // 2^26
 

@@ -8,6 +8,7 @@
 #if (defined(__x86_64__) || defined(__i386__)) && (defined(__GNUC__) || defined(__clang__)) && \
     !defined(QUADRELLE_NO_SIMD)
 #define QUADRELLE_SPLIT_SSSE3 1
+#include <cpuid.h>
 #include <immintrin.h>
 #endif
 
@@ -79,7 +80,7 @@ namespace {
 // Deals `groups` runs of 8 pixels out over the planes, starting at run
 // `first`, through the table of all 256 encoded bytes.
 void split_runs(const std::uint8_t* in, std::uint8_t* const plane[4], std::size_t first, std::size_t groups,
-                const std::uint8_t screen_byte[256]) {
+                const std::uint8_t* screen_byte) {
     in += 4 * first;
     for (std::size_t g = first; g < groups; ++g, in += 4) {
         for (unsigned k = 0; k < 4; ++k) {
@@ -94,15 +95,9 @@ void split_runs(const std::uint8_t* in, std::uint8_t* const plane[4], std::size_
 // 16-entry table: each nibble looks up its pixel bits in the table of its
 // position, composed with the palette map. Returns the runs it dealt out.
 __attribute__((target("ssse3"))) std::size_t split_runs_ssse3(const std::uint8_t* in, std::uint8_t* const plane[4],
-                                                              std::size_t groups, const PaletteMap& map) {
-    alignas(16) std::uint8_t left[16];
-    alignas(16) std::uint8_t right[16];
-    for (unsigned i = 0; i < 16; ++i) {
-        left[i] = left_pixel_bits[map.entries[i] & 0x0F];
-        right[i] = right_pixel_bits[map.entries[i] & 0x0F];
-    }
-    const __m128i left_table = _mm_load_si128(reinterpret_cast<const __m128i*>(left));
-    const __m128i right_table = _mm_load_si128(reinterpret_cast<const __m128i*>(right));
+                                                              std::size_t groups, const PlaneSplit& split) {
+    const __m128i left_table = _mm_load_si128(reinterpret_cast<const __m128i*>(split.left.data()));
+    const __m128i right_table = _mm_load_si128(reinterpret_cast<const __m128i*>(split.right.data()));
     const __m128i nibble = _mm_set1_epi8(0x0F);
     // Byte k of each of 4 runs, then byte k + 1 ...: [p0 x4, p1 x4, p2 x4, p3 x4].
     const __m128i by_plane = _mm_setr_epi8(0, 4, 8, 12, 1, 5, 9, 13, 2, 6, 10, 14, 3, 7, 11, 15);
@@ -130,13 +125,36 @@ __attribute__((target("ssse3"))) std::size_t split_runs_ssse3(const std::uint8_t
     }
     return g;
 }
+
+// Whether the processor has SSSE3: bit 9 of ECX in cpuid leaf 1, asked
+// once a run. One leaf, where the compiler's feature test would first ask
+// for every feature the processor has; and once, since under a hypervisor
+// each cpuid is a trip out of the virtual machine.
+bool has_ssse3() {
+    static const bool has = [] {
+        unsigned eax = 0, ebx = 0, ecx = 0, edx = 0;
+        return __get_cpuid(1, &eax, &ebx, &ecx, &edx) != 0 && (ecx & bit_SSSE3) != 0;
+    }();
+    return has;
+}
 #endif
+
+// `groups` runs from `in`, plane k's bytes one after another from out[k].
+void split_groups(const std::uint8_t* in, std::uint8_t* const out[4], std::size_t groups, const PlaneSplit& split) {
+    std::size_t done = 0;
+#ifdef QUADRELLE_SPLIT_SSSE3
+    if (split.path == SplitPath::ssse3) {
+        done = split_runs_ssse3(in, out, groups, split);
+    }
+#endif
+    split_runs(in, out, done, groups, split.screen_byte.data());
+}
 
 }  // namespace
 
 SplitPath fastest_split_path() {
 #ifdef QUADRELLE_SPLIT_SSSE3
-    if (__builtin_cpu_supports("ssse3")) {
+    if (has_ssse3()) {
         return SplitPath::ssse3;
     }
 #endif
@@ -145,37 +163,49 @@ SplitPath fastest_split_path() {
 
 const char* split_path_name(SplitPath path) { return path == SplitPath::ssse3 ? "SSSE3" : "table"; }
 
-bool split_planes(const PixelBuffer& pixels, const PaletteMap& map, PlaneSet& planes) {
-    return split_planes(pixels, map, planes, fastest_split_path());
-}
-
-bool split_planes(const PixelBuffer& pixels, const PaletteMap& map, PlaneSet& planes,
-                  [[maybe_unused]] SplitPath path) {
-    planes.plane_length = pixels.size / 4;
-    for (ByteBuffer& plane : planes.planes) {
-        if (!allocate_bytes(plane, planes.plane_length)) {
-            planes.plane_length = 0;
-            return false;
-        }
-    }
-
+PlaneSplit plane_split(const PaletteMap& map, SplitPath path) {
+    PlaneSplit split;
     // Every byte value encodes the same way throughout the picture: encode
     // all 256 once.
-    std::uint8_t screen_byte[256];
     for (unsigned b = 0; b < 256; ++b) {
-        screen_byte[b] = encode_pixel_pair(static_cast<std::uint8_t>(b), map);
+        split.screen_byte[b] = encode_pixel_pair(static_cast<std::uint8_t>(b), map);
     }
+    for (unsigned i = 0; i < 16; ++i) {
+        split.left[i] = left_pixel_bits[map.entries[i] & 0x0F];
+        split.right[i] = right_pixel_bits[map.entries[i] & 0x0F];
+    }
+    split.path = path == SplitPath::ssse3 ? fastest_split_path() : SplitPath::table;
+    return split;
+}
 
+void split_line(const std::uint8_t* pixels, std::uint64_t y, const PlaneSplit& split, const PlaneSet& planes) {
     // A run of 8 pixels is 4 bytes: pixels 0-1 go to block #c000 (plane 0),
     // 2-3 to #4000 (plane 1), 4-5 to #e000 (plane 2), 6-7 to #6000 (plane 3).
-    std::uint8_t* const plane[4] = {planes.planes[0].data.get(), planes.planes[1].data.get(),
-                                    planes.planes[2].data.get(), planes.planes[3].data.get()};
-    std::size_t done = 0;
-#ifdef QUADRELLE_SPLIT_SSSE3
-    if (path == SplitPath::ssse3 && fastest_split_path() == SplitPath::ssse3) {
-        done = split_runs_ssse3(pixels.data.get(), plane, planes.plane_length, map);
+    // Each frame's part of the line lies in one stretch of each plane.
+    const auto length = static_cast<std::size_t>(planes.frame.line_bytes);
+    std::uint8_t* const line = planes.segment(0, y, 0);
+    for (std::uint64_t column = 0; column < planes.across; ++column) {
+        const std::uint8_t* in = pixels + 4 * length * column;
+        std::uint8_t* const first = line + column * planes.frame_step;
+        std::uint8_t* const out[4] = {first, first + planes.plane_step, first + 2 * planes.plane_step,
+                                      first + 3 * planes.plane_step};
+        if (planes.byte_step == 1) {
+            split_groups(in, out, length, split);
+            continue;
+        }
+        // Every other byte: split a stretch at a time, then spread it out.
+        constexpr std::size_t chunk = 256;
+        std::uint8_t bytes[4][chunk];
+        std::uint8_t* const to[4] = {bytes[0], bytes[1], bytes[2], bytes[3]};
+        for (std::size_t start = 0; start < length; start += chunk) {
+            const std::size_t count = length - start < chunk ? length - start : chunk;
+            split_groups(in + 4 * start, to, count, split);
+            for (unsigned k = 0; k < 4; ++k) {
+                std::uint8_t* place = out[k] + 2 * start;
+                for (std::size_t i = 0; i < count; ++i) {
+                    place[2 * i] = bytes[k][i];
+                }
+            }
+        }
     }
-#endif
-    split_runs(pixels.data.get(), plane, done, planes.plane_length, screen_byte);
-    return true;
 }

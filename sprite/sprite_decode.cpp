@@ -51,28 +51,8 @@ SpriteSizeResult sprite_size(const std::uint8_t* sprite, std::size_t length) {
     return result;
 }
 
-bool read_planes(const std::uint8_t* sprite, SpriteSize size, SpriteLayout layout, PlaneSet& planes) {
-    planes.plane_length = static_cast<std::size_t>(pixels_of(size));
-    for (ByteBuffer& plane : planes.planes) {
-        if (!allocate_bytes(plane, planes.plane_length)) {
-            return false;
-        }
-    }
-    const std::uint8_t* data = sprite + 2;
-    const std::size_t line = static_cast<std::size_t>(size.line_bytes);
-    for (std::size_t k = 0; k < 4; ++k) {
-        std::uint8_t* plane = planes.planes[k].data.get();
-        if (layout == SpriteLayout::whole_sprite) {
-            std::memcpy(plane, data + k * planes.plane_length, planes.plane_length);
-            continue;
-        }
-        // per_line: line y of plane k follows lines 0..y-1 of all four planes
-        // and line y of planes 0..k-1.
-        for (std::size_t y = 0; y < size.height; ++y) {
-            std::memcpy(plane + y * line, data + (4 * y + k) * line, line);
-        }
-    }
-    return true;
+ConstPlaneSet read_planes(const std::uint8_t* sprite, SpriteSize size, SpriteLayout layout) {
+    return plane_views(sprite, size, size, layout);
 }
 
 std::uint8_t left_pixel_code(std::uint8_t screen_byte) { return pixel_code_of(screen_byte, left_pixel); }
@@ -90,7 +70,7 @@ std::array<PaletteColor, 16> pixel_code_palette() {
     return palette;
 }
 
-bool planes_to_rows(const PlaneSet& planes, SpriteSize size, unsigned scale, ByteBuffer& rows) {
+bool planes_to_rows(const ConstPlaneSet& planes, SpriteSize size, unsigned scale, ByteBuffer& rows) {
     const std::uint64_t width = size.line_bytes * 8 * scale;
     const std::uint64_t row_length = (width + 1) / 2;
     if (!allocate_bytes(rows, row_length * size.height * scale)) {
@@ -99,10 +79,12 @@ bool planes_to_rows(const PlaneSet& planes, SpriteSize size, unsigned scale, Byt
     std::memset(rows.data.get(), 0, rows.size);
     for (std::uint64_t y = 0; y < size.height; ++y) {
         std::uint8_t* row = rows.data.get() + y * scale * row_length;
+        const std::uint8_t* const line[4] = {planes.segment(0, y, 0), planes.segment(1, y, 0),
+                                             planes.segment(2, y, 0), planes.segment(3, y, 0)};
         // Byte g of line y in plane k holds pixels 8g + 2k and 8g + 2k + 1.
         for (std::uint64_t g = 0; g < size.line_bytes; ++g) {
             for (unsigned k = 0; k < 4; ++k) {
-                const std::uint8_t screen_byte = planes.planes[k].data[y * size.line_bytes + g];
+                const std::uint8_t screen_byte = line[k][g];
                 const std::uint8_t codes[2] = {left_pixel_code(screen_byte), right_pixel_code(screen_byte)};
                 for (unsigned p = 0; p < 2; ++p) {
                     const std::uint64_t first = (8 * g + 2 * k + p) * scale;

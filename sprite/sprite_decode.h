@@ -33,8 +33,8 @@ struct SpriteSizeResult {
 // exactly one.
 SpriteSizeResult sprite_size(const std::uint8_t* sprite, std::size_t length);
 
-// Deals the sprite's pixel data back out into the four planes.
-bool read_planes(const std::uint8_t* sprite, SpriteSize size, SpriteLayout layout, PlaneSet& planes);
+// The four planes in a sprite's bytes (its size bytes first).
+ConstPlaneSet read_planes(const std::uint8_t* sprite, SpriteSize size, SpriteLayout layout);
 
 // The pixel code (screen_byte.h) of the left or the right pixel of a screen byte.
 std::uint8_t left_pixel_code(std::uint8_t screen_byte);
@@ -46,4 +46,4 @@ std::array<PaletteColor, 16> pixel_code_palette();
 
 // The picture as rows of pixel codes, top line first, two pixels a byte,
 // every pixel repeated `scale` times across and down.
-bool planes_to_rows(const PlaneSet& planes, SpriteSize size, unsigned scale, ByteBuffer& rows);
+bool planes_to_rows(const ConstPlaneSet& planes, SpriteSize size, unsigned scale, ByteBuffer& rows);

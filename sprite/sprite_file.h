@@ -1,12 +1,9 @@
 #pragma once
 
 #include <array>
-#include <cstddef>
 #include <cstdint>
 #include <optional>
-#include <vector>
 
-#include "bitmap_header.h"
 #include "byte_buffer.h"
 #include "plane_set.h"
 #include "sprite_layout.h"
@@ -25,33 +22,34 @@
 // Planes 0 to 3 are the screen blocks #c000, #4000, #e000, #6000.
 //
 // A sheet of frames is a file of such sprites one after another, one for
-// each frame of the picture, left to right, then top to bottom.
+// each frame of the picture, left to right, then top to bottom. With the
+// mask inside (interleaved), each frame's two size bytes are followed by
+// pairs: the mask's byte, then the sprite's byte in its place.
 
 // The two size bytes of a sprite of that size.
 std::array<std::uint8_t, 2> size_bytes_of(SpriteSize size);
-std::array<std::uint8_t, 2> sprite_header(const BitmapHeader& header);
 
 // How many frames of `frame` a picture of `picture` holds: across times
 // down. A frame as large as the picture is the one frame.
 std::uint64_t frame_count(SpriteSize picture, SpriteSize frame);
 
-// The sprite file as pieces, in order, of the planes of a picture of
-// `picture` cut into frames of `frame`: for each frame its two size bytes
-// (`size_bytes`, which must live as long as the pieces), then its part of the
-// planes in the given layout (none: the size bytes alone). The lines of a
-// plane that follow one another there are one piece.
-std::vector<ByteSpan> sprite_pieces(SpriteSize picture, SpriteSize frame, const std::array<std::uint8_t, 2>& size_bytes,
-                                    const PlaneSet& planes, std::optional<SpriteLayout> layout);
+// What a sprite file holds, and in what order: the picture cut into frames
+// (`frame` as large as `picture` for none), the layout (none: each frame is
+// its size bytes alone), and the mask's bytes inside or not.
+struct SpriteShape {
+    SpriteSize picture;
+    SpriteSize frame;
+    std::optional<SpriteLayout> layout;
+    bool interleave = false;
+};
 
-// A sprite and its mask, pieces made alike (the same size bytes, layout and
-// frames), as one file: the size bytes once, then each mask byte before the
-// sprite byte in its place.
-ByteBuffer interleave(const std::vector<ByteSpan>& sprite, const std::vector<ByteSpan>& mask);
+std::uint64_t shape_frames(const SpriteShape& shape);
+std::uint64_t shape_frame_bytes(const SpriteShape& shape);
 
-// Where the sprite's bytes go: returns false when they could not be taken.
-using ByteSink = bool (*)(void* context, const std::uint8_t* bytes, std::size_t size);
+// A buffer as long as the file, every frame's size bytes in place; the
+// planes' bytes are left for the split. False when out of memory.
+bool allocate_sprite_file(const SpriteShape& shape, ByteBuffer& file);
 
-// Sends the header and the planes in the given layout (none: header only) to
-// the sink, stopping at the first refusal. Returns false on a refusal.
-bool emit_sprite(const BitmapHeader& header, const PlaneSet& planes,
-                 std::optional<SpriteLayout> layout, ByteSink sink, void* context);
+// The planes inside such a file (a shape with a layout); `lane` as for
+// plane_views.
+PlaneSet sprite_file_planes(const SpriteShape& shape, ByteBuffer& file, unsigned lane = 0);

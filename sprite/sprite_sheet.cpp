@@ -33,8 +33,7 @@ namespace {
 
 // One frame as rows of pixel codes.
 bool frame_rows(const std::uint8_t* frame, SpriteSize size, SpriteLayout layout, unsigned scale, ByteBuffer& rows) {
-    PlaneSet planes;
-    return read_planes(frame, size, layout, planes) && planes_to_rows(planes, size, scale, rows);
+    return planes_to_rows(read_planes(frame, size, layout), size, scale, rows);
 }
 
 }  // namespace

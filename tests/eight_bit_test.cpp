@@ -83,13 +83,11 @@ std::vector<Case> encodings() {
             {"RLE8", bmp8(3, compression_rle8, rle8_stream)}};
 }
 
-void expect_same_planes(const PlaneSet& got, const PlaneSet& want, const std::string& what) {
-    ASSERT_EQ(got.plane_length, want.plane_length) << what;
-    for (std::size_t k = 0; k < 4; ++k) {
-        const std::uint8_t* g = got.planes[k].data.get();
-        const std::uint8_t* w = want.planes[k].data.get();
-        EXPECT_EQ(Bytes(g, g + got.plane_length), Bytes(w, w + got.plane_length)) << what << ", plane " << k;
-    }
+// Two conversions of the same size and request: the same file when their
+// planes are the same.
+void expect_same_file(const ByteBuffer& got, const ByteBuffer& want, const std::string& what) {
+    EXPECT_EQ(Bytes(got.data.get(), got.data.get() + got.size), Bytes(want.data.get(), want.data.get() + want.size))
+        << what;
 }
 
 // A 4-bit picture of the pixels' values, two a byte.
@@ -108,7 +106,7 @@ TEST(EightBit, EveryEncodingGivesThePlanesOfItsScreenColours) {
     for (const Case& c : encodings()) {
         const Conversion conversion = convert_bitmap(image_of(c.file));
         ASSERT_EQ(conversion.problem, BitmapProblem::none) << c.name;
-        expect_same_planes(conversion.planes, expected.planes, c.name);
+        expect_same_file(conversion.sprite_file, expected.sprite_file, c.name);
     }
 }
 
@@ -128,9 +126,9 @@ TEST(EightBit, ASeeThroughIndexIsBlackInThePictureAndSetInTheMask) {
     for (const Case& c : encodings()) {
         const Conversion conversion = convert_bitmap(image_of(c.file), request);
         ASSERT_EQ(conversion.problem, BitmapProblem::none) << c.name;
-        expect_same_planes(conversion.planes, picture_planes.planes, c.name);
+        expect_same_file(conversion.sprite_file, picture_planes.sprite_file, c.name);
         ASSERT_TRUE(conversion.mask.has_value()) << c.name;
-        expect_same_planes(*conversion.mask, *mask_planes.mask, std::string(c.name) + ", mask");
+        expect_same_file(conversion.mask_file, mask_planes.mask_file, std::string(c.name) + ", mask");
     }
 }
 

@@ -41,12 +41,19 @@ Bytes packed(const Pixels& pixels) {
     return rows;
 }
 
+// The size of a frame, in pixels.
+struct FrameSize {
+    std::uint32_t width, height;
+    std::uint32_t across() const { return 32 / width; }
+    std::uint32_t count() const { return across() * (32 / height); }
+};
+
 // Frame f of the sheet, as a picture of its own.
-Pixels frame_pixels(const Pixels& sheet, unsigned f) {
+Pixels frame_pixels(const Pixels& sheet, unsigned f, FrameSize size = {frame_side, frame_side}) {
     Pixels frame;
-    for (std::uint32_t y = 0; y < frame_side; ++y) {
-        for (std::uint32_t x = 0; x < frame_side; ++x) {
-            frame.push_back(sheet[(f / 2 * frame_side + y) * 32 + f % 2 * frame_side + x]);
+    for (std::uint32_t y = 0; y < size.height; ++y) {
+        for (std::uint32_t x = 0; x < size.width; ++x) {
+            frame.push_back(sheet[(f / size.across() * size.height + y) * 32 + f % size.across() * size.width + x]);
         }
     }
     return frame;
@@ -55,14 +62,14 @@ Pixels frame_pixels(const Pixels& sheet, unsigned f) {
 // The mask a frame must have in mode 0, computed pixel by pixel: line y,
 // block k, byte g holds pixels 8g + 2k (left, bits 0x47) and 8g + 2k + 1
 // (right, bits 0xB8).
-Bytes expected_mask(const Pixels& frame) {
-    Bytes mask{frame_side / 8, frame_side};
-    for (std::uint32_t y = 0; y < frame_side; ++y) {
+Bytes expected_mask(const Pixels& frame, FrameSize size) {
+    Bytes mask{static_cast<std::uint8_t>(size.width / 8), static_cast<std::uint8_t>(size.height)};
+    for (std::uint32_t y = 0; y < size.height; ++y) {
         for (unsigned k = 0; k < 4; ++k) {
-            for (std::uint32_t g = 0; g < frame_side / 8; ++g) {
+            for (std::uint32_t g = 0; g < size.width / 8; ++g) {
                 const std::uint32_t x = 8 * g + 2 * k;
-                mask.push_back(static_cast<std::uint8_t>((frame[y * frame_side + x] == see_through_index ? 0x47 : 0) |
-                                                         (frame[y * frame_side + x + 1] == see_through_index ? 0xB8 : 0)));
+                mask.push_back(static_cast<std::uint8_t>((frame[y * size.width + x] == see_through_index ? 0x47 : 0) |
+                                                         (frame[y * size.width + x + 1] == see_through_index ? 0xB8 : 0)));
             }
         }
     }
@@ -80,29 +87,35 @@ struct Sheet {
 };
 
 TEST(Frames, EachFrameIsTheSpriteOfThatFrameAloneAndItsMaskFollowsFromThePixels) {
-    for (const char* mode : {"0", "1", "2"}) {
-        SCOPED_TRACE(std::string("mode ") + mode);
-        Sheet sheet;
-        const ProcessResult r = run_quadrelle(sheet.dir.path, {"-f", "16x16", "-t", "14", "sheet.bmp", mode});
-        ASSERT_EQ(r.status, 0) << r.out;
-        EXPECT_TRUE(r.out.ends_with("File sucsefully written:\nsizeX/8, sizeY, blocks #c000,#4000,#e000,#6000\n"
-                                    "Frames: 4 of 16x16\nMask written: sheet.msk\n"))
-            << r.out;
-        const Bytes sprite = read_file(sheet.dir.file("sheet.spr"));
-        const Bytes mask = read_file(sheet.dir.file("sheet.msk"));
-        const std::size_t frame_bytes = std::string(mode) == "2" ? 2 : 2 + frame_side * frame_side / 2;
-        ASSERT_EQ(sprite.size(), 4 * frame_bytes);
-        ASSERT_EQ(mask.size(), 4 * frame_bytes);
-        for (unsigned f = 0; f < 4; ++f) {
-            const Pixels frame = frame_pixels(sheet.pixels, f);
-            const std::string name = "frame" + std::to_string(f) + ".bmp";
-            write_file(sheet.dir.file(name), make_bmp4(frame_side, frame_side, packed(frame)));
-            ASSERT_EQ(run_quadrelle(sheet.dir.path, {"-t", "14", name, mode}).status, 0);
-            const std::string stem = "frame" + std::to_string(f);
-            EXPECT_EQ(slice(sprite, f * frame_bytes, frame_bytes), read_file(sheet.dir.file(stem + ".spr"))) << f;
-            EXPECT_EQ(slice(mask, f * frame_bytes, frame_bytes), read_file(sheet.dir.file(stem + ".msk"))) << f;
-            if (std::string(mode) == "0") {
-                EXPECT_EQ(slice(mask, f * frame_bytes, frame_bytes), expected_mask(frame)) << f;
+    // Square frames, and frames as tall or as wide as the sheet: a frame's
+    // lines of a block follow one another in the sheet's planes only when
+    // the frame is as wide as the sheet.
+    for (const FrameSize size : {FrameSize{16, 16}, FrameSize{16, 32}, FrameSize{32, 16}, FrameSize{8, 8}}) {
+        for (const char* mode : {"0", "1", "2"}) {
+            const std::string frames = std::to_string(size.width) + "x" + std::to_string(size.height);
+            SCOPED_TRACE("mode " + std::string(mode) + ", frames of " + frames);
+            Sheet sheet;
+            const ProcessResult r = run_quadrelle(sheet.dir.path, {"-f", frames, "-t", "14", "sheet.bmp", mode});
+            ASSERT_EQ(r.status, 0) << r.out;
+            EXPECT_TRUE(r.out.ends_with("File sucsefully written:\nsizeX/8, sizeY, blocks #c000,#4000,#e000,#6000\n"
+                                        "Frames: " + std::to_string(size.count()) + " of " + frames +
+                                        "\nMask written: sheet.msk\n"))
+                << r.out;
+            const Bytes sprite = read_file(sheet.dir.file("sheet.spr"));
+            const Bytes mask = read_file(sheet.dir.file("sheet.msk"));
+            const std::size_t frame_bytes = std::string(mode) == "2" ? 2 : 2 + size.width * size.height / 2;
+            ASSERT_EQ(sprite.size(), size.count() * frame_bytes);
+            ASSERT_EQ(mask.size(), size.count() * frame_bytes);
+            for (unsigned f = 0; f < size.count(); ++f) {
+                const Pixels frame = frame_pixels(sheet.pixels, f, size);
+                const std::string stem = "frame" + std::to_string(f);
+                write_file(sheet.dir.file(stem + ".bmp"), make_bmp4(size.width, size.height, packed(frame)));
+                ASSERT_EQ(run_quadrelle(sheet.dir.path, {"-t", "14", stem + ".bmp", mode}).status, 0);
+                EXPECT_EQ(slice(sprite, f * frame_bytes, frame_bytes), read_file(sheet.dir.file(stem + ".spr"))) << f;
+                EXPECT_EQ(slice(mask, f * frame_bytes, frame_bytes), read_file(sheet.dir.file(stem + ".msk"))) << f;
+                if (std::string(mode) == "0") {
+                    EXPECT_EQ(slice(mask, f * frame_bytes, frame_bytes), expected_mask(frame, size)) << f;
+                }
             }
         }
     }

@@ -9,9 +9,9 @@ namespace {
 // A file whose pixel rows start at offset 10, with byte i of the rows
 // holding the value i + 1.
 Bytes numbered_rows(std::size_t row_area) {
-    Bytes bytes(10 + row_area, 0xEE);
+    Bytes bytes(10, 0xEE);
     for (std::size_t i = 0; i < row_area; ++i) {
-        bytes[10 + i] = static_cast<std::uint8_t>(i + 1);
+        bytes.push_back(static_cast<std::uint8_t>(i + 1));
     }
     return bytes;
 }
@@ -22,9 +22,10 @@ Bytes gathered(std::int32_t width, std::int32_t height, const Bytes& file, std::
     h.width = width;
     h.height = height;
     h.bits_per_pixel = bits;
-    PixelBuffer pixels;
-    EXPECT_EQ(gather_rows(image_of(file), h, pixels), BitmapProblem::none);
-    return Bytes(pixels.data.get(), pixels.data.get() + pixels.size);
+    CollectedLines lines(static_cast<std::uint64_t>(width) / 2, row_count(h));
+    EXPECT_EQ(gather_rows(image_of(file), h, lines.sink()), BitmapProblem::none);
+    EXPECT_TRUE(lines.each_line_once()) << width << " x " << height;
+    return lines.bytes;
 }
 
 Bytes range(std::uint8_t first, std::uint8_t last) {
@@ -35,23 +36,28 @@ Bytes range(std::uint8_t first, std::uint8_t last) {
     return bytes;
 }
 
-TEST(GatherRows, BottomUpRowsComeOutTopLineFirst) {
-    Bytes expected = range(9, 16);  // the second stored row is the top line
-    const Bytes bottom = range(1, 8);
-    expected.insert(expected.end(), bottom.begin(), bottom.end());
-    EXPECT_EQ(gathered(16, 2, numbered_rows(16)), expected);
+Bytes joined(const Bytes& first, const Bytes& second) {
+    Bytes all = first;
+    all.insert(all.end(), second.begin(), second.end());
+    return all;
 }
 
-TEST(GatherRows, SingleRowIsTheBytesAtTheDataOffset) {
-    EXPECT_EQ(gathered(16, 1, numbered_rows(8)), range(1, 8));
-}
-
-TEST(GatherRows, TopDownRowsKeepTheirStoredOrder) {
-    EXPECT_EQ(gathered(16, -3, numbered_rows(24)), range(1, 24));
-}
-
-TEST(GatherRows, ZeroHeightGivesAnEmptyBuffer) {
-    EXPECT_TRUE(gathered(8, 0, numbered_rows(0)).empty());
+TEST(GatherRows, StoredRowsComeOutTopLineFirst) {
+    const struct {
+        const char* name;
+        std::int32_t width, height;
+        std::size_t row_area;
+        Bytes lines;
+    } cases[] = {
+        // The second stored row is the top line.
+        {"bottom-up", 16, 2, 16, joined(range(9, 16), range(1, 8))},
+        {"a single row is the bytes at the data offset", 16, 1, 8, range(1, 8)},
+        {"top-down rows keep their stored order", 16, -3, 24, range(1, 24)},
+        {"no rows, no lines", 8, 0, 0, {}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(gathered(c.width, c.height, numbered_rows(c.row_area)), c.lines) << c.name;
+    }
 }
 
 // 1 bit a pixel, bit 7 leftmost: each stored byte widens to 4 bytes of two
@@ -75,8 +81,8 @@ unsigned stored_pixel(const std::uint8_t* row, unsigned bits, std::uint64_t x) {
     return (row[bit / 8] >> (8 - bits - bit % 8)) & ((1u << bits) - 1);
 }
 
-// Every depth, at widths where a stored row is as long as a line of the
-// PixelBuffer (all widths at 4 bits, 8 at 1 bit) and where it is not, in
+// Every depth, at widths where a stored row is as long as a
+// decoded line (all widths at 4 bits, 8 at 1 bit) and where it is not, in
 // both row orders: each pixel must be the one the stored rows hold, and at
 // 8 bits, that index's screen colour.
 TEST(GatherRows, EveryPixelIsTheStoredOneAtEveryDepthWidthAndRowOrder) {
@@ -109,10 +115,10 @@ TEST(GatherRows, EveryPixelIsTheStoredOneAtEveryDepthWidthAndRowOrder) {
                 h.width = width;
                 h.height = height;
                 h.bits_per_pixel = static_cast<std::uint16_t>(bits);
-                PixelBuffer pixels;
-                EXPECT_EQ(decode_pixels(image_of(file), h, map, pixels), BitmapProblem::none);
-                EXPECT_EQ(Bytes(pixels.data.get(), pixels.data.get() + pixels.size), expected)
-                    << bits << " bits, " << width << " x " << height;
+                CollectedLines lines(static_cast<std::uint64_t>(width) / 2, rows);
+                EXPECT_EQ(decode_pixels(image_of(file), h, map, lines.sink()), BitmapProblem::none);
+                EXPECT_TRUE(lines.each_line_once()) << bits << " bits, " << width << " x " << height;
+                EXPECT_EQ(lines.bytes, expected) << bits << " bits, " << width << " x " << height;
             }
         }
     }
@@ -124,12 +130,13 @@ TEST(GatherRows, RefusesWhatItCannotRead) {
     h.width = 40;  // 1 bit: 5 bytes, padded to 8
     h.height = 2;
     h.bits_per_pixel = 1;
-    PixelBuffer pixels;
-    EXPECT_EQ(gather_rows(image_of(Bytes(25, 0)), h, pixels), BitmapProblem::truncated_pixels);
-    EXPECT_EQ(gather_rows(image_of(Bytes(26, 0)), h, pixels), BitmapProblem::none);
-    EXPECT_EQ(pixels.size, 40u);
+    CollectedLines lines(20, 2);
+    EXPECT_EQ(gather_rows(image_of(Bytes(25, 0)), h, lines.sink()), BitmapProblem::truncated_pixels);
+    EXPECT_EQ(lines.sent, (std::vector<unsigned>{0, 0}));  // nothing read before the check
+    EXPECT_EQ(gather_rows(image_of(Bytes(26, 0)), h, lines.sink()), BitmapProblem::none);
+    EXPECT_TRUE(lines.each_line_once());
     h.width = 12;
-    EXPECT_EQ(gather_rows(image_of(Bytes(26, 0)), h, pixels), BitmapProblem::unsupported_width);
+    EXPECT_EQ(gather_rows(image_of(Bytes(26, 0)), h, lines.sink()), BitmapProblem::unsupported_width);
 }
 
 }  // namespace

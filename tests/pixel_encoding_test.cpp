@@ -44,65 +44,87 @@ TEST(EncodePixelPair, GoesThroughThePaletteMap) {
     EXPECT_EQ(encode_pixel_pair(0x33, map), 0x3F);
 }
 
-TEST(SplitPlanes, DealsEachRunOfEightPixelsOverTheFourBlocks) {
-    PixelBuffer pixels;
-    ASSERT_TRUE(allocate_bytes(pixels, 8));
-    const std::uint8_t bytes[8] = {0x01, 0x23, 0x45, 0x67, 0x89, 0xAB, 0xCD, 0xEF};
-    std::copy(bytes, bytes + 8, pixels.data.get());
-    PlaneSet planes;
-    ASSERT_TRUE(split_planes(pixels, identity_map(), planes));
-    ASSERT_EQ(planes.plane_length, 2u);
-    const std::uint8_t expected[4][2] = {{0x90, 0x9E}, {0xA2, 0xAB}, {0x8C, 0xBD}, {0xB1, 0x07}};
-    for (unsigned k = 0; k < 4; ++k) {
-        EXPECT_EQ(planes.planes[k].data[0], expected[k][0]) << "plane " << k;
-        EXPECT_EQ(planes.planes[k].data[1], expected[k][1]) << "plane " << k;
-    }
+TEST(SplitLine, DealsEachRunOfEightPixelsOverTheFourBlocks) {
+    // 16 x 1 pixels, block by block: plane k is bytes 2 + 2k and 3 + 2k.
+    const std::uint8_t pixels[8] = {0x01, 0x23, 0x45, 0x67, 0x89, 0xAB, 0xCD, 0xEF};
+    Bytes file(10, 0xEE);
+    const PlaneSet planes = plane_views(file.data(), {2, 1}, {2, 1}, SpriteLayout::whole_sprite);
+    split_line(pixels, 0, plane_split(identity_map()), planes);
+    EXPECT_EQ(file, (Bytes{0xEE, 0xEE, 0x90, 0x9E, 0xA2, 0xAB, 0x8C, 0xBD, 0xB1, 0x07}));
 }
 
-TEST(SplitPlanes, BothPathsEncodeEveryPlaneByteAsItsPixelPair) {
-    // Long enough for the wide path, with a tail of runs it leaves over, a
-    // palette map in no order and every byte value many times.
-    std::printf("plane split on this machine: %s\n", split_path_name(fastest_split_path()));
-    std::mt19937 random(7);
-    PaletteMap map;
-    for (ScreenColor& color : map.entries) {
-        color = static_cast<ScreenColor>(random() % 16);
-    }
-    for (std::size_t size : {std::size_t{64 * 37 + 4 * 13 + 3}, std::size_t{64}, std::size_t{60}}) {
-        PixelBuffer pixels;
-        ASSERT_TRUE(allocate_bytes(pixels, size));
-        for (std::size_t i = 0; i < size; ++i) {
-            pixels.data[i] = static_cast<std::uint8_t>(random());
+// Random pixels, a palette map in no order and every byte value many times.
+struct RandomLine {
+    explicit RandomLine(std::size_t groups) : pixels(4 * groups) {
+        for (ScreenColor& color : map.entries) {
+            color = static_cast<ScreenColor>(random() % 16);
         }
+        for (std::uint8_t& byte : pixels) {
+            byte = static_cast<std::uint8_t>(random());
+        }
+    }
+    std::mt19937 random{7};
+    PaletteMap map;
+    Bytes pixels;
+};
+
+TEST(SplitLine, BothPathsEncodeEveryPlaneByteAsItsPixelPair) {
+    // Long enough for the wide path, with a tail of runs it leaves over.
+    std::printf("plane split on this machine: %s\n", split_path_name(fastest_split_path()));
+    for (std::size_t groups : {std::size_t{16 * 37 + 13}, std::size_t{16}, std::size_t{15}}) {
+        const RandomLine line(groups);
         for (const SplitPath path : {SplitPath::table, SplitPath::ssse3}) {
-            PlaneSet planes;
-            ASSERT_TRUE(split_planes(pixels, map, planes, path));
-            ASSERT_EQ(planes.plane_length, size / 4);
-            for (std::size_t g = 0; g < planes.plane_length; ++g) {
+            Bytes file(2 + 4 * groups);
+            const PlaneSet planes = plane_views(file.data(), {groups, 1}, {groups, 1}, SpriteLayout::per_line);
+            split_line(line.pixels.data(), 0, plane_split(line.map, path), planes);
+            for (std::size_t g = 0; g < groups; ++g) {
                 for (unsigned k = 0; k < 4; ++k) {
-                    ASSERT_EQ(planes.planes[k].data[g], encode_pixel_pair(pixels.data[4 * g + k], map))
-                        << split_path_name(path) << ", size " << size << ", run " << g << ", plane " << k;
+                    ASSERT_EQ(file[2 + k * groups + g], encode_pixel_pair(line.pixels[4 * g + k], line.map))
+                        << split_path_name(path) << ", " << groups << " runs, run " << g << ", plane " << k;
                 }
             }
         }
     }
 }
 
-TEST(SplitPlanes, LeavesOutBytesAfterTheLastWholeGroup) {
-    PixelBuffer pixels;
-    ASSERT_TRUE(allocate_bytes(pixels, 7));
-    std::fill(pixels.data.get(), pixels.data.get() + 7, 0x11);
-    PlaneSet planes;
-    ASSERT_TRUE(split_planes(pixels, identity_map(), planes));
-    EXPECT_EQ(planes.plane_length, 1u);
-}
-
-TEST(SplitPlanes, EmptyBufferGivesEmptyPlanes) {
-    PixelBuffer pixels;
-    ASSERT_TRUE(allocate_bytes(pixels, 0));
-    PlaneSet planes;
-    ASSERT_TRUE(split_planes(pixels, identity_map(), planes));
-    EXPECT_EQ(planes.plane_length, 0u);
+TEST(SplitLine, EachFramesPartGoesToItsFrameAndLane) {
+    // Line 3 of a picture of 40 runs a line and 4 lines, in frames of a
+    // few runs by 2 lines, in both layouts, alone or with the mask's bytes
+    // inside: every byte lands where the views say, every other byte of the
+    // file stays as it was.
+    const RandomLine line(40);
+    for (const SplitPath path : {SplitPath::table, SplitPath::ssse3}) {
+        for (const std::uint64_t frame_runs : {1u, 2u, 8u, 20u, 40u}) {
+            for (const SpriteLayout layout : {SpriteLayout::per_line, SpriteLayout::whole_sprite}) {
+                for (const bool interleaved : {false, true}) {
+                    const SpriteSize picture{40, 4}, frame{frame_runs, 2};
+                    const std::uint64_t frames = 40 / frame_runs * 2;
+                    Bytes file(frames * (2 + (interleaved ? 8 : 4) * frame_runs * 2), 0xEE);
+                    const PlaneSet planes =
+                        plane_views(file.data(), picture, frame, layout, interleaved, interleaved ? 1 : 0);
+                    split_line(line.pixels.data(), 3, plane_split(line.map, path), planes);
+                    // Byte g of line 3 of plane k, as the file format places it:
+                    // in frame 40 / frame_runs + g / frame_runs (the second row of
+                    // frames), its line 1.
+                    Bytes expected(file.size(), 0xEE);
+                    const std::uint64_t step = interleaved ? 2 : 1;
+                    const std::uint64_t frame_bytes = 2 + 4 * step * frame_runs * 2;
+                    for (std::uint64_t g = 0; g < 40; ++g) {
+                        for (unsigned k = 0; k < 4; ++k) {
+                            const std::uint64_t f = 40 / frame_runs + g / frame_runs, column = g % frame_runs;
+                            const std::uint64_t in_frame = layout == SpriteLayout::per_line
+                                                               ? (4 * 1 + k) * frame_runs + column
+                                                               : k * frame_runs * 2 + 1 * frame_runs + column;
+                            expected[f * frame_bytes + 2 + step * in_frame + (interleaved ? 1 : 0)] =
+                                encode_pixel_pair(line.pixels[4 * g + k], line.map);
+                        }
+                    }
+                    ASSERT_EQ(file, expected) << split_path_name(path) << ", frames of " << frame_runs
+                                              << " runs, mode " << int(layout) << ", interleaved " << interleaved;
+                }
+            }
+        }
+    }
 }
 
 }  // namespace

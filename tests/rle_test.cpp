@@ -2,7 +2,13 @@
 
 #include <algorithm>
 
+#if defined(__unix__)
+#include <sys/mman.h>
+#include <unistd.h>
+#endif
+
 #include "bitmap_fixture.h"
+#include "picture_limits.h"
 #include "rle.h"
 
 namespace {
@@ -29,10 +35,17 @@ Decoded decode(unsigned bits, std::int32_t width, std::int32_t height, const Byt
     h.bits_per_pixel = static_cast<std::uint16_t>(bits);
     h.compression = bits == 4 ? compression_rle4 : compression_rle8;
     h.image_size = 3;  // never trusted
-    ByteBuffer pixels;
+    const std::uint64_t line_bytes = width > 0 ? static_cast<std::uint64_t>(width) / (bits == 4 ? 2 : 1) : 0;
+    // A picture too large to convert is refused before any line is sent:
+    // no room is kept for its lines.
+    const std::uint64_t rows = line_bytes * row_count(h) <= largest_picture_pixels ? row_count(h) : 0;
+    CollectedLines lines(line_bytes, rows);
     const BitmapProblem problem =
-        bits == 4 ? decode_rle4(image_of(file), h, pixels) : decode_rle8(image_of(file), h, pixels);
-    return {problem, Bytes(pixels.data.get(), pixels.data.get() + pixels.size)};
+        bits == 4 ? decode_rle4(image_of(file), h, lines.sink()) : decode_rle8(image_of(file), h, lines.sink());
+    if (problem == BitmapProblem::none) {
+        EXPECT_TRUE(lines.each_line_once()) << "RLE" << bits << ", " << width << " x " << height;
+    }
+    return {problem, lines.bytes};
 }
 
 Bytes cat(std::initializer_list<Bytes> parts) {
@@ -72,6 +85,16 @@ TEST(Rle, EachCommandSetsItsPixels) {
          {0x00, 0x07, 0x70, 0x00, 0x00, 0x00, 0x00, 0x00}},
         {"a delta moves right and up", 8, 2, cat({{0, 2, 3, 1}, {2, 0x77}, eob}),
          {0, 0, 0, 0x77, 0x77, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
+        {"a delta along the line leaves the pixels it jumps over 0", 4, 1,
+         cat({{1, 0x12}, {0, 2, 4, 0}, {1, 0x34}, eob}), {0x10, 0x00, 0x03, 0x00}},
+        {"a delta along the line leaves the pixels it jumps over 0", 8, 1,
+         cat({{1, 0x12}, {0, 2, 4, 0}, {1, 0x34}, eob}), {0x12, 0, 0, 0, 0, 0x34, 0, 0}},
+        {"a short run leaves the rest of its line 0", 4, 2, cat({{3, 0x12}, eol, {1, 0x50}, eob}),
+         {0x50, 0x00, 0x00, 0x00, 0x12, 0x10, 0x00, 0x00}},
+        {"a short run leaves the rest of its line 0", 8, 2, cat({{3, 0x12}, eol, {1, 0x50}, eob}),
+         {0x50, 0, 0, 0, 0, 0, 0, 0, 0x12, 0x12, 0x12, 0, 0, 0, 0, 0}},
+        {"runs from odd and even pixels", 4, 1, cat({{1, 0x12}, {2, 0x34}, {3, 0x56}, {2, 0x78}, eob}),
+         {0x13, 0x45, 0x65, 0x78}},
         {"unset pixels are index 0", 4, 2, cat({eol, eob}), Bytes(8, 0)},
         {"unset pixels are index 0", 8, 2, cat({eol, eob}), Bytes(16, 0)},
         {"a run past the row's end is dropped, not wrapped", 4, 2, cat({{6, 0x00}, {6, 0x55}, eob}),
@@ -135,9 +158,9 @@ TEST(Rle, AStreamCutAnywhereBeforeItsEndIsTruncated) {
         h.data_offset = 0xFFFFFFFF;
         h.width = 8;
         h.height = 1;
-        ByteBuffer pixels;
+        CollectedLines lines(8, 1);
         const FileImage image = image_of(Bytes{0, 1});
-        EXPECT_EQ(c.bits == 4 ? decode_rle4(image, h, pixels) : decode_rle8(image, h, pixels),
+        EXPECT_EQ(c.bits == 4 ? decode_rle4(image, h, lines.sink()) : decode_rle8(image, h, lines.sink()),
                   BitmapProblem::truncated_pixels);
     }
 }
@@ -165,5 +188,71 @@ TEST(Rle, TheWidthAndTheSizeAreCheckedBeforeDecoding) {
         }
     }
 }
+
+#if defined(__unix__)
+// A file image whose buffer ends one byte after the file (the zero byte
+// every image has) and runs straight into a page that cannot be read: a
+// decoder that reads past that byte stops the test, in any build.
+class GuardedImage {
+public:
+    explicit GuardedImage(const Bytes& file) {
+        page_ = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+        // Whole pages for the file and its zero byte, then the guard page.
+        const std::size_t pages = (file.size() + 1 + page_ - 1) / page_;
+        length_ = (pages + 1) * page_;
+        void* mapped = mmap(nullptr, length_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (mapped == MAP_FAILED) {
+            throw std::runtime_error("mmap failed");
+        }
+        base_ = static_cast<std::uint8_t*>(mapped);
+        mprotect(base_ + pages * page_, page_, PROT_NONE);
+        // The file begins where it must for its zero byte to be the guard's
+        // neighbour.
+        start_ = base_ + pages * page_ - file.size() - 1;
+        std::copy(file.begin(), file.end(), start_);
+        start_[file.size()] = 0;
+    }
+    ~GuardedImage() { munmap(base_, length_); }
+    GuardedImage(const GuardedImage&) = delete;
+    GuardedImage& operator=(const GuardedImage&) = delete;
+
+    // Offsets in the file as header fields hold them, for a FileImage that
+    // starts where the file does.
+    const std::uint8_t* start() const { return start_; }
+
+private:
+    std::size_t page_ = 0, length_ = 0;
+    std::uint8_t* base_ = nullptr;
+    std::uint8_t* start_ = nullptr;
+};
+
+// The decoder reads a delta's two bytes only once they are inside the file;
+// the zero byte after it would hide a read of one byte too many from any
+// other check, so the page after that byte is closed.
+TEST(Rle, NoCommandIsReadPastTheFilesEnd) {
+    for (const unsigned bits : {4u, 8u}) {
+        for (const Bytes& stream : {Bytes{0, 2}, Bytes{0, 2, 1}, Bytes{2, 0x11, 0, 2}, Bytes{0, 3, 0x12},
+                                    Bytes{0, 4, 0x12, 0x34}, Bytes{8}}) {
+            // The file is the stream alone; the header lives apart from it.
+            const GuardedImage guarded(stream);
+            BitmapHeader h;
+            h.data_offset = 0;
+            h.width = 8;
+            h.height = 2;
+            h.bits_per_pixel = static_cast<std::uint16_t>(bits);
+            h.compression = bits == 4 ? compression_rle4 : compression_rle8;
+            // A FileImage over the guarded bytes, which it must not free.
+            FileImage image;
+            image.bytes.data.reset(const_cast<std::uint8_t*>(guarded.start()));
+            image.length = stream.size();
+            CollectedLines lines(bits == 4 ? 4 : 8, 2);
+            const BitmapProblem problem =
+                bits == 4 ? decode_rle4(image, h, lines.sink()) : decode_rle8(image, h, lines.sink());
+            image.bytes.data.release();
+            EXPECT_EQ(problem, BitmapProblem::truncated_pixels) << "RLE" << bits << ", " << stream.size() << " bytes";
+        }
+    }
+}
+#endif
 
 }  // namespace

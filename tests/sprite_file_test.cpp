@@ -1,78 +1,117 @@
 #include <gtest/gtest.h>
 
 #include "bitmap_fixture.h"
+#include "pixel_encoding.h"
+#include "process.h"
 #include "sprite_file.h"
 #include "sprite_output.h"
 
 namespace {
 
-// Planes of a 16 x 2 picture whose plane k byte i is 0xk0 + i.
-PlaneSet numbered_planes(std::size_t length) {
-    PlaneSet planes;
-    planes.plane_length = length;
-    for (unsigned k = 0; k < 4; ++k) {
-        EXPECT_TRUE(allocate_bytes(planes.planes[k], length));
-        for (std::size_t i = 0; i < length; ++i) {
-            planes.planes[k].data[i] = static_cast<std::uint8_t>(0x10 * k + i);
+// A 16 x 4 picture, top line first, whose byte i (two pixels) is a pair of
+// the screen's colours 0 to 13 that differs from every other byte's.
+Bytes numbered_rows() {
+    Bytes rows(32);
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        rows[i] = static_cast<std::uint8_t>((i / 14) << 4 | i % 14);
+    }
+    return rows;
+}
+
+// The file the format describes for that picture, built byte by byte:
+// frames of frame_width x frame_height pixels, left to right, top to
+// bottom; in each its size bytes, then line by line (per_line) or block by
+// block; byte g of line y of block k is the pair 4g + k of that line. With
+// `mask`, each byte is its mask byte (index 0 see-through), then itself.
+Bytes expected_file(const Bytes& rows, unsigned frame_width, unsigned frame_height,
+                    std::optional<SpriteLayout> layout, bool mask) {
+    PaletteMap colours;
+    for (unsigned i = 0; i < 16; ++i) {
+        colours.entries[i] = static_cast<ScreenColor>(i);
+    }
+    PaletteIndexSet zero;
+    zero.set(0);
+    const PaletteMap see_through = mask_map(zero);
+    const unsigned line_bytes = frame_width / 8;
+    Bytes file;
+    for (unsigned top = 0; top < 4; top += frame_height) {
+        for (unsigned left = 0; left < 2; left += line_bytes) {
+            file.push_back(static_cast<std::uint8_t>(line_bytes));
+            file.push_back(static_cast<std::uint8_t>(frame_height));
+            if (!layout) {
+                continue;
+            }
+            const auto add = [&](unsigned k, unsigned y, unsigned g) {
+                const std::uint8_t pair = rows[(top + y) * 8 + 4 * (left + g) + k];
+                if (mask) {
+                    file.push_back(encode_pixel_pair(pair, see_through));
+                }
+                file.push_back(encode_pixel_pair(pair, colours));
+            };
+            for (unsigned outer = 0; outer < (*layout == SpriteLayout::per_line ? frame_height : 4); ++outer) {
+                for (unsigned inner = 0; inner < (*layout == SpriteLayout::per_line ? 4 : frame_height); ++inner) {
+                    for (unsigned g = 0; g < line_bytes; ++g) {
+                        if (*layout == SpriteLayout::per_line) {
+                            add(inner, outer, g);
+                        } else {
+                            add(outer, inner, g);
+                        }
+                    }
+                }
+            }
         }
     }
-    return planes;
+    return file;
 }
 
-bool append(void* context, const std::uint8_t* bytes, std::size_t size) {
-    static_cast<Bytes*>(context)->insert(static_cast<Bytes*>(context)->end(), bytes, bytes + size);
-    return true;
-}
-
-Bytes emitted(std::int32_t width, std::int32_t height, const PlaneSet& planes,
-              std::optional<SpriteLayout> layout) {
-    BitmapHeader h;
-    h.width = width;
-    h.height = height;
-    Bytes out;
-    EXPECT_TRUE(emit_sprite(h, planes, layout, append, &out));
-    return out;
-}
-
-TEST(EmitSprite, PerLineInterleavesThePlanesLineByLine) {
-    EXPECT_EQ(emitted(16, 2, numbered_planes(4), SpriteLayout::per_line),
-              (Bytes{0x02, 0x02, 0x00, 0x01, 0x10, 0x11, 0x20, 0x21, 0x30, 0x31,
-                     0x02, 0x03, 0x12, 0x13, 0x22, 0x23, 0x32, 0x33}));
-}
-
-TEST(EmitSprite, WholeSpriteWritesEachPlaneWhole) {
-    EXPECT_EQ(emitted(16, 2, numbered_planes(4), SpriteLayout::whole_sprite),
-              (Bytes{0x02, 0x02, 0x00, 0x01, 0x02, 0x03, 0x10, 0x11, 0x12, 0x13,
-                     0x20, 0x21, 0x22, 0x23, 0x30, 0x31, 0x32, 0x33}));
-}
-
-TEST(EmitSprite, NoLayoutWritesTheHeaderAlone) {
-    EXPECT_EQ(emitted(16, 2, numbered_planes(4), std::nullopt), (Bytes{0x02, 0x02}));
-}
-
-TEST(EmitSprite, StopsAtTheFirstRefusal) {
-    BitmapHeader h;
-    h.width = 16;
-    h.height = 2;
-    int calls = 0;
-    auto refuse_second = [](void* context, const std::uint8_t*, std::size_t) {
-        return ++*static_cast<int*>(context) < 2;
-    };
-    EXPECT_FALSE(emit_sprite(h, numbered_planes(4), SpriteLayout::per_line, refuse_second, &calls));
-    EXPECT_EQ(calls, 2);
-}
-
-TEST(SpriteHeader, SizesWrapAt256) {
+// The program's own path, from the picture to the file it writes, against
+// the file built from the format.
+TEST(SpriteFile, TheProgramWritesEachLayoutFramesAndInterleavingAsTheFormatSays) {
     const struct {
-        std::int32_t width, height;
-        std::uint8_t x, y;
-    } cases[] = {{256, 192, 0x20, 0xC0}, {2048, 256, 0, 0}, {2056, 257, 1, 1},
-                 {16, -2, 2, 2},          {16, -256, 2, 0}, {8, 0, 1, 0}};
+        std::vector<std::string> options;
+        const char* mode;
+        unsigned frame_width, frame_height;
+        std::optional<SpriteLayout> layout;
+        bool mask;
+    } cases[] = {
+        {{}, "0", 16, 4, SpriteLayout::per_line, false},
+        {{}, "1", 16, 4, SpriteLayout::whole_sprite, false},
+        {{}, "2", 16, 4, std::nullopt, false},
+        {{"-f", "8x2"}, "0", 8, 2, SpriteLayout::per_line, false},
+        {{"-f", "8x2"}, "1", 8, 2, SpriteLayout::whole_sprite, false},
+        {{"-f", "8x4"}, "1", 8, 4, SpriteLayout::whole_sprite, false},
+        {{"-f", "16x1"}, "1", 16, 1, SpriteLayout::whole_sprite, false},
+        {{"-f", "8x1"}, "2", 8, 1, std::nullopt, false},
+        {{"-t", "0", "--interleave"}, "0", 16, 4, SpriteLayout::per_line, true},
+        {{"-t", "0", "--interleave", "-f", "8x2"}, "1", 8, 2, SpriteLayout::whole_sprite, true},
+        {{"-t", "0", "--interleave", "-f", "8x1"}, "0", 8, 1, SpriteLayout::per_line, true},
+        {{"-t", "0", "--interleave"}, "2", 16, 4, std::nullopt, false},
+    };
+    const Bytes rows = numbered_rows();
     for (const auto& c : cases) {
-        BitmapHeader h;
-        h.width = c.width;
-        h.height = c.height;
-        EXPECT_EQ(sprite_header(h), (std::array<std::uint8_t, 2>{c.x, c.y})) << c.width << "x" << c.height;
+        TempDir dir;
+        write_file(dir.file("pic.bmp"), make_bmp4(16, 4, rows));
+        std::vector<std::string> args = c.options;
+        args.insert(args.end(), {"pic.bmp", c.mode});
+        const ProcessResult r = run_quadrelle(dir.path, args);
+        std::string name = "mode " + std::string(c.mode);
+        for (const std::string& option : c.options) {
+            name += " " + option;
+        }
+        ASSERT_EQ(r.status, 0) << name << "\n" << r.out;
+        EXPECT_EQ(read_file(dir.file("pic.spr")), expected_file(rows, c.frame_width, c.frame_height, c.layout, c.mask))
+            << name;
+    }
+}
+
+TEST(SizeBytes, SizesWrapAt256) {
+    const struct {
+        std::uint64_t line_bytes, height;
+        std::uint8_t x, y;
+    } cases[] = {{32, 192, 0x20, 0xC0}, {256, 256, 0, 0}, {257, 257, 1, 1}, {2, 2, 2, 2}, {2, 256, 2, 0}, {1, 0, 1, 0}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(size_bytes_of({c.line_bytes, c.height}), (std::array<std::uint8_t, 2>{c.x, c.y}))
+            << c.line_bytes << " x " << c.height;
     }
 }
 

@@ -1,5 +1,6 @@
 #include "bitmap_fixture.h"
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -108,4 +109,17 @@ void write_file(const std::string& path, const Bytes& bytes) {
 std::string read_text(const std::string& path) {
     const Bytes bytes = read_file(path);
     return std::string(bytes.begin(), bytes.end());
+}
+
+void CollectedLines::take(void* context, std::uint64_t y, const std::uint8_t* line) {
+    auto& lines = *static_cast<CollectedLines*>(context);
+    if (y >= lines.sent.size()) {
+        throw std::out_of_range("a line past the picture's last");
+    }
+    ++lines.sent[y];
+    std::copy(line, line + lines.line_bytes, lines.bytes.begin() + static_cast<std::ptrdiff_t>(y * lines.line_bytes));
+}
+
+bool CollectedLines::each_line_once() const {
+    return std::all_of(sent.begin(), sent.end(), [](unsigned count) { return count == 1; });
 }

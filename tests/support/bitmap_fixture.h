@@ -42,3 +42,23 @@ FileImage image_of(const Bytes& bytes);
 Bytes read_file(const std::string& path);
 void write_file(const std::string& path, const Bytes& bytes);
 std::string read_text(const std::string& path);
+
+#include "line_sink.h"
+
+// The lines a decoder sends, each kept at its place: `line_bytes` a line,
+// top line first. `sent` counts the sends of each line; a decoder sends
+// every line once.
+struct CollectedLines {
+    CollectedLines(std::uint64_t line_bytes, std::uint64_t rows)
+        : bytes(static_cast<std::size_t>(line_bytes * rows)), sent(static_cast<std::size_t>(rows)),
+          line_bytes(line_bytes) {}
+    LineSink sink() { return {take, this}; }
+    bool each_line_once() const;
+
+    Bytes bytes;
+    std::vector<unsigned> sent;
+    std::uint64_t line_bytes;
+
+private:
+    static void take(void* context, std::uint64_t y, const std::uint8_t* line);
+};

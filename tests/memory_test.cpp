@@ -1,0 +1,119 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "bitmap_checks.h"
+#include "bitmap_fixture.h"
+#include "bmp_header.h"
+#include "process.h"
+
+// Runs under a lowered address-space limit (ulimit -v, a setrlimit in the
+// child's shell). The memory a run takes grows with the picture's lines and
+// pixels, never with its frames or one piece per line; a run that still
+// does not fit says "Error: not enough memory!" with status 1 and leaves
+// every file as it was.
+
+namespace {
+
+bool sanitized() { return memory_limit().empty(); }
+
+std::string limit_kib(unsigned kib) { return "ulimit -v " + std::to_string(kib); }
+
+// 8192 x 8192 pixels in a few hundred bytes: an RLE4 stream of row skips.
+Bytes largest_square() { return rle4_row_skips(8192, 8192, 40); }
+
+// 8 x 6,094,850 pixels of RLE8, row skips alone: six million lines.
+Bytes tallest_rle8() {
+    Bytes bytes = rle4_row_skips(8, 6094850, 6094850 / 255 + 1);
+    put_u16(bytes, bmp_field::bits_per_pixel, 8);
+    put_u32(bytes, bmp_field::compression, compression_rle8);
+    put_u32(bytes, bmp_field::colors_used, 16);
+    return bytes;
+}
+
+struct MemoryCase {
+    const char* name;
+    Bytes (*picture)();
+    std::vector<std::string> options;  // before the file
+    const char* mode;                   // after it, "" for none
+    unsigned limit_kib;
+};
+
+std::vector<std::string> arguments(const MemoryCase& c) {
+    std::vector<std::string> args = c.options;
+    args.push_back("pic.bmp");
+    if (*c.mode != '\0') {
+        args.push_back(c.mode);
+    }
+    return args;
+}
+
+class Memory : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (sanitized()) {
+            GTEST_SKIP() << "a sanitizer build cannot run under an address-space limit";
+        }
+    }
+};
+
+TEST_F(Memory, PicturesOfAnyShapeConvertWithinTheLimit) {
+    // Against 3.1 x the file plus a byte a pixel, with room for the
+    // program itself: the frames, the mask and the lines cost no more.
+    const MemoryCase cases[] = {
+        {"square, 16 x 16 frames", largest_square, {"-f", "16x16"}, "", 500000},
+        {"square, 8 x 1 frames and a mask", largest_square, {"-f", "8x1", "-t", "0"}, "", 500000},
+        {"square, a mask inside, mode 1", largest_square, {"-t", "0", "--interleave"}, "1", 500000},
+        {"8 x 6,094,850 RLE8", tallest_rle8, {}, "", 1048576},
+        {"8 x 6,094,850 RLE8, a mask, mode 1", tallest_rle8, {"-t", "0"}, "1", 1048576},
+    };
+    for (const MemoryCase& c : cases) {
+        TempDir dir;
+        write_file(dir.file("pic.bmp"), c.picture());
+        const ProcessResult r = run_quadrelle(dir.path, arguments(c), limit_kib(c.limit_kib));
+        EXPECT_EQ(r.status, 0) << c.name << "\n" << r.out << r.err;
+    }
+}
+
+TEST_F(Memory, OutOfMemoryIsAMessageAndNoFileChanges) {
+    const MemoryCase cases[] = {
+        // The C header's text is 6 bytes for each of the sprite's.
+        {"square, C header", largest_square, {"--c"}, "", 150000},
+        {"square, 8 x 1 frames, a mask and a C header", largest_square, {"-f", "8x1", "-t", "0", "--c"}, "", 500000},
+        // The sprite and its mask are 64 MiB together; 48 MiB for the tall one.
+        {"square, a mask", largest_square, {"-t", "0"}, "", 60000},
+        {"8 x 6,094,850 RLE8, a mask inside", tallest_rle8, {"-t", "0", "--interleave"}, "", 40000},
+    };
+    for (const MemoryCase& c : cases) {
+        TempDir dir;
+        write_file(dir.file("pic.bmp"), c.picture());
+        // Old files at every name the run writes: none may change.
+        for (const char* name : {"pic.spr", "pic.msk", "pic.h"}) {
+            write_file(dir.file(name), Bytes{1, 2, 3});
+        }
+        const ProcessResult r = run_quadrelle(dir.path, arguments(c), limit_kib(c.limit_kib));
+        EXPECT_EQ(r.status, 1) << c.name << "\n" << r.out << r.err;
+        EXPECT_TRUE(r.out.ends_with("Error: not enough memory!\n")) << c.name << "\n" << r.out << r.err;
+        EXPECT_EQ(r.err, "") << c.name;
+        EXPECT_EQ(list_tree(dir.path), (std::vector<std::string>{"pic.bmp", "pic.h", "pic.msk", "pic.spr"}))
+            << c.name;
+        for (const char* name : {"pic.spr", "pic.msk", "pic.h"}) {
+            EXPECT_EQ(read_file(dir.file(name)), (Bytes{1, 2, 3})) << c.name << ", " << name;
+        }
+    }
+}
+
+TEST_F(Memory, ThePreviewerOutOfMemoryIsItsMessage) {
+    TempDir dir;
+    write_file(dir.file("pic.bmp"), largest_square());
+    ASSERT_EQ(run_quadrelle(dir.path, {"pic.bmp"}).status, 0);
+    // Each pixel 2 x 2: the largest picture the previewer writes, 16384 x
+    // 16384, 128 MiB as a BMP and as many for its rows.
+    const ProcessResult r = run_quadrelle(dir.path, {"-f", "8192x8192", "-s", "2", "pic.spr"}, limit_kib(200000), "",
+                                          QUADRELLE_PREVIEW_EXE);
+    EXPECT_EQ(r.status, 1) << r.out << r.err;
+    EXPECT_EQ(r.err, "quadrelle-preview: pic.spr: not enough memory\n");
+    EXPECT_EQ(list_tree(dir.path), (std::vector<std::string>{"pic.bmp", "pic.spr"}));
+}
+
+}  // namespace
