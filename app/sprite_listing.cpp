@@ -1,5 +1,6 @@
 #include "sprite_listing.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <utility>
@@ -25,6 +26,8 @@ constexpr std::size_t elements_a_line = 16;
 constexpr const char indent[] = "    ";
 constexpr std::size_t indent_chars = sizeof indent - 1;
 
+static_assert(c_listing_line_most == indent_chars + elements_a_line * element_chars, "a whole line fits");
+
 constexpr std::array<std::array<char, element_chars>, 256> element_texts = [] {
     const char digits[] = "0123456789abcdef";
     std::array<std::array<char, element_chars>, 256> texts{};
@@ -42,45 +45,64 @@ std::uint64_t byte_count(const std::vector<ByteSpan>& pieces) {
     return count;
 }
 
-// The text of `count` bytes as append_bytes writes them.
-std::uint64_t bytes_text_size(std::uint64_t count) {
-    if (count == 0) {
-        return 1;
+// The next line of the array's elements at `out`, 16 to a line: "    0x00,
+// 0x01, ..., 0x0f,\n", the last line "    0x10, ... 0xHH\n". Each element
+// is copied whole from its ready text; a line's last one ends in '\n', and
+// the array's last one loses its comma. Returns the line's characters.
+std::size_t make_line(CListingText& text, const CListingPart& part, std::uint8_t* out) {
+    const std::uint64_t left = part.byte_count - text.at;
+    const std::size_t count = left < elements_a_line ? static_cast<std::size_t>(left) : elements_a_line;
+    std::uint8_t* end = out;
+    std::memcpy(end, indent, indent_chars);
+    end += indent_chars;
+    for (std::size_t made = 0; made < count;) {
+        while (text.in_span == part.bytes[text.span].size) {
+            ++text.span;
+            text.in_span = 0;
+        }
+        const ByteSpan& span = part.bytes[text.span];
+        const std::size_t here = std::min(count - made, span.size - text.in_span);
+        for (const std::uint8_t* byte = span.data + text.in_span; byte != span.data + text.in_span + here; ++byte) {
+            std::memcpy(end, element_texts[*byte].data(), element_chars);
+            end += element_chars;
+        }
+        text.in_span += here;
+        made += here;
     }
-    const std::uint64_t lines = (count + elements_a_line - 1) / elements_a_line;
-    return count * element_chars + lines * indent_chars - 1;
+    text.at += count;
+    if (count == elements_a_line) {
+        end[-1] = '\n';
+    }
+    if (text.at == part.byte_count) {
+        end[-2] = '\n';  // "0xHH, " or "0xHH,\n" becomes "0xHH\n"
+        --end;
+    }
+    return static_cast<std::size_t>(end - out);
 }
 
-// The bytes as C array elements, 16 to a line: "    0x00, 0x01, ...,
-// 0x0f,\n    0x10, ... 0xHH\n". Each element is copied whole from its
-// ready text into room made for all of them; a line's last one ends in
-// '\n', and the array's last one loses its comma.
-void append_bytes(std::string& text, const std::vector<ByteSpan>& pieces) {
-    const std::size_t start = text.size();
-    const std::uint64_t size = bytes_text_size(byte_count(pieces));
-    text.resize(start + size + 1);  // the last element's text whole, then cut
-    char* out = text.data() + start;
-    std::size_t column = 0;
-    for (const ByteSpan& piece : pieces) {
-        for (std::size_t i = 0; i < piece.size; ++i) {
-            if (column == 0) {
-                std::memcpy(out, indent, indent_chars);
-                out += indent_chars;
-            }
-            std::memcpy(out, element_texts[piece.data[i]].data(), element_chars);
-            out += element_chars;
-            if (++column == elements_a_line) {
-                out[-1] = '\n';
-                column = 0;
-            }
-        }
+void next_part(CListingText& text) {
+    ++text.part;
+    text.at = 0;
+    text.span = 0;
+    text.in_span = 0;
+}
+
+// Adds a text after the last part, in it when it is a text too.
+void add_text(std::vector<CListingPart>& parts, const std::string& text) {
+    if (parts.empty() || parts.back().is_bytes) {
+        parts.push_back({});
     }
-    if (out == text.data() + start) {
-        *out = '\n';
-    } else {
-        out[-2] = '\n';  // "0xHH, " or "0xHH,\n" becomes "0xHH\n"
+    parts.back().text += text;
+}
+
+// The bytes as an array's elements; none at all is an empty line.
+void add_bytes(std::vector<CListingPart>& parts, const std::vector<ByteSpan>& bytes) {
+    const std::uint64_t count = byte_count(bytes);
+    if (count == 0) {
+        add_text(parts, "\n");
+        return;
     }
-    text.resize(start + size);
+    parts.push_back({"", bytes, count, true});
 }
 
 std::string incbin_path(const SpriteFacts& facts, const std::string& file) {
@@ -114,27 +136,71 @@ std::string asm_listing(const SpriteFacts& facts) {
     return text;
 }
 
-std::string c_listing(const SpriteFacts& facts, const std::vector<ByteSpan>& sprite, const std::vector<ByteSpan>& mask) {
-    const bool with_mask = !facts.mask_file.empty();
+CListingText c_listing_text(const SpriteFacts& facts, const std::vector<ByteSpan>& sprite,
+                            const std::vector<ByteSpan>& mask) {
     const std::string guard = header_guard(facts.sprite_file);
-    std::string text;
-    // The comment, the guard, the facts and the arrays' heads take under
-    // 2048 characters, whatever the names.
-    text.reserve(2048 + bytes_text_size(byte_count(sprite)) + (with_mask ? bytes_text_size(byte_count(mask)) : 0));
-    text += "/* " + facts.sprite_file + ", written by quadrelle */\n";
-    text += "#ifndef " + guard + "\n#define " + guard + "\n\n";
+    CListingText text;
+    std::vector<CListingPart>& parts = text.parts;
+    add_text(parts, "/* " + facts.sprite_file + ", written by quadrelle */\n");
+    add_text(parts, "#ifndef " + guard + "\n#define " + guard + "\n\n");
     for (const auto& [name, value] : named_facts(facts)) {
-        text += "#define " + facts.prefix + "_" + name + " " + std::to_string(value) + "\n";
+        add_text(parts, "#define " + facts.prefix + "_" + name + " " + std::to_string(value) + "\n");
     }
-    const auto array = [&](const char* name, const std::vector<ByteSpan>& pieces) {
-        text += "\nstatic const unsigned char " + facts.prefix + "_" + name + "[" + facts.prefix + "_BYTES] = {\n";
-        append_bytes(text, pieces);
-        text += "};\n";
+    const auto array = [&](const char* name, const std::vector<ByteSpan>& bytes) {
+        add_text(parts,
+                 "\nstatic const unsigned char " + facts.prefix + "_" + name + "[" + facts.prefix + "_BYTES] = {\n");
+        add_bytes(parts, bytes);
+        add_text(parts, "};\n");
     };
     array("SPRITE", sprite);
-    if (with_mask) {
+    if (!facts.mask_file.empty()) {
         array("MASK", mask);
     }
-    text += "\n#endif\n";
+    add_text(parts, "\n#endif\n");
     return text;
+}
+
+std::size_t fill_c_listing(void* context, std::uint8_t* buffer, std::size_t capacity) {
+    CListingText& text = *static_cast<CListingText*>(context);
+    std::size_t put = 0;
+    while (put < capacity) {
+        if (text.line_at < text.line_size) {
+            const std::size_t count = std::min(text.line_size - text.line_at, capacity - put);
+            std::memcpy(buffer + put, text.line + text.line_at, count);
+            text.line_at += count;
+            put += count;
+            continue;
+        }
+        if (text.part == text.parts.size()) {
+            break;
+        }
+        const CListingPart& part = text.parts[text.part];
+        if (!part.is_bytes) {
+            const std::size_t count =
+                static_cast<std::size_t>(std::min<std::uint64_t>(part.text.size() - text.at, capacity - put));
+            std::memcpy(buffer + put, part.text.data() + text.at, count);
+            text.at += count;
+            put += count;
+        } else if (capacity - put >= c_listing_line_most) {
+            put += make_line(text, part, buffer + put);
+        } else {
+            text.line_size = make_line(text, part, text.line);
+            text.line_at = 0;
+        }
+        if (text.at == (part.is_bytes ? part.byte_count : part.text.size())) {
+            next_part(text);
+        }
+    }
+    return put;
+}
+
+std::string c_listing(const SpriteFacts& facts, const std::vector<ByteSpan>& sprite, const std::vector<ByteSpan>& mask,
+                      std::size_t chunk_bytes) {
+    CListingText text = c_listing_text(facts, sprite, mask);
+    std::string whole;
+    std::vector<std::uint8_t> chunk(chunk_bytes);
+    while (const std::size_t made = fill_c_listing(&text, chunk.data(), chunk.size())) {
+        whole.append(reinterpret_cast<const char*>(chunk.data()), made);
+    }
+    return whole;
 }

@@ -37,4 +37,42 @@ std::string asm_listing(const SpriteFacts& facts);
 // the sprite's file), a #define for each fact, and the files' bytes as
 // static const unsigned char arrays prefix_SPRITE[prefix_BYTES] and
 // prefix_MASK[prefix_BYTES]. The file names appear only inside a comment.
-std::string c_listing(const SpriteFacts& facts, const std::vector<ByteSpan>& sprite, const std::vector<ByteSpan>& mask);
+//
+// Its text is 6 characters for each byte of the files, so it is made a chunk
+// at a time as it is written (fill_c_listing): the parts between the arrays
+// are held as text, the arrays as the bytes they show, and one line of
+// elements at most waits for the next chunk.
+struct CListingPart {
+    std::string text;             // a text as it stands, or
+    std::vector<ByteSpan> bytes;  // bytes as an array's elements, 16 to a line
+    std::uint64_t byte_count = 0;
+    bool is_bytes = false;
+};
+
+// The longest line of an array: the indent and 16 elements of "0xHH, ".
+inline constexpr std::size_t c_listing_line_most = 4 + 16 * 6;
+
+struct CListingText {
+    std::vector<CListingPart> parts;
+    // How far the text is given: the part, the characters of a text or the
+    // bytes of an array shown, and the next byte's place among the spans.
+    std::size_t part = 0;
+    std::uint64_t at = 0;
+    std::size_t span = 0, in_span = 0;
+    // The line of elements made but not yet all given.
+    std::uint8_t line[c_listing_line_most] = {};
+    std::size_t line_at = 0, line_size = 0;
+};
+
+// The header's text, ready to be made from its start. The spans must live
+// while it is made.
+CListingText c_listing_text(const SpriteFacts& facts, const std::vector<ByteSpan>& sprite,
+                            const std::vector<ByteSpan>& mask);
+
+// A ContentProducer's fill for a CListingText: the next at most `capacity`
+// characters of the header, 0 at its end. It never fails.
+std::size_t fill_c_listing(void* text, std::uint8_t* buffer, std::size_t capacity);
+
+// The whole header as one text, made `chunk_bytes` at a time.
+std::string c_listing(const SpriteFacts& facts, const std::vector<ByteSpan>& sprite, const std::vector<ByteSpan>& mask,
+                      std::size_t chunk_bytes = 64 * 1024);

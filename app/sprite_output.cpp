@@ -58,24 +58,36 @@ ByteSpan span_of(const ByteBuffer& buffer) { return {buffer.data.get(), buffer.s
 
 ByteSpan span_of(const std::string& text) { return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()}; }
 
-// Every file of the run, each one span; the listings' texts are kept in
-// `texts` until the files are written.
+// The C header is made while it is written, in chunks of this size.
+constexpr std::size_t c_listing_chunk_bytes = 256 * 1024;
+
+// What the files are written from besides the sprite and the mask: the
+// include's text, and the C header's text made a chunk at a time in `chunk`.
+struct ListingTexts {
+    std::string asm_text;
+    CListingText c_text;
+    std::vector<std::uint8_t> chunk;
+};
+
+// Every file of the run, each one span or, for the C header, a producer;
+// what they are made from is kept in `texts` until the files are written.
 std::vector<FileToWrite> files_of(const SpriteOutput& output, const ByteBuffer& sprite, const ByteBuffer* mask,
-                                  std::string (&texts)[2]) {
-    std::vector<FileToWrite> files{{output.sprite, {span_of(sprite)}}};
+                                  ListingTexts& texts) {
+    std::vector<FileToWrite> files{{output.sprite, {span_of(sprite)}, {}}};
     const bool mask_file = mask != nullptr && !output.interleave && !output.mask.empty();
     if (mask_file) {
-        files.push_back({output.mask, {span_of(*mask)}});
+        files.push_back({output.mask, {span_of(*mask)}, {}});
     }
     const SpriteFacts facts = facts_of(output, mask_file);
     if (!output.asm_listing.empty()) {
-        texts[0] = asm_listing(facts);
-        files.push_back({output.asm_listing, {span_of(texts[0])}});
+        texts.asm_text = asm_listing(facts);
+        files.push_back({output.asm_listing, {span_of(texts.asm_text)}, {}});
     }
     if (!output.c_listing.empty()) {
         const std::vector<ByteSpan> mask_spans = mask_file ? std::vector<ByteSpan>{span_of(*mask)} : std::vector<ByteSpan>{};
-        texts[1] = c_listing(facts, {span_of(sprite)}, mask_spans);
-        files.push_back({output.c_listing, {span_of(texts[1])}});
+        texts.c_text = c_listing_text(facts, {span_of(sprite)}, mask_spans);
+        texts.chunk.resize(c_listing_chunk_bytes);
+        files.push_back({output.c_listing, {}, {&fill_c_listing, &texts.c_text, texts.chunk}});
     }
     return files;
 }
@@ -86,9 +98,9 @@ SpriteWriteResult write_sprite_files(const SpriteOutput& output, const ByteBuffe
     if (output.sprite.empty()) {
         return {SpriteWrite::no_name, ""};
     }
-    // The listings' texts grow with the picture: a failed allocation there
-    // is a message, before any file is touched.
-    std::string texts[2];
+    // What the listings are made from: a failed allocation there is a
+    // message, before any file is touched.
+    ListingTexts texts;
     std::vector<FileToWrite> files;
     try {
         files = files_of(output, sprite, mask, texts);

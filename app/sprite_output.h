@@ -38,8 +38,10 @@ struct SpriteWriteResult {
 // Writes every file of the output, all or nothing: none replaces a file
 // before all are written (replace_files). `sprite` is the sprite file's
 // bytes in the output's order (with the mask inside when interleaving),
-// `mask` the mask file's, when there is one. A listing too large for memory
-// is out_of_memory, with no file changed.
+// `mask` the mask file's, when there is one. The C header is made while it
+// is written, a chunk at a time, so it costs the memory of a chunk whatever
+// the sprite's size; a failed allocation for the listings is out_of_memory,
+// with no file changed.
 SpriteWriteResult write_sprite_files(const SpriteOutput& output, const ByteBuffer& sprite, const ByteBuffer* mask);
 
 // The frames a sprite file of this output holds, and the bytes of one.

@@ -104,7 +104,9 @@ peak "8 x 2,000,000, 4-bit ($(stat -c %s tall.bmp) bytes)" tall
 peak "8 x 2,000,000, RLE8 ($(stat -c %s tall-rle8.bmp) bytes)" tall-rle8
 peak "8192 x 8192, RLE4 row skips ($(stat -c %s skips.bmp) bytes), -f 8x1 -t 0" skips "-f 8x1 -t 0"
 peak "8192 x 8192, RLE4 row skips, -f 8x1 -t 0 --c" skips "-f 8x1 -t 0 --c"
+peak "8192 x 8192, RLE4 row skips, --c" skips "--c"
 peak "8192 x 8192 ($(stat -c %s big.bmp) bytes), mode 0" big
+peak "8192 x 8192, -t 0 --c" big "-t 0 --c"
 peak "8192 x 8192, mode 1" big "" 1
 peak "8192 x 8192, -t 0 --interleave" big "-t 0 --interleave"
 

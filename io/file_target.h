@@ -12,6 +12,7 @@
 #include <string>
 
 #include "byte_buffer.h"
+#include "replace_file.h"
 
 // A file on its way. Every name is a name in the folder.
 struct FileTarget {
@@ -41,6 +42,12 @@ bool is_leftover_name(const std::string& name, const std::string& prefix);
 // returns that name; empty when every attempt failed.
 std::string with_fresh_name(const FileTarget& target, const std::function<Attempt(const std::string& name)>& attempt);
 
+// Gives the file's contents to `write`, which writes the spans it is given
+// after what it wrote before and says whether it wrote them all: first the
+// file's spans, then each chunk its producer makes. False as soon as a write
+// or the producer fails.
+bool write_contents(const FileToWrite& file, const std::function<bool(std::span<const ByteSpan> spans)>& write);
+
 // --- Given by each system's source file ----------------------------------
 
 // Splits the path into folder and name, and opens the folder where the
@@ -55,11 +62,12 @@ bool replaceable(const FileTarget& target);
 // of the folder for all the files a run writes there.
 void remove_old_leftovers(const FileTarget& in_folder, std::span<const std::string> prefixes);
 
-// Writes the contents whole to a new file in the folder. Where the system
+// Writes the file's contents whole (write_contents) to a new file in the
+// folder. Where the system
 // can, the file has no name yet (target.file open, target.temporary empty);
 // otherwise it is created under a fresh name (target.temporary) and closed.
 // A replaced regular file's permission bits go over to the new one.
-bool write_new_file(FileTarget& target, std::span<const ByteSpan> contents);
+bool write_new_file(FileTarget& target, const FileToWrite& file);
 
 // Gives a new file without a name its name (target.temporary), and closes it.
 bool name_new_file(FileTarget& target);

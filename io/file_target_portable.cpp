@@ -10,7 +10,7 @@
 
 namespace fs = std::filesystem;
 
-bool write_new_file(FileTarget& target, std::span<const ByteSpan> contents) {
+bool write_new_file(FileTarget& target, const FileToWrite& contents) {
     std::FILE* file = nullptr;
     target.temporary = with_fresh_name(target, [&](const std::string& name) {
         const std::string path = target.folder + name;
@@ -25,10 +25,14 @@ bool write_new_file(FileTarget& target, std::span<const ByteSpan> contents) {
     if (file == nullptr) {
         return false;
     }
-    bool written = true;
-    for (const ByteSpan& span : contents) {
-        written = written && std::fwrite(span.data, 1, span.size, file) == span.size;
-    }
+    bool written = write_contents(contents, [&](std::span<const ByteSpan> spans) {
+        for (const ByteSpan& span : spans) {
+            if (std::fwrite(span.data, 1, span.size, file) != span.size) {
+                return false;
+            }
+        }
+        return true;
+    });
     written = std::fclose(file) == 0 && written;
     // The permission bits of a regular file being replaced, without the
     // set-ID and sticky bits; a link gives none.

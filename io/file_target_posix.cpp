@@ -143,12 +143,14 @@ void remove_old_leftovers(const FileTarget& in_folder, std::span<const std::stri
     closedir(folder);
 }
 
-bool write_new_file(FileTarget& target, std::span<const ByteSpan> contents) {
+bool write_new_file(FileTarget& target, const FileToWrite& file) {
     if (!create_new_file(target)) {
         return false;
     }
     test_pause("created");
-    bool written = write_all(target.file, contents) && keep_mode(target);
+    bool written =
+        write_contents(file, [&](std::span<const ByteSpan> spans) { return write_all(target.file, spans); }) &&
+        keep_mode(target);
     test_pause("written");
     if (!target.temporary.empty()) {
         written = close(target.file) == 0 && written;

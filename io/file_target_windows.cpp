@@ -7,7 +7,7 @@
 #include "file_target.h"
 #include "native_path.h"
 
-bool write_new_file(FileTarget& target, std::span<const ByteSpan> contents) {
+bool write_new_file(FileTarget& target, const FileToWrite& contents) {
     HANDLE file = INVALID_HANDLE_VALUE;
     target.temporary = with_fresh_name(target, [&](const std::string& name) {
         file = CreateFileW(wide_path(target.folder + name).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
@@ -20,16 +20,20 @@ bool write_new_file(FileTarget& target, std::span<const ByteSpan> contents) {
     if (file == INVALID_HANDLE_VALUE) {
         return false;
     }
-    bool written = true;
-    for (const ByteSpan& span : contents) {
-        for (std::size_t done = 0; written && done < span.size;) {
-            const std::size_t left = span.size - done;
-            const DWORD chunk = left > 0x40000000 ? 0x40000000 : static_cast<DWORD>(left);
-            DWORD got = 0;
-            written = WriteFile(file, span.data + done, chunk, &got, nullptr) && got != 0;
-            done += got;
+    const bool written = write_contents(contents, [&](std::span<const ByteSpan> spans) {
+        for (const ByteSpan& span : spans) {
+            for (std::size_t done = 0; done < span.size;) {
+                const std::size_t left = span.size - done;
+                const DWORD piece = left > 0x40000000 ? 0x40000000 : static_cast<DWORD>(left);
+                DWORD got = 0;
+                if (!WriteFile(file, span.data + done, piece, &got, nullptr) || got == 0) {
+                    return false;
+                }
+                done += got;
+            }
         }
-    }
+        return true;
+    });
     // Windows keeps no POSIX permission bits to carry over.
     return CloseHandle(file) != 0 && written;
 }

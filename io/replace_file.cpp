@@ -172,10 +172,39 @@ std::string with_fresh_name(const FileTarget& target, const std::function<Attemp
     return made;
 }
 
+bool write_contents(const FileToWrite& file, const std::function<bool(std::span<const ByteSpan> spans)>& write) {
+    if (!write(file.contents)) {
+        return false;
+    }
+    const ContentProducer& producer = file.producer;
+    if (producer.fill == nullptr) {
+        return true;
+    }
+    if (producer.chunk.empty()) {
+        return false;
+    }
+    for (;;) {
+        const std::size_t made = test_fails("produce")
+                                     ? produce_failed
+                                     : producer.fill(producer.context, producer.chunk.data(), producer.chunk.size());
+        if (made == 0) {
+            return true;
+        }
+        if (made > producer.chunk.size()) {  // produce_failed, or more than there was room for
+            return false;
+        }
+        const ByteSpan chunk{producer.chunk.data(), made};
+        if (!write(std::span<const ByteSpan>(&chunk, 1))) {
+            return false;
+        }
+    }
+}
+
 // The steps, each for every file before the next begins:
 //  1. every path is checked: nothing, a file, or a link to a file or nothing;
 //  2. each folder is cleared of old leftovers, once;
-//  3. every new file is written whole, without a name where the system can;
+//  3. every new file is written whole, without a name where the system can
+//     (a producer's contents chunk by chunk, as they are made);
 //  4. the new files get their hidden names;
 //  5. every old file but the sprite (files[0]) gets a second hidden name;
 //  6. the companions, then the sprite, are renamed over their paths, each
@@ -200,7 +229,7 @@ ReplaceResult replace_files(std::span<const FileToWrite> files) {
         remove_leftovers(targets);
     }
     for (std::size_t i = 0; i < count && result.status == ReplaceStatus::replaced; ++i) {
-        if (!write_new_file(targets[i], files[i].contents)) {
+        if (!write_new_file(targets[i], files[i])) {
             fail(result, ReplaceStatus::cannot_write, i);
         }
     }
@@ -257,6 +286,6 @@ ReplaceResult replace_files(std::span<const FileToWrite> files) {
 }
 
 ReplaceResult replace_file(const std::string& path, std::vector<ByteSpan> contents) {
-    const FileToWrite file{path, std::move(contents)};
+    const FileToWrite file{path, std::move(contents), {}};
     return replace_files(std::span<const FileToWrite>(&file, 1));
 }

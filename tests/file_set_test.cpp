@@ -1,7 +1,8 @@
 // A run that writes several files (the sprite, its mask and both listings):
 // a rename that fails or a run that stops at any step of the renames, a
 // file-size limit that ends the run, something other than a file put at a
-// path just before its rename, and a hidden name that is taken. Each runs
+// path just before its rename, a hidden name that is taken, and contents
+// made as they are written whose making fails. Each runs
 // the test build of the program (with the places of io/test_hooks.h) as a
 // process.
 
@@ -11,11 +12,13 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <cstdio>
 #include <filesystem>
 #include <map>
 
 #include "bitmap_fixture.h"
 #include "process.h"
+#include "replace_file.h"
 
 namespace {
 
@@ -288,6 +291,109 @@ TEST(FileSet, AHiddenNameThatIsTakenIsLeftAloneAndAnotherIsDrawn) {
                     EXPECT_EQ(names, expected);
                 }
             }
+        }
+    }
+}
+
+// Gives "c0", "c1"... one to a chunk, `chunks` of them; then it is done,
+// or, if it `fails`, cannot make the next.
+struct MadeText {
+    std::size_t chunks = 0;
+    bool fails = false;
+    std::size_t given = 0;
+};
+
+std::size_t fill_made(void* context, std::uint8_t* buffer, std::size_t capacity) {
+    MadeText& text = *static_cast<MadeText*>(context);
+    if (text.given == text.chunks) {
+        return text.fails ? produce_failed : 0;
+    }
+    char chunk[24];
+    const int length = std::snprintf(chunk, sizeof chunk, "c%zu", text.given++);
+    const std::size_t size = std::min(static_cast<std::size_t>(length), capacity);
+    std::copy_n(chunk, size, buffer);
+    return size;
+}
+
+TEST(FileSet, AProducerThatFailsLeavesEveryFileAsItWas) {
+    // The contents of one file are made as they are written, and the making
+    // fails at its first chunk or after several: no file changes, whichever
+    // file it is (the sprite, written first and renamed last, or a
+    // companion) and whether there were old files or none, and nothing
+    // hidden is left.
+    const std::vector<std::string> names{"hero.spr", "hero.msk", "hero.h"};
+    const Bytes sprite{1, 2, 3, 4}, mask{5, 6};
+    for (const std::size_t produced : {std::size_t{0}, names.size() - 1}) {
+        for (const std::size_t fail_at : {0, 3}) {
+            for (const bool with_old_files : {true, false}) {
+                SCOPED_TRACE(names[produced] + " made, failing after " + std::to_string(fail_at) + " chunks" +
+                             (with_old_files ? ", old files" : ", no old files"));
+                TempDir dir;
+                if (with_old_files) {
+                    for (const std::string& name : names) {
+                        write_file(dir.file(name), Bytes{'o', 'l', 'd', static_cast<std::uint8_t>(name.size())});
+                    }
+                }
+                const Folder before = folder_of(dir.path);
+                MadeText text{fail_at, true};
+                std::uint8_t chunk[4];
+                std::vector<FileToWrite> files{{dir.file(names[0]), {{sprite.data(), sprite.size()}}, {}},
+                                               {dir.file(names[1]), {{mask.data(), mask.size()}}, {}},
+                                               {dir.file(names[2]), {}, {}}};
+                files[produced].producer = {&fill_made, &text, chunk};
+                const ReplaceResult result = replace_files(files);
+                EXPECT_EQ(result.status, ReplaceStatus::cannot_write);
+                EXPECT_EQ(result.failed, produced);
+                EXPECT_EQ(text.given, fail_at);
+                const Folder after = folder_of(dir.path);
+                EXPECT_EQ(after, before) << "the folder holds" << names_in(after);
+            }
+        }
+    }
+}
+
+TEST(FileSet, AProducersChunksFollowTheSpans) {
+    // Each chunk as large as it was made, not as its room; an old file is
+    // replaced, and no producer, or one that makes nothing, adds nothing.
+    const Bytes head{'>', ' '};
+    const struct {
+        std::size_t chunks;
+        bool producer;
+        std::string text;
+    } cases[] = {
+        {12, true, "> c0c1c2c3c4c5c6c7c8c9c10c11"},
+        {0, true, "> "},
+        {0, false, "> "},
+    };
+    for (const auto& c : cases) {
+        TempDir dir;
+        write_file(dir.file("hero.h"), Bytes{'o', 'l', 'd'});
+        MadeText text{c.chunks, false};
+        std::uint8_t chunk[5];
+        FileToWrite file{dir.file("hero.h"), {{head.data(), head.size()}}, {}};
+        if (c.producer) {
+            file.producer = {&fill_made, &text, chunk};
+        }
+        EXPECT_EQ(replace_files(std::span<const FileToWrite>(&file, 1)).status, ReplaceStatus::replaced);
+        EXPECT_EQ(read_text(dir.file("hero.h")), c.text);
+        EXPECT_EQ(list_tree(dir.path), std::vector<std::string>{"hero.h"});
+    }
+}
+
+TEST(FileSet, AHeaderThatCannotBeMadeLeavesEveryFileAsItWas) {
+    // The run's C header cannot be made (its producer fails at its first
+    // chunk): the run names it, and the folder is as before, old files or none, with
+    // nothing hidden left behind, however its files are named.
+    for (const char* environment : {"", "QUADRELLE_NAMED_TEMPORARY=1"}) {
+        for (const bool with_old_files : {true, false}) {
+            SCOPED_TRACE(std::string(with_old_files ? "old files " : "no old files ") + environment);
+            TempDir dir;
+            const Folder before = old_set(dir, with_old_files);
+            const ProcessResult r = run_hooked(dir.path, std::string(environment) + " QUADRELLE_FAIL_AT=produce");
+            EXPECT_EQ(r.status, 1);
+            EXPECT_TRUE(r.out.ends_with("Error writing file: rainbow.h")) << r.out;
+            const Folder after = folder_of(dir.path);
+            EXPECT_EQ(after, before) << "the folder holds" << names_in(after);
         }
     }
 }

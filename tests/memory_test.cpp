@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
 
 #include "bitmap_checks.h"
@@ -57,15 +58,34 @@ protected:
     }
 };
 
+// 3.1 x the file plus a byte a pixel, the files the run writes (where they
+// are larger than the picture's pixels), and room for the program itself:
+// its code, its libraries and its stack.
+unsigned bound_kib(std::uint64_t pixels, std::uint64_t file_bytes, std::uint64_t written_bytes) {
+    const std::uint64_t program_kib = 16 * 1024;
+    return static_cast<unsigned>((31 * file_bytes / 10 + pixels + written_bytes) / 1024 + program_kib);
+}
+
+constexpr std::uint64_t square_pixels = 8192ull * 8192;
+
 TEST_F(Memory, PicturesOfAnyShapeConvertWithinTheLimit) {
     // Against 3.1 x the file plus a byte a pixel, with room for the
-    // program itself: the frames, the mask and the lines cost no more.
+    // program itself: the frames, the mask, the lines and the C header
+    // cost no more. The C header is made while it is written, so it needs
+    // no more than the sprite and mask it shows.
+    const std::uint64_t square_file = largest_square().size();
     const MemoryCase cases[] = {
         {"square, 16 x 16 frames", largest_square, {"-f", "16x16"}, "", 500000},
         {"square, 8 x 1 frames and a mask", largest_square, {"-f", "8x1", "-t", "0"}, "", 500000},
         {"square, a mask inside, mode 1", largest_square, {"-t", "0", "--interleave"}, "1", 500000},
         {"8 x 6,094,850 RLE8", tallest_rle8, {}, "", 1048576},
         {"8 x 6,094,850 RLE8, a mask, mode 1", tallest_rle8, {"-t", "0"}, "1", 1048576},
+        // The sprite, half a byte a pixel.
+        {"square, C header", largest_square, {"--c"}, "", bound_kib(square_pixels, square_file, square_pixels / 2)},
+        // Frames of 8 x 1 pixels: 2 size bytes and 4 picture bytes in the
+        // sprite, 4 in the mask, for each 8 pixels.
+        {"square, 8 x 1 frames, a mask and a C header", largest_square, {"-f", "8x1", "-t", "0", "--c"}, "",
+         bound_kib(square_pixels, square_file, square_pixels * 3 / 2)},
     };
     for (const MemoryCase& c : cases) {
         TempDir dir;
@@ -77,9 +97,10 @@ TEST_F(Memory, PicturesOfAnyShapeConvertWithinTheLimit) {
 
 TEST_F(Memory, OutOfMemoryIsAMessageAndNoFileChanges) {
     const MemoryCase cases[] = {
-        // The C header's text is 6 bytes for each of the sprite's.
-        {"square, C header", largest_square, {"--c"}, "", 150000},
-        {"square, 8 x 1 frames, a mask and a C header", largest_square, {"-f", "8x1", "-t", "0", "--c"}, "", 500000},
+        // Too little for the sprite (32 MiB), or for the sprite and mask of
+        // 8 x 1 frames (96 MiB), whatever the C header costs.
+        {"square, C header", largest_square, {"--c"}, "", 30000},
+        {"square, 8 x 1 frames, a mask and a C header", largest_square, {"-f", "8x1", "-t", "0", "--c"}, "", 80000},
         // The sprite and its mask are 64 MiB together; 48 MiB for the tall one.
         {"square, a mask", largest_square, {"-t", "0"}, "", 60000},
         {"8 x 6,094,850 RLE8, a mask inside", tallest_rle8, {"-t", "0", "--interleave"}, "", 40000},

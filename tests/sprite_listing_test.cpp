@@ -64,10 +64,88 @@ TEST(CListing, WritesTheBytesSixteenToALine) {
             pieces.push_back({bytes + at, size});
             at += size;
         }
-        const std::string header = c_listing(hero_facts(), pieces, {});
-        EXPECT_EQ(sprite_array(header), c.array) << ::testing::PrintToString(c.pieces);
-        EXPECT_TRUE(header.ends_with(c.array + "\n#endif\n")) << header;
+        // Made whole, and in chunks that end inside an element, a line and
+        // the array's head.
+        for (const std::size_t chunk : {std::size_t{64 * 1024}, std::size_t{1}, std::size_t{7}, std::size_t{99}}) {
+            const std::string header = c_listing(hero_facts(), pieces, {}, chunk);
+            EXPECT_EQ(sprite_array(header), c.array) << ::testing::PrintToString(c.pieces) << ", chunks of " << chunk;
+            EXPECT_TRUE(header.ends_with(c.array + "\n#endif\n")) << header;
+        }
     }
+}
+
+TEST(CListing, AHeaderWithAMaskWholeAsItIsWritten) {
+    SpriteFacts facts = hero_facts();
+    facts.mask_file = "hero.msk";
+    const std::uint8_t sprite[3] = {0x00, 0x9f, 0xff};
+    const std::uint8_t mask[2] = {0xf0, 0x0f};
+    EXPECT_EQ(c_listing(facts, {{sprite, 3}}, {{mask, 2}}),
+              "/* hero.spr, written by quadrelle */\n"
+              "#ifndef QUADRELLE_hero_2Espr_H\n#define QUADRELLE_hero_2Espr_H\n\n"
+              "#define hero_WIDTH 16\n#define hero_HEIGHT 1\n#define hero_FRAMES 1\n#define hero_LINE_BYTES 2\n"
+              "#define hero_BLOCK_BYTES 2\n#define hero_FRAME_BYTES 10\n#define hero_BYTES 10\n"
+              "\nstatic const unsigned char hero_SPRITE[hero_BYTES] = {\n    0x00, 0x9f, 0xff\n};\n"
+              "\nstatic const unsigned char hero_MASK[hero_BYTES] = {\n    0xf0, 0x0f\n};\n"
+              "\n#endif\n");
+}
+
+TEST(CListing, ChunksOfAnySizeMakeTheSameHeader) {
+    // Sprites and masks of many lines, in one span or several, some empty:
+    // the header made in chunks of every size from 1 to past two lines, and
+    // of sizes that fall anywhere in an element, a line or a head, is the
+    // header made in one.
+    std::vector<std::uint8_t> bytes(5000);
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        bytes[i] = static_cast<std::uint8_t>(i * 37 + i / 256);
+    }
+    const std::uint8_t* at = bytes.data();
+    const struct {
+        const char* shape;
+        std::vector<ByteSpan> sprite, mask;
+        bool with_mask;
+    } cases[] = {
+        {"one line, no mask", {{at, 16}}, {}, false},
+        {"many lines, no mask", {{at, 1000}}, {}, false},
+        {"frames: spans of 130 bytes", {{at, 130}, {at + 130, 130}, {at + 260, 130}, {at + 390, 130}}, {}, false},
+        {"a mask", {{at, 1234}}, {{at + 2000, 1234}}, true},
+        {"an empty mask", {{at, 33}}, {}, true},
+        {"spans cut mid-line, some empty",
+         {{at, 5}, {at + 5, 0}, {at + 5, 300}, {at + 305, 1}},
+         {{at + 400, 17}, {at + 417, 0}},
+         true},
+        {"a large sprite and mask", {{at, 5000}}, {{at, 4999}}, true},
+    };
+    std::vector<std::size_t> chunks;
+    for (std::size_t chunk = 1; chunk <= 2 * c_listing_line_most + 1; ++chunk) {
+        chunks.push_back(chunk);
+    }
+    for (const std::size_t chunk : {257, 1000, 4096, 4097, 65536}) {
+        chunks.push_back(chunk);
+    }
+    for (const auto& c : cases) {
+        SpriteFacts facts = hero_facts();
+        facts.mask_file = c.with_mask ? "hero.msk" : "";
+        const std::string whole = c_listing(facts, c.sprite, c.mask, 1 << 20);
+        for (const std::size_t chunk : chunks) {
+            ASSERT_EQ(c_listing(facts, c.sprite, c.mask, chunk), whole) << c.shape << ", chunks of " << chunk;
+        }
+    }
+}
+
+TEST(CListing, EachChunkAsLargeAsThereIsRoomFor) {
+    // Every chunk but the last fills its room, and the producer then says
+    // it is done, again and again.
+    const std::vector<std::uint8_t> bytes(700, 0xa5);
+    CListingText text = c_listing_text(hero_facts(), {{bytes.data(), bytes.size()}}, {});
+    std::uint8_t chunk[333];
+    std::size_t total = 0, made = 0;
+    while ((made = fill_c_listing(&text, chunk, sizeof chunk)) == sizeof chunk) {
+        total += made;
+    }
+    total += made;
+    EXPECT_EQ(total, c_listing(hero_facts(), {{bytes.data(), bytes.size()}}, {}).size());
+    EXPECT_EQ(fill_c_listing(&text, chunk, sizeof chunk), 0u);
+    EXPECT_EQ(fill_c_listing(&text, chunk, 1), 0u);
 }
 
 TEST(CListing, AHeaderGuardOfItsOwn) {
