@@ -7,6 +7,7 @@
 #include "bmp_writer.h"
 #include "load_file.h"
 #include "picture_limits.h"
+#include "png_writer.h"
 #include "preview_command_line.h"
 #include "replace_file.h"
 #include "same_file.h"
@@ -250,7 +251,27 @@ std::string default_output(std::string_view sprite) {
     return std::string(sprite) + "-preview.bmp";
 }
 
-// Draws the sheet and writes it as a BMP to `output`, or to `out` for "-".
+// Whether the picture is to be a PNG: a name that ends in ".png", in any
+// case. Everything else, standard output included, is a BMP.
+bool names_png(std::string_view output) {
+    constexpr std::string_view extension = ".png";
+    if (output.size() <= extension.size()) {
+        return false;
+    }
+    const std::string_view end = output.substr(output.size() - extension.size());
+    for (std::size_t i = 0; i < extension.size(); ++i) {
+        const char c = end[i] >= 'A' && end[i] <= 'Z' ? static_cast<char>(end[i] - 'A' + 'a') : end[i];
+        if (c != extension[i]) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Draws the sheet and writes it to `output`, or to `out` for "-": a 4-bit
+// palette picture, a PNG for a name in .png, else a BMP, with one palette
+// entry for each pixel code (the 15 screen colours, and see-through pixels
+// in pink when there is a mask).
 PreviewMessage write_preview(const PreviewCommandLine& line, const LoadedSprite& loaded,
                              const SheetGeometry& geometry, const std::string& output, std::FILE* out) {
     const PreviewOptions& options = line.options;
@@ -259,16 +280,19 @@ PreviewMessage write_preview(const PreviewCommandLine& line, const LoadedSprite&
         palette[see_through_code] = see_through_color;
     }
     Sheet sheet;
-    ByteBuffer bmp;
     if (!frames_to_sheet(loaded.bytes, loaded.mask, geometry.frame, geometry.frames, geometry.columns,
-                         options.layout, options.scale, sheet) ||
-        !encode_bmp4(static_cast<std::uint32_t>(sheet.width), static_cast<std::uint32_t>(sheet.height), palette,
-                     sheet.rows.data.get(), bmp)) {
+                         options.layout, options.scale, sheet)) {
+        return PreviewMessage::out_of_memory;
+    }
+    const auto width = static_cast<std::uint32_t>(sheet.width), height = static_cast<std::uint32_t>(sheet.height);
+    ByteBuffer picture;
+    if (!(names_png(output) ? encode_png4(width, height, palette, sheet.rows.data.get(), picture)
+                            : encode_bmp4(width, height, palette, sheet.rows.data.get(), picture))) {
         return PreviewMessage::out_of_memory;
     }
     if (output == "-") {
         // For a pipe: the picture alone on standard output.
-        if (std::fwrite(bmp.data.get(), 1, bmp.size, out) != bmp.size || std::fflush(out) != 0) {
+        if (std::fwrite(picture.data.get(), 1, picture.size, out) != picture.size || std::fflush(out) != 0) {
             return PreviewMessage::cannot_write_picture_to_standard_output;
         }
         return PreviewMessage::none;
@@ -276,7 +300,7 @@ PreviewMessage write_preview(const PreviewCommandLine& line, const LoadedSprite&
     if (same_file(output, line.sprite)) {
         return PreviewMessage::output_is_sprite;
     }
-    switch (replace_file(output, {ByteSpan{bmp.data.get(), bmp.size}}).status) {
+    switch (replace_file(output, {ByteSpan{picture.data.get(), picture.size}}).status) {
     case ReplaceStatus::replaced:
         break;
     case ReplaceStatus::not_replaceable:

@@ -73,7 +73,8 @@ constexpr OptionRule<PreviewOptions> option_rules[] = {
      parse_layout},
     {'o', nullptr, "FILE",
      "the picture to write (default: SPRITE with -preview.bmp\n"
-     "for .spr), - for standard output",
+     "for .spr), - for standard output; a PNG for a name that\n"
+     "ends in .png, else a BMP",
      parse_output},
     {'s', nullptr, "N", "show each pixel as N x N pixels, 1 to 64 (default 1)", parse_scale},
     {'f', nullptr, "WxH",
@@ -122,7 +123,7 @@ PreviewCommandLine parse_preview_command_line(int argc, const char* const argv[]
 
 std::string preview_help() {
     return "Usage: quadrelle-preview [options] SPRITE\n"
-           "Writes a BMP picture of what a quadrelle sprite shows on the screen.\n"
+           "Writes a BMP or PNG picture of what a quadrelle sprite shows on the screen.\n"
            "\n" +
            option_help<PreviewOptions>(option_rules, "SPRITE") +
            "\n"

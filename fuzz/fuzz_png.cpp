@@ -1,0 +1,107 @@
+// Runs the PNG reader on arbitrary bytes: the header, the palette and tRNS,
+// then every row. An input of even length has its chunks' checksums made
+// right first, so that a mutation reaches past the CRC check into the
+// chunks and the stream; one of odd length is read as it is. Traps where the reader breaks its own promises: rows out
+// of order or missing, a row that is not what the header says (grey that
+// is not grey, a level that is no scaled sample, alpha where the file has
+// none), or steps that disagree on the file.
+//
+// Built with libFuzzer as quadrelle_png_fuzz; built without it
+// (fuzz_png_replay.cpp) as a plain program that replays the files it is given.
+
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include <zlib.h>
+
+#include "load_file.h"
+#include "picture_limits.h"
+#include "png_reader.h"
+
+namespace {
+
+struct Seen {
+    PngHeader header;
+    PngColours colours;
+    std::uint64_t rows = 0;
+};
+
+void check_row(void* context, std::uint64_t y, const std::uint8_t* row) {
+    Seen& seen = *static_cast<Seen*>(context);
+    const PngHeader& h = seen.header;
+    if (y != seen.rows++ || y >= h.height) {
+        __builtin_trap();
+    }
+    if (h.colour_type == png_palette) {
+        // The file's own index: below 2^depth.
+        for (std::uint32_t x = 0; x < h.width; ++x) {
+            if (row[x] >> h.bit_depth != 0) {
+                __builtin_trap();
+            }
+        }
+        return;
+    }
+    const bool grey = h.colour_type == png_grey || h.colour_type == png_grey_alpha;
+    const bool has_alpha = h.colour_type == png_grey_alpha || h.colour_type == png_rgb_alpha;
+    const unsigned step = h.colour_type == png_grey && h.bit_depth < 8 ? 255 / ((1u << h.bit_depth) - 1) : 1;
+    for (std::uint32_t x = 0; x < h.width; ++x) {
+        const std::uint8_t* p = row + 4 * std::size_t{x};
+        if ((grey && (p[1] != p[0] || p[2] != p[0])) || p[0] % step != 0 ||
+            (!has_alpha && p[3] != 255 && !(seen.colours.key.present && p[3] == 0))) {
+            __builtin_trap();
+        }
+    }
+}
+
+// Each whole chunk's CRC-32 made that of its type and data.
+void make_checksums_right(std::vector<std::uint8_t>& file) {
+    const auto u32 = [&](std::size_t at) {
+        return std::uint32_t{file[at]} << 24 | std::uint32_t{file[at + 1]} << 16 | std::uint32_t{file[at + 2]} << 8 |
+               file[at + 3];
+    };
+    std::size_t at = png_signature.size();
+    while (at + 12 <= file.size() && u32(at) <= file.size() - at - 12) {
+        const std::size_t length = u32(at);
+        const auto crc = static_cast<std::uint32_t>(crc32(0, file.data() + at + 4, static_cast<uInt>(4 + length)));
+        for (std::size_t i = 0; i < 4; ++i) {
+            file[at + 8 + length + i] = static_cast<std::uint8_t>(crc >> (24 - 8 * i));
+        }
+        at += 12 + length;
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    std::vector<std::uint8_t> file(data, data + size);
+    if (size % 2 == 0) {
+        make_checksums_right(file);
+    }
+    FileImage image;
+    if (load_bytes(file.data(), file.size(), image) != LoadStatus::loaded) {
+        return 0;
+    }
+    Seen seen;
+    const PngProblem header = read_png_header(image, seen.header);
+    const PngProblem colours = read_png_colours(image, seen.colours);
+    // A header that fails fails the later steps the same way.
+    if (header != PngProblem::none && colours != header) {
+        __builtin_trap();
+    }
+    if (header != PngProblem::none || colours != PngProblem::none) {
+        return 0;
+    }
+    if (seen.header.colour_type == png_palette && seen.colours.palette_count == 0) {
+        __builtin_trap();
+    }
+    const PngProblem pixels = decode_png_rows(image, PngRowSink{check_row, &seen});
+    if (pixels == PngProblem::none && seen.rows != seen.header.height) {
+        __builtin_trap();
+    }
+    const bool larger = seen.header.width > largest_picture_side || seen.header.height > largest_picture_side;
+    if (larger != (pixels == PngProblem::too_large)) {
+        __builtin_trap();
+    }
+    return 0;
+}

@@ -1,0 +1,294 @@
+#include "png_reader.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+#include <spng.h>
+#include <zlib.h>
+
+#include "allocate_bytes.h"
+#include "byte_buffer.h"
+#include "picture_limits.h"
+
+namespace {
+
+static_assert(largest_picture_side <= 0x7FFFFFFF, "the limit is a valid PNG side");
+
+using SpngContext = std::unique_ptr<spng_ctx, decltype(&spng_ctx_free)>;
+
+// A decoder over the file's bytes, with the limits on ancillary chunks
+// set; a null context when out of memory.
+SpngContext open_png(const FileImage& file) {
+    SpngContext ctx(spng_ctx_new(0), spng_ctx_free);
+    if (ctx && (spng_set_png_buffer(ctx.get(), file.bytes.data.get(), file.length) != 0 ||
+                spng_set_chunk_limits(ctx.get(), largest_png_chunk, largest_png_chunk_cache) != 0)) {
+        ctx.reset();
+    }
+    return ctx;
+}
+
+// What a libspng error means here, while IHDR is read.
+PngProblem header_problem(int error) {
+    switch (error) {
+    case SPNG_OK:
+        return PngProblem::none;
+    case SPNG_ESIGNATURE:
+        return PngProblem::not_png;
+    case SPNG_EMEM:
+        return PngProblem::out_of_memory;
+    case SPNG_EUSER_WIDTH:
+    case SPNG_EUSER_HEIGHT:
+        return PngProblem::too_large;
+    default:
+        return PngProblem::damaged_header;
+    }
+}
+
+// What a libspng error means past IHDR.
+PngProblem data_problem(int error) {
+    switch (error) {
+    case SPNG_OK:
+        return PngProblem::none;
+    case SPNG_EMEM:
+        return PngProblem::out_of_memory;
+    case SPNG_ECHUNK_LIMITS:
+        return PngProblem::chunk_too_large;
+    case SPNG_ECHUNK_UNKNOWN_CRITICAL:
+        return PngProblem::unknown_critical_chunk;
+    case SPNG_IO_EOF:
+    case SPNG_IO_ERROR:
+    case SPNG_EOF:
+    case SPNG_EIDAT_TOO_SHORT:
+        return PngProblem::cut_short;
+    default:
+        return PngProblem::damaged_data;
+    }
+}
+
+// Where IHDR lies: its length at 8, its type and 13 bytes of data from 12,
+// its CRC-32 of those 17 bytes at 29.
+constexpr std::size_t ihdr_type_offset = 8 + 4, ihdr_crc_offset = ihdr_type_offset + 4 + 13;
+
+std::uint32_t read_u32_big_endian(const std::uint8_t* bytes) {
+    return std::uint32_t{bytes[0]} << 24 | std::uint32_t{bytes[1]} << 16 | std::uint32_t{bytes[2]} << 8 | bytes[3];
+}
+
+// Reads IHDR (and the signature) into the context. libspng checks IHDR's
+// CRC only once it reads the next chunk, where a bad one would look like
+// damaged data: it is checked here, as part of the header.
+PngProblem read_ihdr(spng_ctx* ctx, const FileImage& file, spng_ihdr& ihdr) {
+    const PngProblem problem = header_problem(spng_get_ihdr(ctx, &ihdr));
+    if (problem != PngProblem::none) {
+        return problem;
+    }
+    if (file.length < ihdr_crc_offset + 4) {
+        return PngProblem::damaged_header;
+    }
+    const std::uint8_t* bytes = file.bytes.data.get();
+    const uLong crc = crc32(crc32(0, nullptr, 0), bytes + ihdr_type_offset, ihdr_crc_offset - ihdr_type_offset);
+    return crc == read_u32_big_endian(bytes + ihdr_crc_offset) ? PngProblem::none : PngProblem::damaged_header;
+}
+
+// The palette indices of a row stored at 1, 2 or 4 bits, the leftmost pixel
+// in the high bits of each byte, one a byte.
+void unpack_indices(const std::uint8_t* packed, std::uint32_t width, unsigned depth, std::uint8_t* indices) {
+    if (depth == 8) {
+        std::memcpy(indices, packed, width);
+        return;
+    }
+    const unsigned per_byte = 8 / depth, mask = (1u << depth) - 1;
+    for (std::uint32_t x = 0; x < width; ++x) {
+        const unsigned shift = 8 - depth * (x % per_byte + 1);
+        indices[x] = static_cast<std::uint8_t>((packed[x / per_byte] >> shift) & mask);
+    }
+}
+
+struct FreeDeleter {
+    void operator()(std::uint8_t* bytes) const noexcept { std::free(bytes); }
+};
+
+// How the decoder's rows are laid out: `stored` bytes a row as libspng
+// gives them, `sent` bytes a row as the sink takes them.
+struct RowForm {
+    int format = SPNG_FMT_RGBA8;
+    int flags = SPNG_DECODE_PROGRESSIVE | SPNG_DECODE_TRNS;
+    bool indexed = false;
+    unsigned depth = 8;
+    std::uint32_t width = 0;
+    std::size_t stored = 0, sent = 0;
+};
+
+RowForm row_form(const spng_ihdr& ihdr) {
+    RowForm form;
+    form.width = ihdr.width;
+    form.depth = ihdr.bit_depth;
+    if (ihdr.color_type == png_palette) {
+        // The file's own indices, unscaled: libspng has no 8-bit index form.
+        form.format = SPNG_FMT_PNG;
+        form.flags = SPNG_DECODE_PROGRESSIVE;
+        form.indexed = true;
+        form.stored = (std::size_t{ihdr.width} * ihdr.bit_depth + 7) / 8;
+        form.sent = ihdr.width;
+    } else {
+        form.stored = form.sent = std::size_t{ihdr.width} * 4;
+    }
+    return form;
+}
+
+// The rows in the order libspng gives them, which for a picture without
+// interlacing is the picture's: each one sent as it comes.
+PngProblem send_rows_as_decoded(spng_ctx* ctx, const RowForm& form, PngRowSink sink) {
+    ByteBuffer stored, sent;
+    if (!allocate_bytes(stored, form.stored) || (form.indexed && !allocate_bytes(sent, form.sent))) {
+        return PngProblem::out_of_memory;
+    }
+    int error = SPNG_OK;
+    do {
+        spng_row_info info{};
+        error = spng_get_row_info(ctx, &info);
+        if (error != SPNG_OK) {
+            break;
+        }
+        error = spng_decode_row(ctx, stored.data.get(), form.stored);
+        if (error != SPNG_OK && error != SPNG_EOI) {
+            break;
+        }
+        if (form.indexed) {
+            unpack_indices(stored.data.get(), form.width, form.depth, sent.data.get());
+        }
+        sink.take(sink.context, info.row_num, form.indexed ? sent.data.get() : stored.data.get());
+    } while (error == SPNG_OK);
+    return error == SPNG_EOI ? PngProblem::none : data_problem(error);
+}
+
+// An Adam7 picture: its seven passes each cover the whole picture, so it is
+// decoded whole (libspng puts each pass's pixels in place), then sent.
+PngProblem send_rows_deinterlaced(spng_ctx* ctx, const RowForm& form, std::uint32_t height, PngRowSink sink) {
+    // Zeroed, as libspng ORs packed pixels in. calloc gives pages that cost
+    // nothing until a pass writes them, so a small file that claims a large
+    // picture does not fill memory.
+    const std::unique_ptr<std::uint8_t, FreeDeleter> picture(
+        static_cast<std::uint8_t*>(std::calloc(height, form.stored)));
+    ByteBuffer sent;
+    if (!picture || (form.indexed && !allocate_bytes(sent, form.sent))) {
+        return PngProblem::out_of_memory;
+    }
+    int error = SPNG_OK;
+    do {
+        spng_row_info info{};
+        error = spng_get_row_info(ctx, &info);
+        if (error != SPNG_OK) {
+            break;
+        }
+        error = spng_decode_row(ctx, picture.get() + std::size_t{info.row_num} * form.stored, form.stored);
+    } while (error == SPNG_OK);
+    if (error != SPNG_EOI) {
+        return data_problem(error);
+    }
+    for (std::uint32_t y = 0; y < height; ++y) {
+        const std::uint8_t* row = picture.get() + std::size_t{y} * form.stored;
+        if (form.indexed) {
+            unpack_indices(row, form.width, form.depth, sent.data.get());
+            row = sent.data.get();
+        }
+        sink.take(sink.context, y, row);
+    }
+    return PngProblem::none;
+}
+
+}  // namespace
+
+bool has_png_signature(const FileImage& file) {
+    return file.length >= png_signature.size() &&
+           std::memcmp(file.bytes.data.get(), png_signature.data(), png_signature.size()) == 0;
+}
+
+PngProblem read_png_header(const FileImage& file, PngHeader& header) {
+    if (!has_png_signature(file)) {
+        return PngProblem::not_png;
+    }
+    const SpngContext ctx = open_png(file);
+    if (!ctx) {
+        return PngProblem::out_of_memory;
+    }
+    spng_ihdr ihdr{};
+    const PngProblem problem = read_ihdr(ctx.get(), file, ihdr);
+    if (problem != PngProblem::none) {
+        return problem;
+    }
+    header = {ihdr.width, ihdr.height, ihdr.bit_depth, ihdr.color_type, ihdr.interlace_method, file.length};
+    return PngProblem::none;
+}
+
+PngProblem read_png_colours(const FileImage& file, PngColours& colours) {
+    if (!has_png_signature(file)) {
+        return PngProblem::not_png;
+    }
+    const SpngContext ctx = open_png(file);
+    if (!ctx) {
+        return PngProblem::out_of_memory;
+    }
+    spng_ihdr ihdr{};
+    PngProblem problem = read_ihdr(ctx.get(), file, ihdr);
+    if (problem != PngProblem::none) {
+        return problem;
+    }
+    colours = {};
+    spng_plte plte{};
+    int error = spng_get_plte(ctx.get(), &plte);
+    if (error == SPNG_OK) {
+        colours.palette_count = plte.n_entries;
+        for (std::uint32_t i = 0; i < plte.n_entries && i < colours.palette.size(); ++i) {
+            colours.palette[i] = {plte.entries[i].red, plte.entries[i].green, plte.entries[i].blue, 255};
+        }
+    } else if (error != SPNG_ECHUNKAVAIL) {
+        return data_problem(error);
+    }
+    spng_trns trns{};
+    error = spng_get_trns(ctx.get(), &trns);
+    if (error == SPNG_OK) {
+        if (ihdr.color_type == png_palette) {
+            for (std::uint32_t i = 0; i < trns.n_type3_entries && i < colours.palette_count; ++i) {
+                colours.palette[i].alpha = trns.type3_alpha[i];
+            }
+        } else {
+            colours.key = {true, trns.gray, trns.red, trns.green, trns.blue};
+        }
+    } else if (error != SPNG_ECHUNKAVAIL) {
+        return data_problem(error);
+    }
+    return PngProblem::none;
+}
+
+PngProblem decode_png_rows(const FileImage& file, PngRowSink sink) {
+    if (!has_png_signature(file)) {
+        return PngProblem::not_png;
+    }
+    const SpngContext ctx = open_png(file);
+    if (!ctx || spng_set_image_limits(ctx.get(), largest_picture_side, largest_picture_side) != 0) {
+        return PngProblem::out_of_memory;
+    }
+    spng_ihdr ihdr{};
+    PngProblem problem = read_ihdr(ctx.get(), file, ihdr);
+    if (problem != PngProblem::none) {
+        return problem;
+    }
+    // libspng checks the same limit; every buffer below is sized after it.
+    if (ihdr.width > largest_picture_side || ihdr.height > largest_picture_side) {
+        return PngProblem::too_large;
+    }
+    const RowForm form = row_form(ihdr);
+    problem = data_problem(spng_decode_image(ctx.get(), nullptr, 0, form.format, form.flags));
+    if (problem != PngProblem::none) {
+        return problem;
+    }
+    problem = ihdr.interlace_method == SPNG_INTERLACE_NONE
+                  ? send_rows_as_decoded(ctx.get(), form, sink)
+                  : send_rows_deinterlaced(ctx.get(), form, ihdr.height, sink);
+    if (problem != PngProblem::none) {
+        return problem;
+    }
+    // The chunks after the pixels, up to IEND.
+    return data_problem(spng_decode_chunks(ctx.get()));
+}

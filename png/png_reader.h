@@ -1,0 +1,104 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+#include "file_image.h"
+#include "png_problem.h"
+#include "png_row_sink.h"
+
+// Reading a PNG file held in memory, with libspng. A PNG file is the
+// signature, then chunks, each
+//
+//   length (4 bytes, big-endian) | type (4 letters) | data (length bytes) | CRC-32 of type and data
+//
+// IHDR first (below), PLTE for a palette picture (3 bytes an entry, at
+// most 256), tRNS (the see-through entries or colour), one or more IDAT
+// (together one zlib stream of filtered rows), IEND last. A chunk whose
+// type starts with a capital letter is critical: a reader that does not
+// know it must stop.
+//
+// Three steps, each on its own and each checking the file for itself, as
+// the report prints them: the header, the palette and tRNS, the pixels.
+
+// The 8 bytes every PNG file starts with: 89 'P' 'N' 'G' CR LF 1A LF.
+inline constexpr std::array<std::uint8_t, 8> png_signature{0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A};
+
+bool has_png_signature(const FileImage& file);
+
+// The colour types of IHDR.
+inline constexpr std::uint8_t png_grey = 0, png_rgb = 2, png_palette = 3, png_grey_alpha = 4, png_rgb_alpha = 6;
+
+// IHDR, the first chunk: 13 bytes of data.
+//   offset 0  width        4 bytes, 1 to 2^31 - 1
+//   offset 4  height       4 bytes, 1 to 2^31 - 1
+//   offset 8  bit depth    1 byte: 1, 2, 4, 8 (grey, palette), 16 (not palette)
+//   offset 9  colour type  1 byte: 0 grey, 2 RGB, 3 palette, 4 grey and alpha, 6 RGB and alpha
+//   offset 10 compression  1 byte, 0
+//   offset 11 filter       1 byte, 0
+//   offset 12 interlace    1 byte: 0 none, 1 Adam7
+struct PngHeader {
+    std::uint32_t width = 0, height = 0;
+    std::uint8_t bit_depth = 0;
+    std::uint8_t colour_type = 0;
+    std::uint8_t interlace = 0;
+    std::uint64_t file_length = 0;  // the whole file's, in bytes
+};
+
+// The signature and IHDR. A side longer than this program converts is no
+// problem here: the header is read as the file gives it (decode_png_rows
+// refuses it). Problems: not_png, damaged_header, out_of_memory.
+PngProblem read_png_header(const FileImage& file, PngHeader& header);
+
+// A PLTE entry, with its tRNS alpha: 255 where tRNS gives none.
+struct PngPaletteEntry {
+    std::uint8_t red = 0, green = 0, blue = 0, alpha = 255;
+};
+
+// For grey and RGB pictures, the one colour tRNS makes see-through, at the
+// file's own depth (0 to 2^depth - 1): grey for colour type 0, red, green
+// and blue for type 2.
+struct PngKeyColour {
+    bool present = false;
+    std::uint16_t grey = 0, red = 0, green = 0, blue = 0;
+};
+
+struct PngColours {
+    std::uint32_t palette_count = 0;  // PLTE's entries; 0 without PLTE
+    std::array<PngPaletteEntry, 256> palette{};
+    PngKeyColour key;
+};
+
+// PLTE and tRNS, from the chunks before the first IDAT (which are all read
+// and checked). A PLTE of an RGB picture (a hint for viewers) is given too.
+// Problems: those of read_png_header, and cut_short, damaged_data (a palette
+// picture without PLTE among them), unknown_critical_chunk,
+// chunk_too_large, out_of_memory.
+PngProblem read_png_colours(const FileImage& file, PngColours& colours);
+
+// Decodes the pixels and sends them to `sink`, row 0 first:
+// - a palette picture as one byte a pixel, its palette index (an index past
+//   the palette's end as it stands: the caller decides what it shows);
+// - any other as 4 bytes a pixel, red, green, blue, alpha, with tRNS
+//   applied (alpha 0 for the key colour, compared at the file's depth, 255
+//   elsewhere without an alpha channel). 16-bit samples give their high
+//   byte; grey of 1, 2 or 4 bits is scaled as round(v * 255 / (2^n - 1))
+//   (libspng replicates the bits, which is the same).
+// Rows come from libspng's progressive decoder as it inflates the stream,
+// so memory stays at a few rows. An interlaced (Adam7) picture has no row
+// complete before the last pass, so it is decoded whole into a buffer
+// first: 4 bytes a pixel, or for a palette picture the file's own packed
+// rows (at most 1 byte a pixel), then sent row by row.
+//
+// After the last row, the chunks up to IEND are read and checked too. On a
+// problem the rows already sent are to be thrown away. Problems: those of
+// read_png_colours, and too_large (checked before any buffer is sized).
+PngProblem decode_png_rows(const FileImage& file, PngRowSink sink);
+
+// The largest ancillary chunk kept (text, a colour profile, Exif), and all
+// of them together, as stored or inflated: a real profile or comment is far
+// smaller, and a chunk that inflates past this is refused (chunk_too_large)
+// rather than held in memory.
+inline constexpr std::size_t largest_png_chunk = std::size_t{4} << 20;
+inline constexpr std::size_t largest_png_chunk_cache = std::size_t{8} << 20;

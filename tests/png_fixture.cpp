@@ -1,0 +1,101 @@
+#include "png_fixture.h"
+
+#include <algorithm>
+
+#include <zlib.h>
+
+namespace {
+
+void put_u32_big_endian(Bytes& bytes, std::uint32_t value) {
+    for (int shift = 24; shift >= 0; shift -= 8) {
+        bytes.push_back(static_cast<std::uint8_t>(value >> shift));
+    }
+}
+
+struct Collected {
+    DecodedPng* png;
+    std::size_t row_bytes;
+};
+
+}  // namespace
+
+Bytes png_chunk(const PngChunk& chunk) {
+    const std::size_t length = chunk.data.size();
+    Bytes bytes(12 + length);
+    for (std::size_t i = 0; i < 4; ++i) {
+        bytes[i] = static_cast<std::uint8_t>(length >> (24 - 8 * i));
+        bytes[4 + i] = static_cast<std::uint8_t>(chunk.type.at(i));
+    }
+    std::copy(chunk.data.begin(), chunk.data.end(), bytes.begin() + 8);
+    const auto crc = static_cast<std::uint32_t>(crc32(0, bytes.data() + 4, static_cast<uInt>(4 + length)));
+    for (std::size_t i = 0; i < 4; ++i) {
+        bytes[8 + length + i] = static_cast<std::uint8_t>(crc >> (24 - 8 * i));
+    }
+    return bytes;
+}
+
+Bytes ihdr_data(std::uint32_t width, std::uint32_t height, std::uint8_t depth, std::uint8_t colour_type,
+                std::uint8_t interlace) {
+    Bytes data;
+    put_u32_big_endian(data, width);
+    put_u32_big_endian(data, height);
+    data.insert(data.end(), {depth, colour_type, 0, 0, interlace});
+    return data;
+}
+
+Bytes deflated(const Bytes& raw) {
+    uLongf length = compressBound(static_cast<uLong>(raw.size()));
+    Bytes out(length);
+    compress2(out.data(), &length, raw.data(), static_cast<uLong>(raw.size()), 9);
+    out.resize(length);
+    return out;
+}
+
+Bytes make_png(const Bytes& ihdr, const std::vector<PngChunk>& before, const Bytes& raw,
+               const std::vector<PngChunk>& after) {
+    Bytes file(png_signature.begin(), png_signature.end());
+    const auto add = [&](const PngChunk& chunk) {
+        const Bytes bytes = png_chunk(chunk);
+        file.insert(file.end(), bytes.begin(), bytes.end());
+    };
+    add({"IHDR", ihdr});
+    for (const PngChunk& chunk : before) {
+        add(chunk);
+    }
+    add({"IDAT", deflated(raw)});
+    for (const PngChunk& chunk : after) {
+        add(chunk);
+    }
+    add({"IEND", {}});
+    return file;
+}
+
+Bytes unfiltered(const Bytes& rows, std::size_t row_bytes) {
+    Bytes raw;
+    for (std::size_t at = 0; at < rows.size(); at += row_bytes) {
+        raw.push_back(0);
+        raw.insert(raw.end(), rows.begin() + static_cast<std::ptrdiff_t>(at),
+                   rows.begin() + static_cast<std::ptrdiff_t>(at + row_bytes));
+    }
+    return raw;
+}
+
+DecodedPng decode_png(const Bytes& file) {
+    DecodedPng png;
+    const FileImage image = image_of(file);
+    png.problem = read_png_header(image, png.header);
+    if (png.problem == PngProblem::none) {
+        png.problem = read_png_colours(image, png.colours);
+    }
+    if (png.problem == PngProblem::none) {
+        Collected collected{&png, png.header.colour_type == png_palette ? png.header.width : png.header.width * 4ull};
+        const PngRowSink sink{[](void* context, std::uint64_t y, const std::uint8_t* row) {
+                                  auto* c = static_cast<Collected*>(context);
+                                  c->png->ys.push_back(y);
+                                  c->png->rows.emplace_back(row, row + c->row_bytes);
+                              },
+                              &collected};
+        png.problem = decode_png_rows(image, sink);
+    }
+    return png;
+}
