@@ -4,6 +4,16 @@
 
 Conversion convert_file(const FileImage& image, const ConversionRequest& request) {
     Conversion conversion;
+    if (has_png_signature(image)) {
+        conversion.format = PictureFormat::png;
+        PngReading& reading = conversion.png;
+        read_png(image, reading);
+        if (reading.problem != PngProblem::none) {
+            return conversion;
+        }
+        conversion.picture = convert_picture(*reading.picture, request);
+        return conversion;
+    }
     if (check_signature(image) != BitmapProblem::none) {
         return conversion;
     }
@@ -18,6 +28,19 @@ Conversion convert_file(const FileImage& image, const ConversionRequest& request
 }
 
 bool converted(const Conversion& conversion) {
-    return conversion.format != PictureFormat::unknown && conversion.bitmap.problem == BitmapProblem::none &&
-           conversion.picture.problem == PictureProblem::none;
+    switch (conversion.format) {
+    case PictureFormat::unknown:
+        return false;
+    case PictureFormat::bmp:
+        if (conversion.bitmap.problem != BitmapProblem::none) {
+            return false;
+        }
+        break;
+    case PictureFormat::png:
+        if (conversion.png.problem != PngProblem::none) {
+            return false;
+        }
+        break;
+    }
+    return conversion.picture.problem == PictureProblem::none;
 }

@@ -3,9 +3,10 @@
 #include "convert_picture.h"
 #include "file_image.h"
 #include "read_bitmap.h"
+#include "read_png.h"
 
 // The formats a file is read in, told by its first bytes.
-enum class PictureFormat { unknown, bmp };
+enum class PictureFormat { unknown, bmp, png };
 
 // The whole conversion of one file held in memory: its format, its reader's
 // findings (for that format's sections of the report), and the conversion
@@ -13,6 +14,7 @@ enum class PictureFormat { unknown, bmp };
 struct Conversion {
     PictureFormat format = PictureFormat::unknown;
     BitmapReading bitmap;       // a BMP file
+    PngReading png;             // a PNG file
     PictureConversion picture;  // once the reader gave a picture
 };
 

@@ -120,6 +120,19 @@ std::string conversion_problem_text(const Conversion& conversion, const std::str
             return problem_text(conversion.bitmap.problem, conversion.bitmap.header.value_or(BitmapHeader{}));
         }
         break;
+    case PictureFormat::png:
+        // The gates before the pixels say what they say for a BMP.
+        switch (conversion.png.problem) {
+        case PngProblem::none:
+            break;
+        case PngProblem::unsupported_width:
+            return problem_text(BitmapProblem::unsupported_width);
+        case PngProblem::too_large:
+            return problem_text(BitmapProblem::too_many_pixels);
+        default:
+            return png_problem_text(conversion.png.problem);
+        }
+        break;
     }
     return picture_problem_text(conversion.picture.problem, see_through);
 }
@@ -142,6 +155,40 @@ void print_header_report(std::FILE* out, const BitmapHeader& header) {
     std::fprintf(out, "BMP Vertical resolution: %d\n", as_signed(header.y_resolution));
     std::fprintf(out, "BMP Used colors: %d\n", as_signed(header.colors_used));
     std::fprintf(out, "BMP Used \"Active\" colors: %d\n\n", as_signed(header.colors_important));
+}
+
+void print_png_header_report(std::FILE* out, const PngHeader& header) {
+    static const char* const colour_types[] = {"grey", "", "RGB", "palette", "grey and alpha", "", "RGB and alpha"};
+    const char* const colour_type = header.colour_type < 7 ? colour_types[header.colour_type] : "";
+    const char* const interlace = header.interlace == 0 ? "none" : header.interlace == 1 ? "Adam7" : "";
+    // Kilobytes of 1024 bytes, rounded up, as for a BMP.
+    const std::uint64_t kilobytes = (header.file_length + 1023) / 1024;
+
+    std::fprintf(out, "PNG header:\n");
+    std::fputs(rule_33, out);
+    std::fprintf(out, "PNG file size: %d kb\n", static_cast<int>(kilobytes));
+    std::fprintf(out, "PNG Width: %d px\n", static_cast<int>(header.width));
+    std::fprintf(out, "PNG Height: %d px\n", static_cast<int>(header.height));
+    std::fprintf(out, "PNG Bit depth: %d\n", static_cast<int>(header.bit_depth));
+    std::fprintf(out, "PNG Colour type: %d (%s)\n", static_cast<int>(header.colour_type), colour_type);
+    std::fprintf(out, "PNG Interlace: %d (%s)\n\n", static_cast<int>(header.interlace), interlace);
+}
+
+void print_png_palette_section(std::FILE* out, const PngColours& colours) {
+    std::fprintf(out, "PNG Palette:\n");
+    std::fputs(rule_33, out);
+    std::fprintf(out, "PNG colors: %d\n\n", static_cast<int>(colours.palette_count));
+    for (unsigned i = 0; i < colours.palette_count && i < colours.palette.size(); ++i) {
+        const PngPaletteEntry& e = colours.palette[i];
+        const char* const name = color_name(classify_palette_entry(e.blue, e.green, e.red));
+        if (e.alpha < 255) {
+            std::fprintf(out, "PNG color %d: #%02X%02X%02X, alpha %d, became %s\n", static_cast<int>(i), e.red,
+                         e.green, e.blue, static_cast<int>(e.alpha), name);
+        } else {
+            std::fprintf(out, "PNG color %d: #%02X%02X%02X became %s\n", static_cast<int>(i), e.red, e.green, e.blue,
+                         name);
+        }
+    }
 }
 
 void print_palette_entry(std::FILE* out, const MatchedEntry& entry) {
@@ -193,6 +240,24 @@ void print_bitmap_report(std::FILE* out, const BitmapReading& reading) {
     std::fputs(rule_33, out);
 }
 
+// The PNG reader's sections: from "PNG format detected!" to the decoding
+// heading, or to where its problem stopped it.
+void print_png_report(std::FILE* out, const PngReading& reading) {
+    std::fprintf(out, "PNG format detected!\n\n");
+    if (!reading.header) {
+        return;
+    }
+    print_png_header_report(out, *reading.header);
+    if (!reading.colours) {
+        return;
+    }
+    if (reading.header->colour_type == png_palette) {
+        print_png_palette_section(out, *reading.colours);
+    }
+    std::fprintf(out, "\nPNG Decoding data...\n");
+    std::fputs(rule_33, out);
+}
+
 }  // namespace
 
 void print_conversion_report(std::FILE* out, const Conversion& conversion) {
@@ -202,6 +267,9 @@ void print_conversion_report(std::FILE* out, const Conversion& conversion) {
         return;
     case PictureFormat::bmp:
         print_bitmap_report(out, conversion.bitmap);
+        break;
+    case PictureFormat::png:
+        print_png_report(out, conversion.png);
         break;
     }
     if (conversion.picture.colors) {

@@ -44,6 +44,13 @@ std::string conversion_problem_text(const Conversion& conversion, const std::str
 // From "BMP header:" to the blank line after the "Active" colours.
 void print_header_report(std::FILE* out, const BitmapHeader& header);
 
+// From "PNG header:" to the blank line after the interlace.
+void print_png_header_report(std::FILE* out, const PngHeader& header);
+
+// From "PNG Palette:" to the last PLTE entry's line, each entry matched as a
+// BMP palette entry is.
+void print_png_palette_section(std::FILE* out, const PngColours& colours);
+
 // One palette line after its "BMP color N[#n] ": "[#B,#G,#R,#X] modifyed to NAME".
 void print_palette_entry(std::FILE* out, const MatchedEntry& entry);
 

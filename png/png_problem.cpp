@@ -8,6 +8,8 @@ const char* png_problem_text(PngProblem problem) {
         return "Sorry! This is not a PNG file: it does not start with the PNG signature!\n";
     case PngProblem::damaged_header:
         return "Sorry! The PNG header (IHDR) is damaged or invalid!\n";
+    case PngProblem::unsupported_width:
+        return "Sorry! The width must be a positive multiple of 8 pixels!\n";
     case PngProblem::too_large:
         return "Sorry! The PNG picture is larger than any picture this program converts!\n";
     case PngProblem::cut_short:

@@ -249,6 +249,7 @@ PngProblem read_png_colours(const FileImage& file, PngColours& colours) {
     error = spng_get_trns(ctx.get(), &trns);
     if (error == SPNG_OK) {
         if (ihdr.color_type == png_palette) {
+            colours.palette_alpha = true;
             for (std::uint32_t i = 0; i < trns.n_type3_entries && i < colours.palette_count; ++i) {
                 colours.palette[i].alpha = trns.type3_alpha[i];
             }

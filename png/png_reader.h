@@ -67,6 +67,7 @@ struct PngKeyColour {
 struct PngColours {
     std::uint32_t palette_count = 0;  // PLTE's entries; 0 without PLTE
     std::array<PngPaletteEntry, 256> palette{};
+    bool palette_alpha = false;  // a palette picture's tRNS is there (its alphas in `palette`)
     PngKeyColour key;
 };
 

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <optional>
+
+#include "decoded_picture.h"
+#include "file_image.h"
+#include "png_problem.h"
+#include "png_reader.h"
+
+// What the PNG reader finds in a file: what its report shows, and the
+// picture it gives the conversion. It stops at the first problem, and holds
+// what the steps before it found: the header once IHDR was read, the
+// palette and tRNS once the chunks before the pixels were, the picture once
+// the width and the size passed. Decoding may still meet a problem (damaged
+// data, a cut file): the decoder then leaves it in `problem`.
+struct PngReading {
+    PngProblem problem = PngProblem::none;
+    std::optional<PngHeader> header;
+    std::optional<PngColours> colours;
+    std::optional<DecodedPicture> picture;
+
+    const FileImage* image = nullptr;  // what the decoder reads
+};
+
+// Reads a PNG file held in memory up to its pixels: IHDR, PLTE and tRNS,
+// then the width (a multiple of 8) and the sides (at most
+// largest_picture_side), in that order. A palette picture gives one index
+// byte a pixel with PLTE's colours and tRNS's alphas; any other gives red,
+// green, blue and alpha. The picture's decoder works on `reading` itself,
+// which must stay where it is, and `image` with it, until the picture is
+// decoded.
+void read_png(const FileImage& image, PngReading& reading);
