@@ -29,7 +29,7 @@ struct Picture {
     std::vector<PaletteColor> pixels;  // top line first
 };
 
-// A plain-text PPM (P3).
+// A plain-text PPM (P3), or PGM (P2), where grey g is the colour (g, g, g).
 Picture read_ppm(const std::string& path) {
     std::istringstream in(read_text(path));
     std::string magic;
@@ -38,7 +38,12 @@ Picture read_ppm(const std::string& path) {
     in >> magic >> p.width >> p.height >> max;
     for (std::uint32_t i = 0; i < p.width * p.height; ++i) {
         unsigned r = 0, g = 0, b = 0;
-        in >> r >> g >> b;
+        in >> r;
+        if (magic == "P2") {
+            g = b = r;
+        } else {
+            in >> g >> b;
+        }
         p.pixels.push_back({static_cast<std::uint8_t>(r), static_cast<std::uint8_t>(g), static_cast<std::uint8_t>(b)});
     }
     return p;
@@ -169,22 +174,30 @@ struct AlphaPicture {
     std::vector<bool> transparent;
 };
 
+// GRAYSCALE_ALPHA (2 bytes a pixel) too: grey g is the colour (g, g, g).
 AlphaPicture read_pam(const std::string& path) {
     const Bytes bytes = read_file(path);
     const std::string text(bytes.begin(), bytes.end());
     const std::size_t end = text.find("ENDHDR\n");
     std::istringstream header(text.substr(0, end));
     AlphaPicture p;
+    std::size_t depth = 4;
     for (std::string word; header >> word;) {
         if (word == "WIDTH") {
             header >> p.picture.width;
         } else if (word == "HEIGHT") {
             header >> p.picture.height;
+        } else if (word == "DEPTH") {
+            header >> depth;
         }
     }
-    for (std::size_t i = 0, at = end + 7; i < std::size_t{p.picture.width} * p.picture.height; ++i, at += 4) {
-        p.picture.pixels.push_back({bytes.at(at), bytes.at(at + 1), bytes.at(at + 2)});
-        p.transparent.push_back(bytes.at(at + 3) == 0);
+    for (std::size_t i = 0, at = end + 7; i < std::size_t{p.picture.width} * p.picture.height; ++i, at += depth) {
+        if (depth == 2) {
+            p.picture.pixels.push_back({bytes.at(at), bytes.at(at), bytes.at(at)});
+        } else {
+            p.picture.pixels.push_back({bytes.at(at), bytes.at(at + 1), bytes.at(at + 2)});
+        }
+        p.transparent.push_back(bytes.at(at + depth - 1) == 0);
     }
     return p;
 }
@@ -286,6 +299,94 @@ TEST(EditorFiles, TrueColourSavesGiveTheSpriteOfTheirPicture) {
     EXPECT_TRUE(strict.result.out.ends_with(
         "Not a screen colour: #B5B2B5 became grey; pixels using it: 73, the first at (32, 16)\n"))
         << strict.result.out;
+}
+
+// The editors' and tools' PNGs (tests/data/editors/README.md): each gives
+// the sprite of the picture it was saved from, whatever its colour type,
+// depth, interlace, palette order or ancillary chunks; those of the sprite
+// pictures, with -t alpha, the mask of their transparent pixels, whether by
+// an alpha channel, palette alphas or a tRNS colour.
+TEST(EditorFiles, PngSavesGiveTheSpriteOfTheirPictureAndAlphaItsMask) {
+    const std::string editors = data + "editors/";
+    const std::pair<const char*, std::vector<const char*>> opaque[] = {
+        {"screen-colours.ppm",
+         {"gimp-rgb", "gimp-rgb-adam7", "gimp-rgb16", "gimp-indexed", "mtpaint-indexed", "mtpaint-rgb",
+          "grafx2-indexed", "grafx2-from-rgb", "im-auto", "im-rgb", "pnmtopng", "pnmtopng-adam7", "pngquant",
+          "optipng"}},
+        {"screen-grey.pgm", {"gimp-grey", "im-grey", "pnmtopng-grey"}},
+    };
+    const std::pair<const char*, std::vector<const char*>> sprites[] = {
+        {"sprite-alpha.pam",
+         {"gimp-rgba", "gimp-rgba16", "gimp-indexed-trns", "mtpaint-indexed-trns", "mtpaint-rgba",
+          "grafx2-indexed-trns", "im-auto-alpha", "im-rgba", "im-rgb-trns", "pnmtopng-alpha", "pngquant-alpha",
+          "optipng-alpha"}},
+        {"sprite-grey-alpha.pam", {"gimp-grey-alpha", "im-grey-alpha", "im-grey-trns"}},
+    };
+    for (const std::string mode : {"0", "1"}) {
+        for (const auto& [source, files] : opaque) {
+            const Bytes expected = sprite_of_picture(read_ppm(editors + source), mode);
+            for (const char* file : files) {
+                TempDir dir;
+                const Converted c = convert_with(editors + file + ".png", {}, mode, dir);
+                EXPECT_EQ(c.result.status, 0) << file << ":\n" << c.result.out;
+                EXPECT_EQ(c.sprite, expected) << file << " in mode " << mode;
+                EXPECT_TRUE(c.mask.empty()) << file;
+            }
+        }
+        for (const auto& [source, files] : sprites) {
+            const Converted want = sprite_of_sprites(read_pam(editors + source), mode);
+            for (const char* file : files) {
+                TempDir dir;
+                const Converted c = convert_with(editors + file + ".png", {"-t", "alpha"}, mode, dir);
+                EXPECT_EQ(c.result.status, 0) << file << ":\n" << c.result.out;
+                EXPECT_EQ(c.sprite, want.sprite) << file << " in mode " << mode;
+                EXPECT_EQ(c.mask, want.mask) << file << " in mode " << mode;
+            }
+        }
+    }
+}
+
+// The other ways of naming the see-through pixels of a PNG, and --strict:
+// the colour painted under the transparent pixels, or the palette's
+// transparent entry, gives the same mask as their alpha; an index names
+// nothing in a picture of colours; a see-through entry that is no screen
+// colour is exempt from --strict.
+TEST(EditorFiles, PngSeeThroughByColourOrIndexAndStrict) {
+    const std::string editors = data + "editors/";
+    const Converted want = sprite_of_sprites(read_pam(editors + "sprite-alpha.pam"), "0");
+    const std::pair<const char*, const char*> named[] = {{"im-rgb-trns", "#FF0080"}, {"gimp-indexed-trns", "0"}};
+    for (const auto& [file, colour] : named) {
+        TempDir dir;
+        const Converted c = convert_with(editors + file + ".png", {"-t", colour}, "0", dir);
+        EXPECT_EQ(c.result.status, 0) << file << ":\n" << c.result.out;
+        EXPECT_EQ(c.sprite, want.sprite) << file;
+        EXPECT_EQ(c.mask, want.mask) << file;
+    }
+    TempDir dir;
+    const Converted index = convert_with(editors + "gimp-rgb.png", {"-t", "3"}, "0", dir);
+    EXPECT_EQ(index.result.status, 1);
+    EXPECT_TRUE(index.result.out.ends_with("Sorry! 3 is not in the picture, so nothing can be see-through!\n"))
+        << index.result.out;
+    EXPECT_EQ(list_tree(dir.path), std::vector<std::string>{"gimp-rgb.png"});
+
+    const Converted strict = convert_with(editors + "gimp-indexed-trns.png", {"--strict"}, "0", dir);
+    EXPECT_EQ(strict.result.status, 1);
+    EXPECT_TRUE(strict.result.out.ends_with(
+        "Not a screen colour: palette entry 0, #550000, became black; pixels using it: 190, the first at (0, 0)\n"))
+        << strict.result.out;
+    EXPECT_EQ(convert_with(editors + "gimp-indexed-trns.png", {"--strict", "-t", "alpha"}, "0", dir).result.status, 0);
+    EXPECT_EQ(convert_with(editors + "gimp-rgb.png", {"--strict"}, "0", dir).result.status, 0);
+}
+
+// The whole report of a palette PNG with a transparent entry and of an RGB
+// PNG, each against its golden text.
+TEST(EditorFiles, PngReportsAreTheirGoldenTexts) {
+    for (const char* file : {"gimp-indexed-trns", "gimp-rgb"}) {
+        TempDir dir;
+        const Converted c = convert_with(data + "editors/" + file + ".png", {}, "0", dir);
+        EXPECT_EQ(c.result.status, 0) << file;
+        EXPECT_EQ(c.result.out, read_text(data + "editors/expected/" + file + ".txt")) << file;
+    }
 }
 
 TEST(EditorFiles, RunLengthEncodedAndPlainSavesOfAPictureGiveTheSameSprite) {
