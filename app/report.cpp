@@ -129,6 +129,8 @@ std::string conversion_problem_text(const Conversion& conversion, const std::str
             return problem_text(BitmapProblem::unsupported_width);
         case PngProblem::too_large:
             return problem_text(BitmapProblem::too_many_pixels);
+        case PngProblem::out_of_memory:
+            return out_of_memory_text;
         default:
             return png_problem_text(conversion.png.problem);
         }
