@@ -6,6 +6,14 @@
 // is not grey, a level that is no scaled sample, alpha where the file has
 // none), or steps that disagree on the file.
 //
+// Then the whole conversion of the same bytes, with the conversion's own
+// checks as traps (conversion_checks.h): it converts exactly when the
+// reader read every row of a picture whose width is a multiple of 8; its
+// sprite file in mode 1 and without a layout agrees with mode 0; and, chosen
+// by the file's CRC-32 (which any mutation changes), a see-through colour
+// (an index, the alpha, or the first colour) and frames, whose mask,
+// frames and interleaving must agree with the whole picture's files.
+//
 // Built with libFuzzer as quadrelle_png_fuzz; built without it
 // (fuzz_png_replay.cpp) as a plain program that replays the files it is given.
 
@@ -15,6 +23,8 @@
 
 #include <zlib.h>
 
+#include "conversion_checks.h"
+#include "convert_file.h"
 #include "load_file.h"
 #include "picture_limits.h"
 #include "png_reader.h"
@@ -71,6 +81,30 @@ void make_checksums_right(std::vector<std::uint8_t>& file) {
     }
 }
 
+// The whole conversion, which must convert exactly when the reader read
+// the picture and its width is a multiple of 8, and agree with itself.
+void check_conversion(const FileImage& image, bool converts) {
+    const Conversion conversion = convert_file(image);
+    if (conversion.format != PictureFormat::png || converted(conversion) != converts) {
+        __builtin_trap();
+    }
+    if (!converts) {
+        return;
+    }
+    check_sprite_file(conversion);
+    // Small pictures only, as for BMP: a few more conversions each.
+    if (conversion.picture.planes.plane_length() > (1u << 16)) {
+        return;
+    }
+    check_whole_sprite(image, conversion);
+    const auto crc = static_cast<std::uint32_t>(crc32(0, image.bytes.data.get(), static_cast<uInt>(image.length)));
+    const std::uint8_t choice[3] = {static_cast<std::uint8_t>(crc), static_cast<std::uint8_t>(crc >> 8),
+                                    static_cast<std::uint8_t>(crc >> 16)};
+    if ((crc >> 24 & 1) != 0) {
+        check_see_through_and_frames(image, conversion, choice);
+    }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -103,5 +137,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (larger != (pixels == PngProblem::too_large)) {
         __builtin_trap();
     }
+    check_conversion(image, pixels == PngProblem::none && seen.header.width % 8 == 0);
     return 0;
 }
