@@ -7,12 +7,17 @@
 #   - 2040 x 255, the largest sprite its size bytes describe, uncompressed,
 #     RLE4 and RLE8, and with a mask and both listings (-t 0 --asm --c);
 #   - 2040 x 255 at 24 bits a pixel;
-#   - 8192 x 8192, against the floor built with huge pages.
+#   - 8192 x 8192, against the floor built with huge pages;
+#   - PNG, RGBA8 and an 8-bit palette, 256 x 192 and 2040 x 255, against
+#     bench/floor_png.cpp (the same, decoding with libspng a row at a time);
+#   - the 2040 x 255 RGBA8 PNG against ImageMagick's convert to a BMP
+#     followed by a conversion of that BMP, where ImageMagick is installed.
 # The two commands run in turn, and the ratio is taken pair by pair, so that
 # a drift in the machine's speed moves both; the median of the ratios is
 # printed. Then the peak memory of pictures of every shape, against the
-# bound of 3.1 x the file plus 1 byte a pixel, and the write calls of an
-# 8192 x 8192 conversion.
+# bound of 3.1 x the file plus 1 byte a pixel (for an 8192 x 8192 RGBA8 PNG:
+# the file plus 2 bytes a pixel), and the write calls of an 8192 x 8192
+# conversion.
 #
 #   bench/process.sh [BUILD]     BUILD: a build with -DQUADRELLE_BENCH=ON (default build-bench)
 #   RUNS=41 bench/process.sh     more pairs (default 21)
@@ -33,6 +38,12 @@ make=$build/bench/make_bitmap
 "$make" 8 2000000 "$work/tall.bmp"
 "$make" 8 2000000 "$work/tall-rle8.bmp" rle8
 "$make" 8192 8192 "$work/skips.bmp" skips
+make_png=$build/bench/make_png
+"$make_png" 256 192 "$work/small-rgba.png" rgba
+"$make_png" 256 192 "$work/small-palette.png" palette
+"$make_png" 2040 255 "$work/wide-rgba.png" rgba
+"$make_png" 2040 255 "$work/wide-palette.png" palette
+"$make_png" 8192 8192 "$work/big-rgba.png" rgba
 cd "$work"
 
 now_ns() { date +%s%N; }
@@ -89,6 +100,24 @@ pair "2040 x 255, 24 bits a pixel" wide-24bit
 pair "2040 x 255, -t 0 --asm --c (the floor writes the same four files)" wide "-t 0 --asm --c"
 pair "8192 x 8192 (the floor with huge pages)" big "" "$build/bench/floor_huge_pages"
 
+# png_pair LABEL STEM: the converter on STEM.png, mode 0, against the PNG
+# floor writing the same number of bytes.
+png_pair() {
+  local label=$1 stem=$2
+  rm -f "$stem".spr
+  "$quadrelle" "$stem.png" 0 >/dev/null
+  echo "  $label: $(paired_ratio "'$quadrelle' $stem.png 0" "'$build/bench/floor_png' $stem.png $stem.spr $(stat -c %s "$stem.spr")")"
+}
+echo "PNG against the PNG floor, replacing, mode 0:"
+png_pair "256 x 192, RGBA8" small-rgba
+png_pair "256 x 192, 8-bit palette" small-palette
+png_pair "2040 x 255, RGBA8" wide-rgba
+png_pair "2040 x 255, 8-bit palette" wide-palette
+if command -v convert >/dev/null && convert -version 2>/dev/null | grep -q ImageMagick; then
+  echo "ImageMagick's convert to a BMP, then a conversion of it, against the converter on the PNG:"
+  echo "  2040 x 255, RGBA8: $(paired_ratio "convert wide-rgba.png BMP3:wide-im.bmp && '$quadrelle' wide-im.bmp 0" "'$quadrelle' wide-rgba.png 0")"
+fi
+
 # peak LABEL STEM [OPTIONS] [MODE]: the converter's peak memory against the
 # bound, 3.1 x the file plus 1 byte a pixel.
 peak() {
@@ -112,6 +141,12 @@ peak "8192 x 8192 ($(stat -c %s big.bmp) bytes), mode 0" big
 peak "8192 x 8192, -t 0 --c" big "-t 0 --c"
 peak "8192 x 8192, mode 1" big "" 1
 peak "8192 x 8192, -t 0 --interleave" big "-t 0 --interleave"
+size=$(stat -c %s big-rgba.png)
+kib=$(/usr/bin/time -f %M "$quadrelle" big-rgba.png 0 2>&1 >/dev/null | tail -n 1)
+awk -v p=$((kib * 1024)) -v s="$size" -v n=$((8192 * 8192)) 'BEGIN {
+  bound = s + 2 * n
+  printf "  8192 x 8192 RGBA8 PNG (%d bytes), mode 0: %.0f MiB, %.2f x its bound, the file plus 2 bytes a pixel (%.0f MiB)\n",
+         s, p / 1048576, p / bound, bound / 1048576 }'
 
 echo
 if command -v strace >/dev/null; then
