@@ -12,13 +12,9 @@ import struct
 import sys
 
 
-def read_ppm(path):
-    with open(path, "rb") as f:
-        data = f.read()
-    tokens = []
-    pos = 0
-    magic = data[:2]
-    # header: magic, width, height, maxval, skipping comments
+def netpbm_fields(data):
+    """Width, height and maxval of a P2, P3, P5 or P6 header, skipping
+    comments, and where the header's last field ends."""
     fields = []
     pos = 2
     while len(fields) < 3:
@@ -32,6 +28,16 @@ def read_ppm(path):
             end += 1
         fields.append(int(data[pos:end]))
         pos = end
+    return fields, pos
+
+
+def read_ppm(path):
+    with open(path, "rb") as f:
+        data = f.read()
+    tokens = []
+    pos = 0
+    magic = data[:2]
+    fields, pos = netpbm_fields(data)
     width, height, maxval = fields
     assert maxval == 255
     if magic == b"P6":

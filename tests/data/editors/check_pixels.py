@@ -31,7 +31,7 @@ import struct
 import sys
 import zlib
 
-from check_bmp import palette_text, ranges
+from check_bmp import netpbm_fields, palette_text, ranges
 
 
 def read_netpbm(path):
@@ -49,19 +49,7 @@ def read_netpbm(path):
         raw = data[end + 7:]
         values = list(raw[: width * height * depth])
     else:
-        fields = []
-        pos = 2
-        while len(fields) < 3:
-            while data[pos:pos + 1].isspace():
-                pos += 1
-            if data[pos:pos + 1] == b"#":
-                pos = data.index(b"\n", pos)
-                continue
-            end = pos
-            while not data[end:end + 1].isspace():
-                end += 1
-            fields.append(int(data[pos:end]))
-            pos = end
+        fields, pos = netpbm_fields(data)
         width, height, maxval = fields
         assert maxval == 255
         depth = 1 if magic in (b"P2", b"P5") else 3
