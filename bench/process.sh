@@ -115,6 +115,7 @@ png_pair "2040 x 255, RGBA8" wide-rgba
 png_pair "2040 x 255, 8-bit palette" wide-palette
 if command -v convert >/dev/null && convert -version 2>/dev/null | grep -q ImageMagick; then
   echo "ImageMagick's convert to a BMP, then a conversion of it, against the converter on the PNG:"
+  echo "  256 x 192, RGBA8: $(paired_ratio "convert small-rgba.png BMP3:small-im.bmp && '$quadrelle' small-im.bmp 0" "'$quadrelle' small-rgba.png 0")"
   echo "  2040 x 255, RGBA8: $(paired_ratio "convert wide-rgba.png BMP3:wide-im.bmp && '$quadrelle' wide-im.bmp 0" "'$quadrelle' wide-rgba.png 0")"
 fi
 
