@@ -54,15 +54,6 @@ TEST(PngWriter, APaletteOfSixteenAndFourBitRowsReadBackAsTheyWere) {
     EXPECT_EQ(Bytes(again.data.get(), again.data.get() + again.size), Bytes(png.data.get(), png.data.get() + png.size));
 }
 
-// Palette colour of pixel (x, y), y from the top, of a bottom-up 4-bit BMP.
-PaletteColor bmp_pixel(const Bytes& bmp, std::uint32_t x, std::uint32_t y) {
-    const std::uint32_t width = get_u32(bmp, bmp_field::width), height = get_u32(bmp, bmp_field::height);
-    const std::size_t row = ((width + 1) / 2 + 3) / 4 * 4;
-    const std::uint8_t byte = bmp.at(get_u32(bmp, bmp_field::data_offset) + (height - 1 - y) * row + x / 2);
-    const std::size_t entry = 14 + get_u32(bmp, bmp_field::info_header_size) + 4 * ((x % 2 == 0) ? byte >> 4 : byte & 0x0F);
-    return {bmp.at(entry + 2), bmp.at(entry + 1), bmp.at(entry)};
-}
-
 int preview(const std::vector<std::string>& args) {
     std::vector<const char*> argv{"quadrelle-preview"};
     for (const std::string& a : args) {
@@ -101,7 +92,7 @@ TEST(PreviewPng, ANameInPngInAnyCaseWritesAPngOfTheSamePixelsAsTheBmp) {
         for (std::uint32_t y = 0; y < 8; ++y) {
             for (std::uint32_t x = 0; x < 32; ++x) {
                 const PngPaletteEntry& p = png.colours.palette.at(png.rows.at(y).at(x));
-                const PaletteColor b = bmp_pixel(bmp, x, y);
+                const PaletteColor b = bmp4_pixel(bmp, x, y);
                 ASSERT_TRUE(p.red == b.red && p.green == b.green && p.blue == b.blue) << name << " " << x << "," << y;
                 pink |= p.red == 255 && p.green == 128 && p.blue == 192;
             }

@@ -91,15 +91,6 @@ PaletteColor matched(std::uint8_t red, std::uint8_t green, std::uint8_t blue) {
     return one_level ? PaletteColor{r, g, b} : PaletteColor{0, 0, 0};
 }
 
-// Palette colour of pixel (x, y), y from the top, of a bottom-up 4-bit BMP.
-PaletteColor pixel(const Bytes& bmp, std::uint32_t x, std::uint32_t y) {
-    const std::uint32_t width = get_u32(bmp, bmp_field::width), height = get_u32(bmp, bmp_field::height);
-    const std::size_t row = ((width + 1) / 2 + 3) / 4 * 4;
-    const std::uint8_t byte = bmp.at(get_u32(bmp, bmp_field::data_offset) + (height - 1 - y) * row + x / 2);
-    const std::size_t entry = 14 + get_u32(bmp, bmp_field::info_header_size) + 4 * ((x % 2 == 0) ? byte >> 4 : byte & 0x0F);
-    return {bmp.at(entry + 2), bmp.at(entry + 1), bmp.at(entry)};
-}
-
 bool same(PaletteColor a, PaletteColor b) { return a.red == b.red && a.green == b.green && a.blue == b.blue; }
 
 TEST(Preview, RoundTripGivesTheSameSpriteAndTheMatchedPixels) {
@@ -126,8 +117,8 @@ TEST(Preview, RoundTripGivesTheSameSpriteAndTheMatchedPixels) {
             ASSERT_EQ(get_u32(view, bmp_field::height), size.height);
             for (std::uint32_t y = 0; y < size.height; ++y) {
                 for (std::uint32_t x = 0; x < size.width; ++x) {
-                    const PaletteColor o = pixel(original, x, y);
-                    ASSERT_TRUE(same(pixel(view, x, y), matched(o.red, o.green, o.blue)))
+                    const PaletteColor o = bmp4_pixel(original, x, y);
+                    ASSERT_TRUE(same(bmp4_pixel(view, x, y), matched(o.red, o.green, o.blue)))
                         << size.width << "x" << size.height << " mode " << mode << " at " << x << "," << y;
                 }
             }
@@ -151,8 +142,8 @@ TEST(Preview, ScalesEachPixel) {
     const Bytes original = read_file(dir.file("pic.bmp"));
     for (std::uint32_t y = 0; y < 6; ++y) {
         for (std::uint32_t x = 0; x < 24; ++x) {
-            const PaletteColor o = pixel(original, x / 3, y / 3);
-            ASSERT_TRUE(same(pixel(big, x, y), matched(o.red, o.green, o.blue))) << x << "," << y;
+            const PaletteColor o = bmp4_pixel(original, x / 3, y / 3);
+            ASSERT_TRUE(same(bmp4_pixel(big, x, y), matched(o.red, o.green, o.blue))) << x << "," << y;
         }
     }
 }
@@ -395,7 +386,7 @@ TEST(PreviewSheet, FramesStandColumnsToARowInAsManyRowsAsTheyNeed) {
                 const unsigned f = y * c.across + x / 8;
                 const std::uint8_t byte = f < c.frames ? static_cast<std::uint8_t>(f + 1) : 0;
                 const std::uint8_t code = x % 2 == 0 ? left_pixel_code(byte) : right_pixel_code(byte);
-                ASSERT_TRUE(same(pixel(bmp, x, y), palette[code])) << x << ", " << y;
+                ASSERT_TRUE(same(bmp4_pixel(bmp, x, y), palette[code])) << x << ", " << y;
             }
         }
     }

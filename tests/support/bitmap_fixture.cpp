@@ -218,3 +218,11 @@ void CollectedLines::take(void* context, std::uint64_t y, const std::uint8_t* li
 bool CollectedLines::each_line_once() const {
     return std::all_of(sent.begin(), sent.end(), [](unsigned count) { return count == 1; });
 }
+
+PaletteColor bmp4_pixel(const Bytes& bmp, std::uint32_t x, std::uint32_t y) {
+    const std::uint32_t width = get_u32(bmp, bmp_field::width), height = get_u32(bmp, bmp_field::height);
+    const std::size_t row = ((width + 1) / 2 + 3) / 4 * 4;
+    const std::uint8_t byte = bmp.at(get_u32(bmp, bmp_field::data_offset) + (height - 1 - y) * row + x / 2);
+    const std::size_t entry = 14 + get_u32(bmp, bmp_field::info_header_size) + 4 * ((x % 2 == 0) ? byte >> 4 : byte & 0x0F);
+    return {bmp.at(entry + 2), bmp.at(entry + 1), bmp.at(entry)};
+}

@@ -66,6 +66,9 @@ void put_u16(Bytes& bytes, std::size_t offset, std::uint16_t value);
 void put_u32(Bytes& bytes, std::size_t offset, std::uint32_t value);
 std::uint32_t get_u32(const Bytes& bytes, std::size_t offset);
 
+// The palette colour of pixel (x, y), y from the top, of a bottom-up 4-bit BMP.
+PaletteColor bmp4_pixel(const Bytes& bmp, std::uint32_t x, std::uint32_t y);
+
 FileImage image_of(const Bytes& bytes);
 
 Bytes read_file(const std::string& path);
