@@ -29,17 +29,6 @@ SuiteName suite_name(const std::string& stem) {
     return {stem[3] == 'i', static_cast<unsigned>(stem[4] - '0'), static_cast<unsigned>(std::stoi(stem.substr(6, 2)))};
 }
 
-std::vector<fs::path> suite_pictures() {
-    std::vector<fs::path> files;
-    for (const auto& entry : fs::directory_iterator(png_suite)) {
-        if (entry.path().extension() == ".png") {
-            files.push_back(entry.path());
-        }
-    }
-    std::sort(files.begin(), files.end());
-    return files;
-}
-
 DecodedPng suite_file(const std::string& stem) { return decode_png(read_file((png_suite / (stem + ".png")).string())); }
 
 #define SKIP_WITHOUT_SUITE()                                                                     \
@@ -68,7 +57,7 @@ const std::map<std::string, PngProblem> suite_faults = {
 TEST(PngSuite, EveryGoodFileDecodesAsItsNameSaysAndEveryDamagedOneIsItsProblem) {
     SKIP_WITHOUT_SUITE();
     std::set<std::string> faults_seen;
-    const std::vector<fs::path> files = suite_pictures();
+    const std::vector<fs::path> files = png_files_in(png_suite);
     ASSERT_GE(files.size(), 170u);
     for (const fs::path& file : files) {
         const std::string stem = file.stem().string();
@@ -104,7 +93,7 @@ TEST(PngSuite, EveryGoodFileDecodesAsItsNameSaysAndEveryDamagedOneIsItsProblem) 
 TEST(PngSuite, AnInterlacedFileGivesThePixelsOfItsTwin) {
     SKIP_WITHOUT_SUITE();
     int pairs = 0;
-    for (const fs::path& file : suite_pictures()) {
+    for (const fs::path& file : png_files_in(png_suite)) {
         std::string stem = file.stem().string();
         if (stem[3] != 'i' || !(stem.starts_with("basi") || stem[0] == 's')) {
             continue;

@@ -44,17 +44,6 @@ const std::map<std::string, std::string> damaged = {
     {"xs7n0g01", "Analizing... Wrong file format!..."},                     // 7 bits of the signature's first byte
 };
 
-std::vector<fs::path> suite_pictures() {
-    std::vector<fs::path> files;
-    for (const auto& entry : fs::directory_iterator(suite)) {
-        if (entry.path().extension() == ".png") {
-            files.push_back(entry.path());
-        }
-    }
-    std::sort(files.begin(), files.end());
-    return files;
-}
-
 // A picture as libspng decodes it whole, 8 bits a channel: red, green,
 // blue, alpha (tRNS applied).
 struct Pixels {
@@ -135,7 +124,7 @@ TEST(PngSuite, EveryFileEndsAsItsKindSaysAndEachSpriteIsItsPictures) {
         GTEST_SKIP() << "no PngSuite at " << suite;
     }
     int converted = 0, too_narrow = 0;
-    for (const fs::path& path : suite_pictures()) {
+    for (const fs::path& path : png_files_in(suite)) {
         const std::string stem = path.stem().string();
         const Bytes file = read_file(path.string());
         const Converted c = convert(file, "pic.png", {}, "0");
@@ -177,7 +166,7 @@ TEST(PngSuite, InterlacedFilesGiveTheSpritesOfTheirTwins) {
         GTEST_SKIP() << "no PngSuite at " << suite;
     }
     int twins = 0;
-    for (const fs::path& path : suite_pictures()) {
+    for (const fs::path& path : png_files_in(suite)) {
         std::string stem = path.stem().string();
         if (stem[3] != 'i' || (stem.rfind("bas", 0) != 0 && stem[0] != 's')) {
             continue;

@@ -226,3 +226,14 @@ PaletteColor bmp4_pixel(const Bytes& bmp, std::uint32_t x, std::uint32_t y) {
     const std::size_t entry = 14 + get_u32(bmp, bmp_field::info_header_size) + 4 * ((x % 2 == 0) ? byte >> 4 : byte & 0x0F);
     return {bmp.at(entry + 2), bmp.at(entry + 1), bmp.at(entry)};
 }
+
+std::vector<std::filesystem::path> png_files_in(const std::filesystem::path& folder) {
+    std::vector<std::filesystem::path> files;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        if (entry.path().extension() == ".png") {
+            files.push_back(entry.path());
+        }
+    }
+    std::sort(files.begin(), files.end());
+    return files;
+}

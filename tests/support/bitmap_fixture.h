@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -72,6 +73,9 @@ PaletteColor bmp4_pixel(const Bytes& bmp, std::uint32_t x, std::uint32_t y);
 FileImage image_of(const Bytes& bytes);
 
 Bytes read_file(const std::string& path);
+
+// The .png files of a folder, in name order.
+std::vector<std::filesystem::path> png_files_in(const std::filesystem::path& folder);
 void write_file(const std::string& path, const Bytes& bytes);
 std::string read_text(const std::string& path);
 
