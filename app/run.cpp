@@ -87,10 +87,10 @@ int convert(const CommandLine& line, std::FILE* out, std::FILE* err) {
         output.asm_listing = options.asm_listing ? companion_name(output.sprite, ".inc") : "";
         output.c_listing = options.c_listing ? companion_name(output.sprite, ".h") : "";
     }
-    output.layout = layout_from_mode(line.mode);
-    output.picture = picture;
-    output.frame = frame;
-    output.interleave = options.interleave;
+    output.shape = converted_picture.shape;
+    output.shape.frame = frame;
+    output.stored_of = &converted_picture.stored_of;
+    output.stored_frames = converted_picture.stored_frames;
     output.incbin_dir = options.incbin_dir;
     const OutputPathCheck paths = check_output_paths(path, output, !options.output);
     if (paths.clash != PathClash::none) {

@@ -18,17 +18,9 @@ std::optional<SpriteLayout> layout_from_mode(const char* mode) {
     return std::nullopt;
 }
 
-namespace {
+std::uint64_t output_frames(const SpriteOutput& output) { return shape_frames(output.shape); }
 
-SpriteShape shape_of(const SpriteOutput& output) {
-    return {output.picture, output.frame, output.layout, output.interleave};
-}
-
-}  // namespace
-
-std::uint64_t output_frames(const SpriteOutput& output) { return shape_frames(shape_of(output)); }
-
-std::uint64_t output_frame_bytes(const SpriteOutput& output) { return shape_frame_bytes(shape_of(output)); }
+std::uint64_t output_frame_bytes(const SpriteOutput& output) { return shape_frame_bytes(output.shape); }
 
 namespace {
 
@@ -37,11 +29,11 @@ std::string file_name_of(const std::string& path) { return path.substr(file_name
 SpriteFacts facts_of(const SpriteOutput& output, bool mask_file) {
     SpriteFacts facts;
     facts.prefix = listing_prefix(output.sprite);
-    facts.width = output.frame.line_bytes * 8;
-    facts.height = output.frame.height;
+    facts.width = output.shape.frame.line_bytes * 8;
+    facts.height = output.shape.frame.height;
     facts.frames = output_frames(output);
-    facts.line_bytes = output.frame.line_bytes;
-    facts.block_bytes = output.frame.line_bytes * output.frame.height;
+    facts.line_bytes = output.shape.frame.line_bytes;
+    facts.block_bytes = output.shape.frame.line_bytes * output.shape.frame.height;
     facts.frame_bytes = output_frame_bytes(output);
     facts.bytes = facts.frames * facts.frame_bytes;
     facts.sprite_file = file_name_of(output.sprite);
@@ -74,7 +66,7 @@ struct ListingTexts {
 std::vector<FileToWrite> files_of(const SpriteOutput& output, const ByteBuffer& sprite, const ByteBuffer* mask,
                                   ListingTexts& texts) {
     std::vector<FileToWrite> files{{output.sprite, {span_of(sprite)}, {}}};
-    const bool mask_file = mask != nullptr && !output.interleave && !output.mask.empty();
+    const bool mask_file = mask != nullptr && !output.shape.interleave && !output.mask.empty();
     if (mask_file) {
         files.push_back({output.mask, {span_of(*mask)}, {}});
     }

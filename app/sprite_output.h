@@ -3,9 +3,11 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "bitmap_header.h"
 #include "byte_buffer.h"
+#include "sprite_file.h"
 #include "sprite_layout.h"
 #include "sprite_size.h"
 
@@ -22,10 +24,14 @@ struct SpriteOutput {
     std::string c_listing;
     std::string incbin_dir;  // the folder the include's INCBINs name the files in, "" for none
 
-    std::optional<SpriteLayout> layout;
-    SpriteSize picture;
-    SpriteSize frame;         // the picture itself without frames
-    bool interleave = false;  // the mask's bytes inside the sprite file
+    // The files' order: the picture, its frames (the picture itself without
+    // frames), the layout, the mask inside, the shifted copies.
+    SpriteShape shape;
+    // Which stored frame each frame and copy is (the conversion's
+    // stored_of; null or empty when each is stored in its own place), and
+    // how many frames the files hold.
+    const std::vector<std::uint32_t>* stored_of = nullptr;
+    std::uint64_t stored_frames = 0;
 };
 
 enum class SpriteWrite { written, no_name, cannot_write, out_of_memory };

@@ -323,5 +323,8 @@ PictureConversion convert_picture(const DecodedPicture& picture, const Conversio
     } else {
         convert_indices(picture, request, conversion);
     }
+    if (conversion.problem == PictureProblem::none) {
+        conversion.stored_frames = shape_copies(conversion.shape);
+    }
     return conversion;
 }

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
+#include <vector>
 
 #include "color_census.h"
 #include "decoded_picture.h"
@@ -27,6 +29,9 @@ struct ConversionRequest {
     std::optional<SpriteLayout> layout = SpriteLayout::per_line;
     std::optional<SpriteSize> frame;
     bool interleave = false;  // the mask's bytes inside the sprite file
+    unsigned shifts = 1;      // copies of each frame: 1, or 2, 4 or 8 shifted
+    bool dedup = false;       // each distinct stored frame once
+    bool nearest = false;     // colours to the nearest screen colour, not by levels
 };
 
 // What can keep a decoded picture from converting, in the order met.
@@ -49,6 +54,10 @@ struct PictureConversion {
     std::optional<ColorCensus> colors;       // a picture of colours, once its pixels are decoded
     PaletteIndexSet see_through;             // the entries of the see-through colour
     SpriteShape shape;                       // of both files
+    // The stored frame that frame f copy s is, at f x shifts + s; empty
+    // when every copy is stored in its own place (copy c is stored frame c).
+    std::vector<std::uint32_t> stored_of;
+    std::uint64_t stored_frames = 0;         // the frames in the files
     ByteBuffer sprite_file;                  // the sprite file, whole (interleaved: with the mask inside)
     ByteBuffer mask_file;                    // with a see-through colour and no interleaving
     PlaneSet planes;                         // in sprite_file; empty when the shape has no layout

@@ -16,13 +16,23 @@ std::uint64_t frame_count(SpriteSize picture, SpriteSize frame) {
     return picture.line_bytes / frame.line_bytes * (picture.height / frame.height);
 }
 
+std::uint64_t stored_frame_bytes(SpriteSize size, std::optional<SpriteLayout> layout, bool interleave) {
+    if (!layout) {
+        return frame_header_bytes;
+    }
+    return frame_header_bytes + (interleave ? 8 : 4) * size.line_bytes * size.height;
+}
+
 std::uint64_t shape_frames(const SpriteShape& shape) { return frame_count(shape.picture, shape.frame); }
 
+std::uint64_t shape_copies(const SpriteShape& shape) { return shape_frames(shape) * shape.shifts; }
+
+SpriteSize stored_size(const SpriteShape& shape) {
+    return {shape.frame.line_bytes + (shape.shifts > 1 ? 1 : 0), shape.frame.height};
+}
+
 std::uint64_t shape_frame_bytes(const SpriteShape& shape) {
-    if (!shape.layout) {
-        return 2;
-    }
-    return 2 + (shape.interleave ? 8 : 4) * shape.frame.line_bytes * shape.frame.height;
+    return stored_frame_bytes(stored_size(shape), shape.layout, shape.interleave);
 }
 
 bool allocate_sprite_file(const SpriteShape& shape, ByteBuffer& file) {

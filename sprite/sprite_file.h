@@ -25,6 +25,14 @@
 // each frame of the picture, left to right, then top to bottom. With the
 // mask inside (interleaved), each frame's two size bytes are followed by
 // pairs: the mask's byte, then the sprite's byte in its place.
+//
+// With shifted copies, each frame is stored `shifts` times, one byte column
+// wider, copy s moved right by s x 8 / shifts pixels: frame 0 copy 0, frame
+// 0 copy 1, ... Every stored frame, a copy or not, is a sprite of its own
+// with its size bytes first.
+
+// The size bytes at the start of every stored frame.
+inline constexpr std::uint64_t frame_header_bytes = 2;
 
 // The two size bytes of a sprite of that size.
 std::array<std::uint8_t, 2> size_bytes_of(SpriteSize size);
@@ -41,9 +49,21 @@ struct SpriteShape {
     SpriteSize frame;
     std::optional<SpriteLayout> layout;
     bool interleave = false;
+    unsigned shifts = 1;  // the copies of each frame: 1, or 2, 4 or 8 shifted
 };
 
+// The bytes of one stored frame of `size`: its size bytes, then its pixel
+// bytes (none without a layout), twice as many with the mask's inside. The
+// one rule for a stored frame's length.
+std::uint64_t stored_frame_bytes(SpriteSize size, std::optional<SpriteLayout> layout, bool interleave);
+
+// The frames cut from the picture.
 std::uint64_t shape_frames(const SpriteShape& shape);
+// The frames and copies: shape_frames x shifts.
+std::uint64_t shape_copies(const SpriteShape& shape);
+// The size of a stored frame: the frame, one byte column wider with shifts.
+SpriteSize stored_size(const SpriteShape& shape);
+// The bytes of one stored frame of the shape.
 std::uint64_t shape_frame_bytes(const SpriteShape& shape);
 
 // A buffer as long as the file, every frame's size bytes in place; the
