@@ -15,11 +15,11 @@ set(QUADRELLE_SPNG_SOURCE "${PROJECT_SOURCE_DIR}/build-spng/libspng" CACHE PATH
     "Folder of libspng's unpacked source (tools/fetch_spng_source.sh), for the static and Windows builds")
 
 set(spng_from_source OFF)
-if(quadrelle_linked_statically OR WIN32)
+if(quadrelle_linked_statically OR WIN32 OR QUADRELLE_WEB)
   if(EXISTS "${QUADRELLE_SPNG_SOURCE}/spng/spng.c")
     set(spng_from_source ON)
-  elseif(WIN32)
-    message(FATAL_ERROR "The Windows build links libspng's source, which is not at ${QUADRELLE_SPNG_SOURCE}: "
+  elseif(WIN32 OR QUADRELLE_WEB)
+    message(FATAL_ERROR "The Windows build and the web page link libspng's source, which is not at ${QUADRELLE_SPNG_SOURCE}: "
                         "run tools/fetch_spng_source.sh, or set QUADRELLE_SPNG_SOURCE to its folder")
   else()
     message(STATUS "libspng's source is not at ${QUADRELLE_SPNG_SOURCE}, so the programs link Debian's libspng "
@@ -28,10 +28,28 @@ if(quadrelle_linked_statically OR WIN32)
   endif()
 endif()
 
-if(spng_from_source)
+if(spng_from_source AND QUADRELLE_WEB)
+  # WebAssembly has no Debian zlib to link: its source, from Debian's source
+  # package too (tools/fetch_zlib_source.sh), built beside libspng.
+  set(QUADRELLE_ZLIB_SOURCE "${PROJECT_SOURCE_DIR}/build-spng/zlib" CACHE PATH
+      "Folder of zlib's unpacked source (tools/fetch_zlib_source.sh), for the web page")
+  if(NOT EXISTS "${QUADRELLE_ZLIB_SOURCE}/inflate.c")
+    message(FATAL_ERROR "The web page links zlib's source, which is not at ${QUADRELLE_ZLIB_SOURCE}: "
+                        "run tools/fetch_zlib_source.sh, or set QUADRELLE_ZLIB_SOURCE to its folder")
+  endif()
+  enable_language(C)
+  set(zlib_sources adler32.c compress.c crc32.c deflate.c inffast.c inflate.c inftrees.c trees.c zutil.c)
+  list(TRANSFORM zlib_sources PREPEND "${QUADRELLE_ZLIB_SOURCE}/")
+  add_library(quadrelle_zlib STATIC ${zlib_sources})
+  target_include_directories(quadrelle_zlib SYSTEM PUBLIC "${QUADRELLE_ZLIB_SOURCE}")
+  target_compile_options(quadrelle_zlib PRIVATE -w)
+  add_library(ZLIB::ZLIB ALIAS quadrelle_zlib)
+elseif(spng_from_source)
   enable_language(C)
   set(ZLIB_USE_STATIC_LIBS ON)
   find_package(ZLIB REQUIRED)
+endif()
+if(spng_from_source)
   add_library(quadrelle_spng STATIC "${QUADRELLE_SPNG_SOURCE}/spng/spng.c")
   target_include_directories(quadrelle_spng SYSTEM PUBLIC "${QUADRELLE_SPNG_SOURCE}/spng")
   target_compile_definitions(quadrelle_spng PUBLIC SPNG_STATIC)

@@ -1,0 +1,312 @@
+// The page: reads the picture, builds the command line the options stand
+// for, and runs the converter and the previewer (quadrelle.js, the same C++
+// as the programs) on files in their in-memory file system. It converts
+// nothing itself: it shows what they print and offers what they write.
+'use strict';
+
+(() => {
+  const $ = (id) => document.getElementById(id);
+  const work = '/work';
+  let wasm = null;
+  let picture = null;   // { name, bytes } of the file opened
+  let drawn = null;     // { width, height, rgba } of the picture as the readers decode it
+  let links = [];       // the object URLs of the downloads offered
+
+  const ready = createQuadrelle().then((module) => {
+    wasm = module;
+    wasm.FS.mkdir('/run');
+    wasm.FS.mkdir(work);
+    wasm.FS.chdir(work);
+  });
+
+  // One call of an entry of web_entry.cpp, its arguments in /run/args.
+  function call(entry, args) {
+    const encoder = new TextEncoder();
+    const parts = args.map((arg) => encoder.encode(arg + '\0'));
+    const bytes = new Uint8Array(parts.reduce((n, part) => n + part.length, 0));
+    let at = 0;
+    for (const part of parts) {
+      bytes.set(part, at);
+      at += part.length;
+    }
+    wasm.FS.writeFile('/run/args', bytes);
+    return wasm['_quadrelle_' + entry]();
+  }
+
+  function readText(path) {
+    try {
+      return wasm.FS.readFile(path, { encoding: 'utf8' });
+    } catch (e) {
+      return '';
+    }
+  }
+
+  function workFiles() {
+    return wasm.FS.readdir(work).filter((name) => name !== '.' && name !== '..');
+  }
+
+  function clearWork() {
+    for (const name of workFiles()) wasm.FS.unlink(work + '/' + name);
+  }
+
+  // The converter's arguments for the options chosen, as they would be
+  // typed: the options, the file, and the mode unless it is the default.
+  function converterArguments() {
+    const args = [];
+    const width = $('frame-width').value.trim();
+    const height = $('frame-height').value.trim();
+    if (width !== '' && height !== '') args.push('-f', width + 'x' + height);
+    const seeThrough = $('see-through').value;
+    if (seeThrough === 'index') args.push('-t', $('see-through-index').value.trim());
+    if (seeThrough === 'color') args.push('-t', $('see-through-color').value.trim());
+    if (seeThrough === 'alpha') args.push('-t', 'alpha');
+    if ($('interleave').checked) args.push('--interleave');
+    if ($('strict').checked) args.push('--strict');
+    if ($('asm').checked) args.push('--asm');
+    if ($('c-listing').checked) args.push('--c');
+    args.push(picture.name);
+    if ($('mode').value !== '0') args.push($('mode').value);
+    return args;
+  }
+
+  function quoted(arg) {
+    return /^[\w.,#/:=+-]+$/.test(arg) ? arg : "'" + arg.replace(/'/g, "'\\''") + "'";
+  }
+
+  // The conversion alone, from the picture written to the files read back.
+  function runConverter(args) {
+    const start = performance.now();
+    clearWork();
+    wasm.FS.writeFile(work + '/' + picture.name, picture.bytes);
+    const status = call('convert', args);
+    const report = readText('/run/out');
+    const errors = readText('/run/err');
+    const files = workFiles()
+      .filter((name) => name !== picture.name)
+      .sort()
+      .map((name) => ({ name, bytes: wasm.FS.readFile(work + '/' + name) }));
+    return { status, report, errors, files, ms: performance.now() - start };
+  }
+
+  // Lines that --strict adds: colours that are not exactly screen colours.
+  function isStrictLine(line) {
+    return line.startsWith('Not a screen colour:') || /^\.\.\.and \d+ more colours that are not screen colours$/.test(line);
+  }
+
+  function showReport(text) {
+    const report = $('report');
+    report.replaceChildren();
+    text.split('\n').forEach((line, i) => {
+      if (i > 0) report.append('\n');
+      if (isStrictLine(line)) {
+        const mark = document.createElement('mark');
+        mark.textContent = line;
+        report.append(mark);
+      } else if (line !== '') {
+        report.append(line);
+      }
+    });
+  }
+
+  function showDownloads(files) {
+    for (const url of links) URL.revokeObjectURL(url);
+    links = [];
+    const list = $('downloads');
+    list.replaceChildren();
+    for (const file of files) {
+      const url = URL.createObjectURL(new Blob([file.bytes], { type: 'application/octet-stream' }));
+      links.push(url);
+      const link = document.createElement('a');
+      link.href = url;
+      link.download = file.name;
+      link.textContent = 'Download ' + file.name;
+      list.append(link);
+    }
+  }
+
+  function setCanvas(canvas, width, height, rgba, scale) {
+    canvas.width = width;
+    canvas.height = height;
+    canvas.style.width = width * scale + 'px';
+    canvas.style.height = height * scale + 'px';
+    if (width > 0 && height > 0) {
+      canvas.getContext('2d').putImageData(new ImageData(new Uint8ClampedArray(rgba), width, height), 0, 0);
+    }
+  }
+
+  // The previewer's picture: the 4-bit BMP it writes, 16 palette entries,
+  // its lines bottom first, each a multiple of 4 bytes long.
+  function decodePreview(bmp) {
+    const view = new DataView(bmp.buffer, bmp.byteOffset, bmp.byteLength);
+    const offset = view.getUint32(10, true);
+    const width = view.getInt32(18, true);
+    const height = view.getInt32(22, true);
+    const lineBytes = Math.ceil((width * 4) / 32) * 4;
+    const rgba = new Uint8ClampedArray(width * height * 4);
+    for (let y = 0; y < height; y++) {
+      const line = offset + (height - 1 - y) * lineBytes;
+      for (let x = 0; x < width; x++) {
+        const byte = bmp[line + (x >> 1)];
+        const index = x % 2 === 0 ? byte >> 4 : byte & 15;
+        const entry = 54 + index * 4;
+        const to = (y * width + x) * 4;
+        rgba[to] = bmp[entry + 2];
+        rgba[to + 1] = bmp[entry + 1];
+        rgba[to + 2] = bmp[entry];
+        rgba[to + 3] = 255;
+      }
+    }
+    return { width, height, rgba };
+  }
+
+  function previewArguments(args, files) {
+    const sprite = files.find((file) => file.name.endsWith('.spr'));
+    if (!sprite) return null;
+    const preview = ['-m', $('mode').value, '-s', String(scale())];
+    const frameAt = args.indexOf('-f');
+    if (frameAt >= 0) {
+      preview.push('-f', args[frameAt + 1]);
+      const columns = $('columns').value.trim();
+      if (columns !== '' && columns !== '0') preview.push('--columns', columns);
+    }
+    const mask = files.find((file) => file.name.endsWith('.msk'));
+    if (args.includes('-t') && args.includes('--interleave')) preview.push('--interleave');
+    else if (mask) preview.push('--mask', mask.name);
+    preview.push('-o', '/run/preview.bmp', sprite.name);
+    return preview;
+  }
+
+  function showPreview(args, files) {
+    const canvas = $('preview');
+    const caption = $('preview-caption');
+    caption.textContent = 'What the screen shows';
+    const preview = files.length ? previewArguments(args, files) : null;
+    if (!preview) {
+      setCanvas(canvas, 0, 0, null, 1);
+      return;
+    }
+    if (call('preview', preview) !== 0) {
+      caption.textContent = 'No preview: ' + readText('/run/err').trim();
+      setCanvas(canvas, 0, 0, null, 1);
+      return;
+    }
+    const picture = decodePreview(wasm.FS.readFile('/run/preview.bmp'));
+    setCanvas(canvas, picture.width, picture.height, picture.rgba, 1);
+    canvas.dataset.command = 'quadrelle-preview ' + preview.map(quoted).join(' ');
+  }
+
+  function scale() {
+    const value = Number.parseInt($('scale').value, 10);
+    return Number.isFinite(value) && value >= 1 && value <= 64 ? value : 1;
+  }
+
+  // The picture as the program's readers decode it; a picture they do not
+  // give (a damaged file, a width that is no multiple of 8) as the browser
+  // draws it, if it can.
+  async function showDrawn() {
+    const canvas = $('drawn');
+    drawn = null;
+    clearWork();
+    wasm.FS.writeFile(work + '/' + picture.name, picture.bytes);
+    if (call('picture', [picture.name]) === 0) {
+      const bytes = wasm.FS.readFile('/run/picture');
+      const view = new DataView(bytes.buffer, bytes.byteOffset, 8);
+      drawn = { width: view.getUint32(0, true), height: view.getUint32(4, true), rgba: bytes.subarray(8) };
+      setCanvas(canvas, drawn.width, drawn.height, drawn.rgba, scale());
+      return;
+    }
+    try {
+      const image = await createImageBitmap(new Blob([picture.bytes]));
+      canvas.width = image.width;
+      canvas.height = image.height;
+      canvas.style.width = image.width * scale() + 'px';
+      canvas.style.height = image.height * scale() + 'px';
+      canvas.getContext('2d').drawImage(image, 0, 0);
+    } catch (e) {
+      setCanvas(canvas, 0, 0, null, 1);
+    }
+  }
+
+  let lastRun = null;
+  let runs = 0;
+
+  function convert() {
+    if (!wasm || !picture) return;
+    const args = converterArguments();
+    const run = runConverter(args);
+    lastRun = { serial: ++runs, args, status: run.status, files: run.files.map((file) => file.name), ms: run.ms };
+    $('command').textContent = 'quadrelle ' + args.map(quoted).join(' ');
+    showReport(run.report);
+    const status = $('status');
+    if (run.status === 0) {
+      status.className = '';
+      status.textContent = 'Converted: ' + run.files.map((file) => file.name).join(', ') + '.';
+      showDownloads(run.files);
+    } else {
+      const lines = (run.errors + run.report).trim().split('\n');
+      status.className = 'failed';
+      status.textContent = 'No sprite written (exit status ' + run.status + '): ' + lines[lines.length - 1];
+      showDownloads([]);
+    }
+    showPreview(args, run.status === 0 ? run.files : []);
+    $('drawn').style.width = $('drawn').width * scale() + 'px';
+    $('drawn').style.height = $('drawn').height * scale() + 'px';
+  }
+
+  async function open(file) {
+    await ready;
+    picture = { name: file.name, bytes: new Uint8Array(await file.arrayBuffer()) };
+    await showDrawn();
+    convert();
+  }
+
+  // Clicking a pixel of the picture makes its colour the see-through one.
+  $('drawn').addEventListener('click', (event) => {
+    const canvas = event.currentTarget;
+    if (!canvas.width) return;
+    const rect = canvas.getBoundingClientRect();
+    const x = Math.min(canvas.width - 1, Math.floor(((event.clientX - rect.left) / rect.width) * canvas.width));
+    const y = Math.min(canvas.height - 1, Math.floor(((event.clientY - rect.top) / rect.height) * canvas.height));
+    const pixel = drawn
+      ? drawn.rgba.subarray((y * drawn.width + x) * 4, (y * drawn.width + x) * 4 + 3)
+      : canvas.getContext('2d').getImageData(x, y, 1, 1).data;
+    const hex = (n) => n.toString(16).toUpperCase().padStart(2, '0');
+    $('see-through-color').value = '#' + hex(pixel[0]) + hex(pixel[1]) + hex(pixel[2]);
+    $('see-through').value = 'color';
+    convert();
+  });
+
+  $('picture').addEventListener('change', (event) => {
+    if (event.target.files.length) open(event.target.files[0]);
+  });
+  $('options').addEventListener('submit', (event) => {
+    event.preventDefault();
+    convert();
+  });
+  $('options').addEventListener('change', (event) => {
+    if (event.target.id !== 'picture') convert();
+  });
+
+  const drop = $('drop');
+  window.addEventListener('dragover', (event) => event.preventDefault());
+  window.addEventListener('drop', (event) => event.preventDefault());
+  drop.addEventListener('dragover', () => drop.classList.add('over'));
+  drop.addEventListener('dragleave', () => drop.classList.remove('over'));
+  drop.addEventListener('drop', (event) => {
+    drop.classList.remove('over');
+    if (event.dataTransfer.files.length) open(event.dataTransfer.files[0]);
+  });
+
+  // For the browser test: the last run, and the conversion of the picture
+  // open timed `times` times over.
+  window.quadrellePage = {
+    ready,
+    lastRun: () => lastRun,
+    timeConversion: (times) => {
+      const args = converterArguments();
+      const ms = [];
+      for (let i = 0; i < times; i++) ms.push(runConverter(args).ms);
+      return ms;
+    },
+  };
+})();

@@ -1,0 +1,376 @@
+// The web page in a real browser: Debian's chromium, headless, driven by
+// puppeteer-core. The page is opened from disk, each picture is loaded
+// through its file chooser, and what the page shows and offers for download
+// is compared with what the native programs print and write for the same
+// picture and options: the report, the exit status, every file byte for
+// byte, and the preview canvas pixel for pixel against quadrelle-preview's
+// BMP. It also measures the page's conversion of the largest sprite against
+// the native program's, and takes the page's screenshot.
+//
+//   node browser_test.mjs --page DIR --native DIR --examples DIR
+//                         [--screenshot FILE] [--chromium PROGRAM]
+//
+// Exits 77 (skipped) when the browser, puppeteer-core (npm ci in this
+// folder) or the native programs are not there.
+
+import { spawnSync } from 'node:child_process';
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import { performance } from 'node:perf_hooks';
+import { pathToFileURL } from 'node:url';
+import zlib from 'node:zlib';
+
+const options = {};
+for (let i = 2; i < process.argv.length; i += 2) options[process.argv[i].replace(/^--/, '')] = process.argv[i + 1];
+
+function skip(why) {
+  console.log('web_page: ' + why + '; skipped');
+  process.exit(77);
+}
+
+function onPath(program) {
+  for (const dir of (process.env.PATH || '').split(path.delimiter)) {
+    const candidate = path.join(dir, program);
+    try {
+      fs.accessSync(candidate, fs.constants.X_OK);
+      return candidate;
+    } catch (e) {
+      // not in this folder
+    }
+  }
+  return null;
+}
+
+const chromium = options.chromium || process.env.QUADRELLE_CHROMIUM || onPath('chromium');
+if (!chromium) skip('chromium is not installed (Debian package chromium)');
+let puppeteer;
+try {
+  puppeteer = (await import('puppeteer-core')).default;
+} catch (e) {
+  skip('puppeteer-core is not installed (npm ci in ' + path.dirname(new URL(import.meta.url).pathname) + ')');
+}
+const converter = path.join(options.native, 'quadrelle');
+const previewer = path.join(options.native, 'quadrelle-preview');
+for (const program of [converter, previewer]) {
+  if (!fs.existsSync(program)) skip('no native ' + program + ' (QUADRELLE_NATIVE_BUILD names the native build)');
+}
+
+const failures = [];
+function check(what, ok, detail = '') {
+  if (!ok) failures.push(what + (detail ? ': ' + detail : ''));
+}
+
+// ---- Pictures ------------------------------------------------------------
+
+// The screen's colours, as a 4-bit palette: black, then each bright colour and
+// its dark one, white and grey.
+const screen = [[0, 0, 0], [255, 0, 0], [177, 0, 0], [0, 255, 0], [0, 177, 0], [0, 0, 255], [0, 0, 177],
+  [255, 255, 0], [177, 177, 0], [255, 0, 255], [177, 0, 177], [0, 255, 255], [0, 177, 177], [255, 255, 255],
+  [177, 177, 177], [0, 0, 0]];
+
+// An uncompressed 4-bit BMP, its lines bottom first.
+function bmp4(width, height, index) {
+  const lineBytes = Math.ceil(width / 8) * 4;
+  const offset = 14 + 40 + 64;
+  const bmp = Buffer.alloc(offset + lineBytes * height);
+  bmp.write('BM', 0, 'latin1');
+  bmp.writeUInt32LE(bmp.length, 2);
+  bmp.writeUInt32LE(offset, 10);
+  bmp.writeUInt32LE(40, 14);
+  bmp.writeInt32LE(width, 18);
+  bmp.writeInt32LE(height, 22);
+  bmp.writeUInt16LE(1, 26);
+  bmp.writeUInt16LE(4, 28);
+  bmp.writeUInt32LE(lineBytes * height, 34);
+  bmp.writeUInt32LE(16, 46);
+  screen.forEach(([r, g, b], i) => bmp.set([b, g, r, 0], 54 + i * 4));
+  for (let y = 0; y < height; y++) {
+    for (let x = 0; x < width; x++) {
+      const at = offset + (height - 1 - y) * lineBytes + (x >> 1);
+      bmp[at] |= x % 2 === 0 ? index(x, y) << 4 : index(x, y);
+    }
+  }
+  return bmp;
+}
+
+const crcTable = Array.from({ length: 256 }, (_, n) => {
+  let c = n;
+  for (let k = 0; k < 8; k++) c = c & 1 ? 0xedb88320 ^ (c >>> 1) : c >>> 1;
+  return c >>> 0;
+});
+function crc32(bytes) {
+  let c = 0xffffffff;
+  for (const byte of bytes) c = crcTable[(c ^ byte) & 0xff] ^ (c >>> 8);
+  return (c ^ 0xffffffff) >>> 0;
+}
+
+// An 8-bit RGBA PNG.
+function pngRgba(width, height, color) {
+  const chunk = (type, data) => {
+    const body = Buffer.concat([Buffer.from(type, 'latin1'), data]);
+    const out = Buffer.alloc(body.length + 8);
+    out.writeUInt32BE(data.length, 0);
+    body.copy(out, 4);
+    out.writeUInt32BE(crc32(body), body.length + 4);
+    return out;
+  };
+  const header = Buffer.alloc(13);
+  header.writeUInt32BE(width, 0);
+  header.writeUInt32BE(height, 4);
+  header.set([8, 6, 0, 0, 0], 8);
+  const raw = Buffer.alloc((width * 4 + 1) * height);
+  for (let y = 0; y < height; y++) {
+    for (let x = 0; x < width; x++) raw.set(color(x, y), y * (width * 4 + 1) + 1 + x * 4);
+  }
+  return Buffer.concat([Buffer.from([137, 80, 78, 71, 13, 10, 26, 10]), chunk('IHDR', header),
+    chunk('IDAT', zlib.deflateSync(raw)), chunk('IEND', Buffer.alloc(0))]);
+}
+
+// The previewer's 4-bit BMP as red, green, blue and alpha, top line first.
+function decodeBmp4(bmp) {
+  const offset = bmp.readUInt32LE(10);
+  const width = bmp.readInt32LE(18);
+  const height = bmp.readInt32LE(22);
+  const lineBytes = Math.ceil((width * 4) / 32) * 4;
+  const rgba = Buffer.alloc(width * height * 4);
+  for (let y = 0; y < height; y++) {
+    for (let x = 0; x < width; x++) {
+      const byte = bmp[offset + (height - 1 - y) * lineBytes + (x >> 1)];
+      const entry = 54 + (x % 2 === 0 ? byte >> 4 : byte & 15) * 4;
+      rgba.set([bmp[entry + 2], bmp[entry + 1], bmp[entry], 255], (y * width + x) * 4);
+    }
+  }
+  return { width, height, rgba };
+}
+
+const fixtures = fs.mkdtempSync(path.join(os.tmpdir(), 'quadrelle-web-'));
+const rainbow = fs.readFileSync(path.join(options.examples, 'rainbow.bmp'));
+const pictures = {
+  'rainbow.bmp': rainbow,
+  // Three 16 x 16 frames on a magenta ground: a square, a cross, a frame.
+  'sheet.bmp': bmp4(48, 16, (x, y) => {
+    const f = Math.floor(x / 16), u = x % 16;
+    if (f === 0 && u >= 4 && u < 12 && y >= 4 && y < 12) return 1;
+    if (f === 1 && (u === 7 || u === 8 || y === 7 || y === 8)) return 3;
+    if (f === 2 && (u === 2 || u === 13 || y === 2 || y === 13)) return 13;
+    return 9;
+  }),
+  // A ball on a transparent ground, its edge half transparent.
+  'ball.png': pngRgba(24, 20, (x, y) => {
+    const d = Math.hypot(x - 11.5, y - 9.5);
+    if (d < 7) return [0, 255, 255, 255];
+    if (d < 8) return [255, 255, 255, 128];
+    return [10, 20, 30, 0];
+  }),
+  // The file cut inside its pixels.
+  'cut.bmp': rainbow.subarray(0, 200),
+  // The largest sprite.
+  'wide.bmp': bmp4(2040, 255, (x, y) => ((x >> 3) + (y >> 2)) % 15),
+};
+for (const [name, bytes] of Object.entries(pictures)) fs.writeFileSync(path.join(fixtures, name), bytes);
+
+// ---- The native programs -----------------------------------------------
+
+// The converter in a fresh folder holding the picture alone: its report,
+// its status and the files it wrote.
+function native(name, args) {
+  const dir = fs.mkdtempSync(path.join(fixtures, 'native-'));
+  fs.writeFileSync(path.join(dir, name), pictures[name]);
+  const run = spawnSync(converter, args, { cwd: dir });
+  const files = {};
+  for (const file of fs.readdirSync(dir).sort()) {
+    if (file !== name) files[file] = fs.readFileSync(path.join(dir, file));
+  }
+  return { dir, status: run.status, report: run.stdout.toString('utf8'), files };
+}
+
+function nativePreview(dir, args) {
+  const run = spawnSync(previewer, [...args, '-o', 'preview.bmp'], { cwd: dir });
+  check('quadrelle-preview ' + args.join(' '), run.status === 0, run.stderr.toString());
+  return decodeBmp4(fs.readFileSync(path.join(dir, 'preview.bmp')));
+}
+
+function median(values) {
+  const sorted = [...values].sort((a, b) => a - b);
+  return sorted[Math.floor(sorted.length / 2)];
+}
+
+// ---- The page --------------------------------------------------------------
+
+const userData = fs.mkdtempSync(path.join(os.tmpdir(), 'quadrelle-chromium-'));
+const downloads = fs.mkdtempSync(path.join(fixtures, 'downloads-'));
+const args = ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
+  '--disable-component-update', '--disable-sync', '--user-data-dir=' + userData];
+if (process.getuid?.() === 0) args.push('--no-sandbox');
+const browser = await puppeteer.launch({ executablePath: chromium, headless: true, args,
+  defaultViewport: { width: 1280, height: 1000 } });
+
+try {
+  const page = await browser.newPage();
+  const errors = [];
+  page.on('pageerror', (error) => errors.push(String(error)));
+  const cdp = await page.createCDPSession();
+  await cdp.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: downloads, eventsEnabled: true });
+  await page.goto(pathToFileURL(path.join(options.page, 'index.html')).href);
+  await page.evaluate(() => window.quadrellePage.ready);
+
+  // Every control has a label.
+  const unlabelled = await page.evaluate(() =>
+    [...document.querySelectorAll('input, select, button')]
+      .filter((control) => control.labels?.length === 0 && !control.textContent.trim())
+      .map((control) => control.id));
+  check('every control has a label', unlabelled.length === 0, unlabelled.join(', '));
+
+  const runCount = () => page.evaluate(() => window.quadrellePage.lastRun()?.serial ?? 0);
+
+  // Sets the page's controls, then loads the picture through the chooser
+  // and waits for its conversion.
+  async function load(name, settings) {
+    await page.evaluate((s) => {
+      const set = (id, value) => { document.getElementById(id).value = value; };
+      set('mode', s.mode ?? '0');
+      set('see-through', s.seeThrough ?? '');
+      set('see-through-index', s.index ?? '0');
+      set('frame-width', s.frame?.[0] ?? '');
+      set('frame-height', s.frame?.[1] ?? '');
+      set('scale', s.scale ?? '4');
+      set('columns', s.columns ?? '0');
+      for (const id of ['interleave', 'strict', 'asm', 'c-listing']) document.getElementById(id).checked = !!s[id];
+    }, settings);
+    const before = await runCount();
+    const chooser = await page.$('#picture');
+    await chooser.uploadFile(path.join(fixtures, name));
+    await page.waitForFunction((n) => (window.quadrellePage.lastRun()?.serial ?? 0) > n, {}, before);
+  }
+
+  async function shown() {
+    return page.evaluate(() => {
+      const canvas = document.getElementById('preview');
+      const pixels = canvas.width ? canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data : [];
+      let binary = '';
+      for (let i = 0; i < pixels.length; i += 0x8000) binary += String.fromCharCode(...pixels.subarray(i, i + 0x8000));
+      return {
+        run: window.quadrellePage.lastRun(),
+        command: document.getElementById('command').textContent,
+        report: document.getElementById('report').textContent,
+        marks: [...document.querySelectorAll('#report mark')].map((mark) => mark.textContent),
+        status: document.getElementById('status').textContent,
+        links: [...document.querySelectorAll('#downloads a')].map((a) => a.download),
+        preview: { width: canvas.width, height: canvas.height, rgba: btoa(binary) },
+        previewCommand: canvas.dataset.command ?? '',
+      };
+    });
+  }
+
+  // Clicks each download link and waits for its file.
+  async function download(names) {
+    const got = {};
+    for (const name of names) {
+      const target = path.join(downloads, name);
+      fs.rmSync(target, { force: true });
+      await page.click(`#downloads a[download="${name}"]`);
+      const start = Date.now();
+      while (!fs.existsSync(target) && Date.now() - start < 10000) await new Promise((r) => setTimeout(r, 50));
+      got[name] = fs.existsSync(target) ? fs.readFileSync(target) : null;
+    }
+    return got;
+  }
+
+  // What every case checks: the command line the page shows, its report
+  // and status against the native program's, the files and the preview.
+  async function compare(what, name, nativeArgs, previewArgs) {
+    const page = await shown();
+    const expected = native(name, nativeArgs);
+    check(`${what}: the command line`, page.command === 'quadrelle ' + nativeArgs.join(' '), page.command);
+    check(`${what}: the report`, page.report === expected.report,
+      `page:\n${page.report}\nnative:\n${expected.report}`);
+    check(`${what}: the status`, page.run.status === expected.status, `${page.run.status} != ${expected.status}`);
+    const names = Object.keys(expected.files);
+    check(`${what}: the downloads offered`, JSON.stringify(page.links) === JSON.stringify(names),
+      `${page.links} != ${names}`);
+    const got = await download(page.links);
+    for (const file of names) {
+      check(`${what}: ${file} byte for byte`, got[file] !== null && got[file]?.equals(expected.files[file]));
+    }
+    if (previewArgs) {
+      const picture = nativePreview(expected.dir, previewArgs);
+      check(`${what}: the preview's size`, page.preview.width === picture.width && page.preview.height === picture.height,
+        `${page.preview.width} x ${page.preview.height} != ${picture.width} x ${picture.height}`);
+      check(`${what}: the preview's pixels`, Buffer.from(page.preview.rgba, 'base64').equals(picture.rgba));
+    } else {
+      check(`${what}: no preview`, page.preview.width === 0);
+    }
+    return page;
+  }
+
+  // The example, as the README's first command converts it.
+  await load('rainbow.bmp', {});
+  const example = await compare('the example', 'rainbow.bmp', ['rainbow.bmp'], ['-m', '0', '-s', '4', 'rainbow.spr']);
+  check('the example: no line marked without --strict', example.marks.length === 0, example.marks.join('\n'));
+  check('the example: its file named', example.status.includes('rainbow.spr'), example.status);
+  if (options.screenshot) await page.screenshot({ path: options.screenshot });
+
+  // A sheet of frames, its ground made see-through by clicking a pixel of it.
+  await load('sheet.bmp', { mode: '1', frame: ['16', '16'], scale: '3', columns: '2', asm: true, 'c-listing': true });
+  const before = await runCount();
+  const box = await (await page.$('#drawn')).boundingBox();
+  await page.mouse.click(box.x + 1, box.y + 1);
+  await page.waitForFunction((n) => window.quadrellePage.lastRun().serial > n, {}, before);
+  await compare('the sheet', 'sheet.bmp', ['-f', '16x16', '-t', '#FF00FF', '--asm', '--c', 'sheet.bmp', '1'],
+    ['-m', '1', '-s', '3', '-f', '16x16', '--columns', '2', '--mask', 'sheet.msk', 'sheet.spr']);
+
+  // A PNG whose alpha is the mask, inside the sprite file.
+  await load('ball.png', { seeThrough: 'alpha', interleave: true, scale: '2' });
+  await compare('the PNG', 'ball.png', ['-t', 'alpha', '--interleave', 'ball.png'],
+    ['-m', '0', '-s', '2', '--interleave', 'ball.spr']);
+
+  // --strict refuses the example's orange, and marks the line that says so.
+  await load('rainbow.bmp', { strict: true });
+  const strict = await compare('--strict', 'rainbow.bmp', ['--strict', 'rainbow.bmp'], null);
+  const orange = strict.report.split('\n').filter((line) => line.startsWith('Not a screen colour:'));
+  check('--strict: its lines marked', orange.length > 0 && JSON.stringify(strict.marks) === JSON.stringify(orange),
+    strict.marks.join('\n'));
+  check('--strict: the failure said', strict.status.includes(orange[0]), strict.status);
+
+  // A damaged file: its message, and nothing to download.
+  await load('cut.bmp', {});
+  const cut = await compare('a damaged file', 'cut.bmp', ['cut.bmp'], null);
+  check('a damaged file: the failure said',
+    cut.status.includes('Error: the file is truncated, the pixel data runs past its end!'), cut.status);
+
+  // The largest sprite: the same files, and the time of its conversion
+  // against the native program's.
+  await load('wide.bmp', { scale: '1' });
+  await compare('the largest sprite', 'wide.bmp', ['wide.bmp'], ['-m', '0', '-s', '1', 'wide.spr']);
+  const times = 21;
+  const pageMs = median(await page.evaluate((n) => window.quadrellePage.timeConversion(n), times));
+  const dir = fs.mkdtempSync(path.join(fixtures, 'timed-'));
+  fs.writeFileSync(path.join(dir, 'wide.bmp'), pictures['wide.bmp']);
+  const nativeMs = [];
+  for (let i = 0; i < times; i++) {
+    const start = performance.now();
+    spawnSync(converter, ['wide.bmp'], { cwd: dir, stdio: 'ignore' });
+    nativeMs.push(performance.now() - start);
+  }
+  const ratio = pageMs / median(nativeMs);
+  console.log(`web_page: converting 2040 x 255 takes ${ratio.toFixed(2)} x the native program's time ` +
+    `(medians of ${times} runs each)`);
+  check('the largest sprite converts within 3 x the native time', ratio <= 3, ratio.toFixed(2));
+
+  const size = ['index.html', 'page.js', 'page.css', 'quadrelle.js']
+    .reduce((n, file) => n + fs.statSync(path.join(options.page, file)).size, 0);
+  console.log(`web_page: the page, its WebAssembly inside, is ${(size / 1024).toFixed(1)} KiB`);
+  check('the page is within 400 KB', size <= 400 * 1024, String(size));
+  check('no error in the page', errors.length === 0, errors.join('\n'));
+} finally {
+  await browser.close();
+  fs.rmSync(userData, { recursive: true, force: true });
+}
+
+if (failures.length) {
+  console.log('web_page: ' + failures.length + ' check(s) failed:\n' + failures.join('\n\n'));
+  process.exit(1);
+}
+fs.rmSync(fixtures, { recursive: true, force: true });
+console.log('web_page: the page gives the native programs\' files, reports and previews');
