@@ -12,12 +12,15 @@
   let drawn = null;     // { width, height, rgba } of the picture as the readers decode it
   let links = [];       // the object URLs of the downloads offered
 
-  const ready = createQuadrelle().then((module) => {
-    wasm = module;
-    wasm.FS.mkdir('/run');
-    wasm.FS.mkdir(work);
-    wasm.FS.chdir(work);
-  });
+  function start() {
+    return createQuadrelle().then((module) => {
+      wasm = module;
+      wasm.FS.mkdir('/run');
+      wasm.FS.mkdir(work);
+      wasm.FS.chdir(work);
+    });
+  }
+  let ready = start();
 
   // One call of an entry of web_entry.cpp, its arguments in /run/args.
   function call(entry, args) {
@@ -232,7 +235,20 @@
 
   function convert() {
     if (!wasm || !picture) return;
-    const args = converterArguments();
+    try {
+      convertWith(converterArguments());
+    } catch (error) {
+      // The WebAssembly stopped (out of memory, most likely): say so, and
+      // start a fresh one for the next picture.
+      $('status').className = 'failed';
+      $('status').textContent = 'The conversion stopped: ' + error;
+      showDownloads([]);
+      wasm = null;
+      ready = start();
+    }
+  }
+
+  function convertWith(args) {
     const run = runConverter(args);
     lastRun = { serial: ++runs, args, status: run.status, files: run.files.map((file) => file.name), ms: run.ms };
     $('command').textContent = 'quadrelle ' + args.map(quoted).join(' ');
@@ -300,7 +316,7 @@
   // For the browser test: the last run, and the conversion of the picture
   // open timed `times` times over.
   window.quadrellePage = {
-    ready,
+    ready: () => ready,
     lastRun: () => lastRun,
     timeConversion: (times) => {
       const args = converterArguments();

@@ -15,6 +15,7 @@
 
 import { spawnSync } from 'node:child_process';
 import fs from 'node:fs';
+import http from 'node:http';
 import os from 'node:os';
 import path from 'node:path';
 import { performance } from 'node:perf_hooks';
@@ -213,7 +214,7 @@ try {
   const cdp = await page.createCDPSession();
   await cdp.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: downloads, eventsEnabled: true });
   await page.goto(pathToFileURL(path.join(options.page, 'index.html')).href);
-  await page.evaluate(() => window.quadrellePage.ready);
+  await page.evaluate(() => window.quadrellePage.ready());
 
   // Every control has a label.
   const unlabelled = await page.evaluate(() =>
@@ -357,6 +358,28 @@ try {
   console.log(`web_page: converting 2040 x 255 takes ${ratio.toFixed(2)} x the native program's time ` +
     `(medians of ${times} runs each)`);
   check('the largest sprite converts within 3 x the native time', ratio <= 3, ratio.toFixed(2));
+
+  // The same page from a static web server: the example again.
+  const types = { '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css' };
+  const server = http.createServer((request, response) => {
+    const name = path.basename(new URL(request.url, 'http://localhost').pathname) || 'index.html';
+    const file = path.join(options.page, name);
+    if (!fs.existsSync(file)) {
+      response.writeHead(404).end();
+      return;
+    }
+    response.writeHead(200, { 'Content-Type': types[path.extname(name)] ?? 'application/octet-stream' });
+    response.end(fs.readFileSync(file));
+  });
+  await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
+  try {
+    await page.goto(`http://127.0.0.1:${server.address().port}/`);
+    await page.evaluate(() => window.quadrellePage.ready());
+    await load('rainbow.bmp', {});
+    await compare('the example from a web server', 'rainbow.bmp', ['rainbow.bmp'], ['-m', '0', '-s', '4', 'rainbow.spr']);
+  } finally {
+    server.close();
+  }
 
   const size = ['index.html', 'page.js', 'page.css', 'quadrelle.js']
     .reduce((n, file) => n + fs.statSync(path.join(options.page, file)).size, 0);
