@@ -51,8 +51,8 @@ try {
 } catch (e) {
   skip('puppeteer-core is not installed (npm ci in ' + path.dirname(new URL(import.meta.url).pathname) + ')');
 }
-const converter = path.join(options.native, 'quadrelle');
-const previewer = path.join(options.native, 'quadrelle-preview');
+const converter = path.resolve(options.native, 'quadrelle');
+const previewer = path.resolve(options.native, 'quadrelle-preview');
 for (const program of [converter, previewer]) {
   if (!fs.existsSync(program)) skip('no native ' + program + ' (QUADRELLE_NATIVE_BUILD names the native build)');
 }
@@ -145,18 +145,33 @@ function decodeBmp4(bmp) {
   return { width, height, rgba };
 }
 
+// Three 16 x 16 frames on a magenta ground: a square, a cross, a frame.
+function sheetIndex(x, y) {
+  const f = Math.floor(x / 16), u = x % 16;
+  if (f === 0 && u >= 4 && u < 12 && y >= 4 && y < 12) return 1;
+  if (f === 1 && (u === 7 || u === 8 || y === 7 || y === 8)) return 3;
+  if (f === 2 && (u === 2 || u === 13 || y === 2 || y === 13)) return 13;
+  return 9;
+}
+
+function wideIndex(x, y) {
+  return ((x >> 3) + (y >> 2)) % 15;
+}
+
+// A picture of screen colours as red, green, blue and alpha.
+function screenPixels(width, height, index) {
+  const rgba = Buffer.alloc(width * height * 4);
+  for (let y = 0; y < height; y++) {
+    for (let x = 0; x < width; x++) rgba.set([...screen[index(x, y)], 255], (y * width + x) * 4);
+  }
+  return { width, height, rgba };
+}
+
 const fixtures = fs.mkdtempSync(path.join(os.tmpdir(), 'quadrelle-web-'));
 const rainbow = fs.readFileSync(path.join(options.examples, 'rainbow.bmp'));
 const pictures = {
   'rainbow.bmp': rainbow,
-  // Three 16 x 16 frames on a magenta ground: a square, a cross, a frame.
-  'sheet.bmp': bmp4(48, 16, (x, y) => {
-    const f = Math.floor(x / 16), u = x % 16;
-    if (f === 0 && u >= 4 && u < 12 && y >= 4 && y < 12) return 1;
-    if (f === 1 && (u === 7 || u === 8 || y === 7 || y === 8)) return 3;
-    if (f === 2 && (u === 2 || u === 13 || y === 2 || y === 13)) return 13;
-    return 9;
-  }),
+  'sheet.bmp': bmp4(48, 16, sheetIndex),
   // A ball on a transparent ground, its edge half transparent.
   'ball.png': pngRgba(24, 20, (x, y) => {
     const d = Math.hypot(x - 11.5, y - 9.5);
@@ -167,7 +182,7 @@ const pictures = {
   // The file cut inside its pixels.
   'cut.bmp': rainbow.subarray(0, 200),
   // The largest sprite.
-  'wide.bmp': bmp4(2040, 255, (x, y) => ((x >> 3) + (y >> 2)) % 15),
+  'wide.bmp': bmp4(2040, 255, wideIndex),
 };
 for (const [name, bytes] of Object.entries(pictures)) fs.writeFileSync(path.join(fixtures, name), bytes);
 
@@ -247,18 +262,22 @@ try {
 
   async function shown() {
     return page.evaluate(() => {
+      const pixelsOf = (canvas) => {
+        const pixels = canvas.width ? canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data : [];
+        let binary = '';
+        for (let i = 0; i < pixels.length; i += 0x8000) binary += String.fromCharCode(...pixels.subarray(i, i + 0x8000));
+        return { width: canvas.width, height: canvas.height, rgba: btoa(binary) };
+      };
       const canvas = document.getElementById('preview');
-      const pixels = canvas.width ? canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data : [];
-      let binary = '';
-      for (let i = 0; i < pixels.length; i += 0x8000) binary += String.fromCharCode(...pixels.subarray(i, i + 0x8000));
       return {
+        drawn: pixelsOf(document.getElementById('drawn')),
         run: window.quadrellePage.lastRun(),
         command: document.getElementById('command').textContent,
         report: document.getElementById('report').textContent,
         marks: [...document.querySelectorAll('#report mark')].map((mark) => mark.textContent),
         status: document.getElementById('status').textContent,
         links: [...document.querySelectorAll('#downloads a')].map((a) => a.download),
-        preview: { width: canvas.width, height: canvas.height, rgba: btoa(binary) },
+        preview: pixelsOf(canvas),
         previewCommand: canvas.dataset.command ?? '',
       };
     });
@@ -318,13 +337,29 @@ try {
   const box = await (await page.$('#drawn')).boundingBox();
   await page.mouse.click(box.x + 1, box.y + 1);
   await page.waitForFunction((n) => window.quadrellePage.lastRun().serial > n, {}, before);
-  await compare('the sheet', 'sheet.bmp', ['-f', '16x16', '-t', '#FF00FF', '--asm', '--c', 'sheet.bmp', '1'],
+  const sheet = await compare('the sheet', 'sheet.bmp', ['-f', '16x16', '-t', '#FF00FF', '--asm', '--c', 'sheet.bmp', '1'],
     ['-m', '1', '-s', '3', '-f', '16x16', '--columns', '2', '--mask', 'sheet.msk', 'sheet.spr']);
+
+  function checkDrawn(what, shown, expected) {
+    check(`${what}: the picture as drawn`, shown.drawn.width === expected.width &&
+      shown.drawn.height === expected.height && Buffer.from(shown.drawn.rgba, 'base64').equals(expected.rgba));
+  }
+  checkDrawn('the sheet', sheet, screenPixels(48, 16, sheetIndex));
+
+  // The example's orange entry, index 15, see-through, in whole blocks.
+  await load('rainbow.bmp', { mode: '1', seeThrough: 'index', index: '15' });
+  await compare('an index see-through', 'rainbow.bmp', ['-t', '15', 'rainbow.bmp', '1'],
+    ['-m', '1', '-s', '4', '--mask', 'rainbow.msk', 'rainbow.spr']);
 
   // A PNG whose alpha is the mask, inside the sprite file.
   await load('ball.png', { seeThrough: 'alpha', interleave: true, scale: '2' });
-  await compare('the PNG', 'ball.png', ['-t', 'alpha', '--interleave', 'ball.png'],
+  const ball = await compare('the PNG', 'ball.png', ['-t', 'alpha', '--interleave', 'ball.png'],
     ['-m', '0', '-s', '2', '--interleave', 'ball.spr']);
+  // Its opaque pixels as they are, its transparent ones with no alpha.
+  const ballPixels = Buffer.from(ball.drawn.rgba, 'base64');
+  const ballOpaque = Buffer.from([0, 255, 255, 255]);
+  check('the PNG: the picture as drawn', ball.drawn.width === 24 && ball.drawn.height === 20 &&
+    ballPixels.subarray((9 * 24 + 11) * 4, (9 * 24 + 12) * 4).equals(ballOpaque) && ballPixels[3] === 0);
 
   // --strict refuses the example's orange, and marks the line that says so.
   await load('rainbow.bmp', { strict: true });
@@ -343,7 +378,8 @@ try {
   // The largest sprite: the same files, and the time of its conversion
   // against the native program's.
   await load('wide.bmp', { scale: '1' });
-  await compare('the largest sprite', 'wide.bmp', ['wide.bmp'], ['-m', '0', '-s', '1', 'wide.spr']);
+  const wide = await compare('the largest sprite', 'wide.bmp', ['wide.bmp'], ['-m', '0', '-s', '1', 'wide.spr']);
+  checkDrawn('the largest sprite', wide, screenPixels(2040, 255, wideIndex));
   const times = 21;
   const pageMs = median(await page.evaluate((n) => window.quadrellePage.timeConversion(n), times));
   const dir = fs.mkdtempSync(path.join(fixtures, 'timed-'));
@@ -358,6 +394,31 @@ try {
   console.log(`web_page: converting 2040 x 255 takes ${ratio.toFixed(2)} x the native program's time ` +
     `(medians of ${times} runs each)`);
   check('the largest sprite converts within 3 x the native time', ratio <= 3, ratio.toFixed(2));
+
+  // The keyboard reaches every control, in the order they stand, from the
+  // top of the page freshly opened.
+  await page.reload();
+  await page.evaluate(() => window.quadrellePage.ready());
+  const controls = await page.evaluate(() =>
+    [...document.querySelectorAll('input, select, button, #report')].map((control) => control.id));
+  const reached = [];
+  for (let i = 0; i < controls.length + 8 && reached.length < controls.length; i++) {
+    await page.keyboard.press('Tab');
+    const id = await page.evaluate(() => document.activeElement?.id ?? '');
+    if (controls.includes(id) && !reached.includes(id)) reached.push(id);
+  }
+  check('the keyboard reaches every control', JSON.stringify(reached) === JSON.stringify(controls),
+    `${reached} != ${controls}`);
+
+  // A picture dropped on the page converts as one chosen.
+  const dropped = await runCount();
+  await page.evaluate((bytes) => {
+    const data = new DataTransfer();
+    data.items.add(new File([Uint8Array.from(atob(bytes), (c) => c.charCodeAt(0))], 'rainbow.bmp'));
+    document.getElementById('drop').dispatchEvent(new DragEvent('drop', { dataTransfer: data, bubbles: true }));
+  }, rainbow.toString('base64'));
+  await page.waitForFunction((n) => window.quadrellePage.lastRun().serial > n, {}, dropped);
+  await compare('a picture dropped', 'rainbow.bmp', ['rainbow.bmp'], ['-m', '0', '-s', '4', 'rainbow.spr']);
 
   // The same page from a static web server: the example again.
   const types = { '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css' };
