@@ -195,7 +195,6 @@
     }
     const picture = decodePreview(wasm.FS.readFile('/run/preview.bmp'));
     setCanvas(canvas, picture.width, picture.height, picture.rgba, 1);
-    canvas.dataset.command = 'quadrelle-preview ' + preview.map(quoted).join(' ');
   }
 
   function scale() {

@@ -278,7 +278,6 @@ try {
         status: document.getElementById('status').textContent,
         links: [...document.querySelectorAll('#downloads a')].map((a) => a.download),
         preview: pixelsOf(canvas),
-        previewCommand: canvas.dataset.command ?? '',
       };
     });
   }
