@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -23,14 +24,14 @@
 
 namespace {
 
-// The arguments of one call, argv[0] the program's name.
+// The arguments of one call, argv[0] the program's name. argv points into
+// text, so the record is filled where it stays.
 struct Arguments {
     std::string text;
     std::vector<const char*> argv;
 };
 
-Arguments read_arguments(const char* program) {
-    Arguments arguments;
+void read_arguments(const char* program, Arguments& arguments) {
     if (std::FILE* file = std::fopen("/run/args", "rb")) {
         char chunk[4096];
         std::size_t got = 0;
@@ -46,16 +47,21 @@ Arguments read_arguments(const char* program) {
         at = at == std::string::npos ? arguments.text.size() : at + 1;
     }
     arguments.argv.push_back(nullptr);
-    return arguments;
 }
 
 using Entry = int (*)(int, const char* const[], std::FILE*, std::FILE*);
 
 int call(Entry entry, const char* program) {
-    const Arguments arguments = read_arguments(program);
+    Arguments arguments;
+    read_arguments(program, arguments);
     std::FILE* out = std::fopen("/run/out", "wb");
     std::FILE* err = std::fopen("/run/err", "wb");
     if (out == nullptr || err == nullptr) {
+        for (std::FILE* file : {out, err}) {
+            if (file != nullptr) {
+                std::fclose(file);
+            }
+        }
         return 1;
     }
     const int status = entry(static_cast<int>(arguments.argv.size() - 1), arguments.argv.data(), out, err);
@@ -141,7 +147,8 @@ int quadrelle_preview() { return call(run_preview, "quadrelle-preview"); }
 
 // Its one argument: the picture's path. 0 when /run/picture is written.
 int quadrelle_picture() {
-    const Arguments arguments = read_arguments("");
+    Arguments arguments;
+    read_arguments("", arguments);
     return arguments.argv.size() > 2 && draw_picture(arguments.argv[1]) ? 0 : 1;
 }
 
