@@ -219,11 +219,15 @@ const downloads = fs.mkdtempSync(path.join(fixtures, 'downloads-'));
 const args = ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
   '--disable-component-update', '--disable-sync', '--user-data-dir=' + userData];
 if (process.getuid?.() === 0) args.push('--no-sandbox');
-const browser = await puppeteer.launch({ executablePath: chromium, headless: true, args,
-  defaultViewport: { width: 1280, height: 1000 } });
+// Time enough for a machine busy with other work: a step that takes this
+// long has failed.
+const patience = 120000;
+const browser = await puppeteer.launch({ executablePath: chromium, headless: true, args, timeout: patience,
+  protocolTimeout: patience, defaultViewport: { width: 1280, height: 1000 } });
 
 try {
   const page = await browser.newPage();
+  page.setDefaultTimeout(patience);
   const errors = [];
   page.on('pageerror', (error) => errors.push(String(error)));
   const cdp = await page.createCDPSession();
@@ -290,7 +294,7 @@ try {
       fs.rmSync(target, { force: true });
       await page.click(`#downloads a[download="${name}"]`);
       const start = Date.now();
-      while (!fs.existsSync(target) && Date.now() - start < 10000) await new Promise((r) => setTimeout(r, 50));
+      while (!fs.existsSync(target) && Date.now() - start < patience) await new Promise((r) => setTimeout(r, 50));
       got[name] = fs.existsSync(target) ? fs.readFileSync(target) : null;
     }
     return got;
