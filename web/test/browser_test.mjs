@@ -243,6 +243,15 @@ try {
   check('every control has a label', unlabelled.length === 0, unlabelled.join(', '));
 
   const runCount = () => page.evaluate(() => window.quadrellePage.lastRun()?.serial ?? 0);
+  // Waits for the page's next conversion after run `before`, `what` having
+  // asked for it.
+  async function converted(before, what) {
+    try {
+      await page.waitForFunction((n) => (window.quadrellePage.lastRun()?.serial ?? 0) > n, {}, before);
+    } catch (error) {
+      throw new Error(`the page converted nothing after ${what}: ${error.message}`);
+    }
+  }
 
   // Sets the page's controls, then loads the picture through the chooser
   // and waits for its conversion.
@@ -261,7 +270,7 @@ try {
     const before = await runCount();
     const chooser = await page.$('#picture');
     await chooser.uploadFile(path.join(fixtures, name));
-    await page.waitForFunction((n) => (window.quadrellePage.lastRun()?.serial ?? 0) > n, {}, before);
+    await converted(before, 'loading ' + name);
   }
 
   async function shown() {
@@ -286,16 +295,34 @@ try {
     });
   }
 
-  // Clicks each download link and waits for its file.
+  // The browser's downloads as it reports them: the file each began, and
+  // how each ended. Its file may be there before it is whole.
+  const begun = [];
+  const ended = new Map();
+  cdp.on('Browser.downloadWillBegin', (event) => begun.push(event));
+  cdp.on('Browser.downloadProgress', (event) => {
+    if (event.state !== 'inProgress') ended.set(event.guid, event.state);
+  });
+  async function until(condition) {
+    const start = Date.now();
+    while (!condition() && Date.now() - start < patience) await new Promise((r) => setTimeout(r, 20));
+    return condition();
+  }
+
+  // Clicks each download link and waits for its file to be whole.
   async function download(names) {
     const got = {};
     for (const name of names) {
       const target = path.join(downloads, name);
       fs.rmSync(target, { force: true });
+      const before = begun.length;
       await page.click(`#downloads a[download="${name}"]`);
-      const start = Date.now();
-      while (!fs.existsSync(target) && Date.now() - start < patience) await new Promise((r) => setTimeout(r, 50));
-      got[name] = fs.existsSync(target) ? fs.readFileSync(target) : null;
+      const started = await until(() => begun.length > before);
+      const guid = started ? begun[before].guid : null;
+      const completed = started && (await until(() => ended.has(guid))) && ended.get(guid) === 'completed';
+      check(`the download of ${name}`, completed && begun[before].suggestedFilename === name,
+        started ? `${begun[before].suggestedFilename}: ${ended.get(guid)}` : 'never began');
+      got[name] = completed && fs.existsSync(target) ? fs.readFileSync(target) : null;
     }
     return got;
   }
@@ -339,7 +366,7 @@ try {
   const before = await runCount();
   const box = await (await page.$('#drawn')).boundingBox();
   await page.mouse.click(box.x + 1, box.y + 1);
-  await page.waitForFunction((n) => window.quadrellePage.lastRun().serial > n, {}, before);
+  await converted(before, 'a click on the picture');
   const sheet = await compare('the sheet', 'sheet.bmp', ['-f', '16x16', '-t', '#FF00FF', '--asm', '--c', 'sheet.bmp', '1'],
     ['-m', '1', '-s', '3', '-f', '16x16', '--columns', '2', '--mask', 'sheet.msk', 'sheet.spr']);
 
@@ -420,7 +447,7 @@ try {
     data.items.add(new File([Uint8Array.from(atob(bytes), (c) => c.charCodeAt(0))], 'rainbow.bmp'));
     document.getElementById('drop').dispatchEvent(new DragEvent('drop', { dataTransfer: data, bubbles: true }));
   }, rainbow.toString('base64'));
-  await page.waitForFunction((n) => window.quadrellePage.lastRun().serial > n, {}, dropped);
+  await converted(dropped, 'a drop');
   await compare('a picture dropped', 'rainbow.bmp', ['rainbow.bmp'], ['-m', '0', '-s', '4', 'rainbow.spr']);
 
   // The same page from a static web server: the example again.
