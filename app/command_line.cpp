@@ -101,6 +101,10 @@ constexpr OptionRule<Options> option_rules[] = {
      "fail when a palette entry that pixels use is not exactly a\n"
      "screen colour",
      set<&Options::strict>},
+    {0, "nearest", nullptr,
+     "match each colour to the nearest screen colour, not by\n"
+     "its channels' levels (for art not drawn on them)",
+     set<&Options::nearest>},
     {'f', "frames", "WxH",
      "cut the picture into frames of W x H pixels (W a multiple\n"
      "of 8), left to right, then top to bottom: one sprite each",

@@ -20,6 +20,7 @@ struct Options {
     std::optional<std::string> output;  // -o, --output: the sprite's path
     bool quiet = false;                 // -q, --quiet
     bool strict = false;                // --strict
+    bool nearest = false;               // --nearest: colours by distance, not by levels
     bool help = false;                  // -h, --help
     bool version = false;               // --version
     std::optional<FramePixels> frames;  // -f, --frames WxH

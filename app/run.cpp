@@ -46,7 +46,8 @@ int convert(const CommandLine& line, std::FILE* out, std::FILE* err) {
                                                          .see_through = options.see_through,
                                                          .layout = layout_from_mode(line.mode),
                                                          .frame = frame_request,
-                                                         .interleave = options.interleave});
+                                                         .interleave = options.interleave,
+                                                         .nearest = options.nearest});
     if (!options.quiet) {
         print_conversion_report(out, conversion);
     }
@@ -73,7 +74,7 @@ int convert(const CommandLine& line, std::FILE* out, std::FILE* err) {
         }
     }
     if (options.strict && converted_picture.colors) {
-        const std::string off_screen = off_screen_colors_text(*converted_picture.colors);
+        const std::string off_screen = off_screen_colors_text(*converted_picture.colors, conversion.matching);
         if (!off_screen.empty()) {
             print_failure(failure, off_screen);
             return 1;

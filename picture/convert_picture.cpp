@@ -2,6 +2,7 @@
 
 #include "allocate_bytes.h"
 #include "count_palette_use.h"
+#include "nearest_color.h"
 #include "pixel_encoding.h"
 #include "see_through_indices.h"
 
@@ -102,7 +103,8 @@ struct ColorMatch {
 };
 
 // Between a decoder of colours and the split: each pixel see-through or
-// matched to its screen colour, two a byte, and counted in the census.
+// matched to its screen colour (by levels, or with `nearest` by distance),
+// two a byte, and counted in the census.
 struct ColorRelay {
     LineSink sink;
     std::uint64_t width;
@@ -110,6 +112,7 @@ struct ColorRelay {
     ColorCensus* census;
     ColorCache cache;
     ColorMatch match;
+    NearestColorMatch* nearest = nullptr;
     bool by_alpha = false;
     bool by_color = false;
     std::uint32_t see_through_rgb = 0;
@@ -135,7 +138,8 @@ struct ColorRelay {
                 ++census.see_through_pixels;
                 end_run();
             } else {
-                value = relay.match(line[0], line[1], line[2]);
+                value = relay.nearest != nullptr ? (*relay.nearest)(line[0], line[1], line[2])
+                                                 : relay.match(line[0], line[1], line[2]);
                 if (run_length == 0 || rgb != run_rgb) {
                     end_run();
                     run_rgb = rgb;
@@ -215,7 +219,8 @@ void convert_indices(const DecodedPicture& picture, const ConversionRequest& req
     palette.count = picture.palette_count < 256 ? picture.palette_count : 256;
     for (unsigned i = 0; i < palette.count; ++i) {
         const PictureColor& c = picture.palette[i];
-        palette.entries[i] = {c.blue, c.green, c.red, 0, classify_palette_entry(c.blue, c.green, c.red)};
+        palette.entries[i] = {c.blue, c.green, c.red, 0,
+                              match_screen_color({c.red, c.green, c.blue}, color_matching(request))};
         map.entries[i] = palette.entries[i].color;
     }
     if (request.see_through) {
@@ -289,6 +294,10 @@ void convert_colors(const DecodedPicture& picture, const ConversionRequest& requ
     }
     ColorCensus census;
     ColorRelay relay{{Split::take, &split}, picture.width, values.data.get(), &census, {}, {}};
+    std::optional<NearestColorMatch> nearest;
+    if (request.nearest) {
+        relay.nearest = &nearest.emplace();
+    }
     if (const auto& color = request.see_through; color && !color->index) {
         relay.by_alpha = color->alpha;
         relay.by_color = !color->alpha;

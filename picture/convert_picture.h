@@ -34,6 +34,10 @@ struct ConversionRequest {
     bool nearest = false;     // colours to the nearest screen colour, not by levels
 };
 
+inline ColorMatching color_matching(const ConversionRequest& request) {
+    return request.nearest ? ColorMatching::nearest : ColorMatching::levels;
+}
+
 // What can keep a decoded picture from converting, in the order met.
 enum class PictureProblem {
     none,
