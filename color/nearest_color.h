@@ -14,37 +14,49 @@
 // green apart best and red least, hence the weights. Of two colours at the
 // same distance, the one first in the table wins: (216, 0, 0) lies halfway
 // between red's 255 and red dark's 177, and becomes red.
+//
+// A screen colour is black, or a set S of channels at one level L (177 or
+// 255) with the others at 0. Its distance from (v_r, v_g, v_b) is
+//
+//   sum of w_k * v_k^2 over all channels  +  sum of w_k * L * (L - 2 v_k) over S
+//
+// The first sum is the same for every screen colour. So, for each level,
+// the best set holds exactly the channels whose term w_k * L * (L - 2 v_k)
+// is below 0, each on its own (the term is never 0, L being odd: that set
+// is the only best one), and black is the empty set, at 0. The nearest
+// colour is the better of the two levels' best; when they tie, the one
+// first in the table.
 
-// The distance of a colour from a screen colour.
-std::uint32_t screen_color_distance(std::uint8_t red, std::uint8_t green, std::uint8_t blue,
-                                    const ScreenColorInfo& screen);
-
-// The nearest screen colour of one colour: palette entries, a report's lines.
-ScreenColor nearest_screen_color(std::uint8_t red, std::uint8_t green, std::uint8_t blue);
-
-// The same for the pixels of a picture of colours, one after another. Each
-// channel takes one of three levels in a screen colour (0, dark, bright), so
-// a channel's part of the distance is looked up, not computed; the colours
-// met last are kept in a small cache, which spares the 15 sums for most
-// pixels of a drawing.
-struct NearestColorMatch {
-    // Each channel's weighted squared difference from 0, dark and bright.
-    std::array<std::array<std::uint32_t, 3>, 256> red_part{}, green_part{}, blue_part{};
-    // The channels' levels of each screen colour: 0, 1 (dark) or 2 (bright).
-    std::array<std::array<std::uint8_t, 3>, screen_colors.size()> levels{};
-    // rgb | 1 << 24 for a colour matched (0: none yet), and its screen colour.
-    std::array<std::uint32_t, 4096> cached_rgb{};
-    std::array<ScreenColor, 4096> cached_color{};
-
-    NearestColorMatch();
-    ScreenColor operator()(std::uint8_t red, std::uint8_t green, std::uint8_t blue) {
-        const std::uint32_t key = static_cast<std::uint32_t>(red) << 16 | green << 8 | blue | 1u << 24;
-        const std::size_t line = (key * 0x9E3779B1u) >> 20;
-        if (cached_rgb[line] != key) {
-            cached_rgb[line] = key;
-            cached_color[line] = search(red, green, blue);
-        }
-        return cached_color[line];
-    }
-    ScreenColor search(std::uint8_t red, std::uint8_t green, std::uint8_t blue) const;
+// Per pixel that is three words looked up and added. Each channel's word
+// holds, for each level, how far below 0 its term is (0 when it is not) and
+// the channel's bit of the set when it is; the three words add up to both
+// levels' least sums and best sets at once, since no field can carry into
+// the next ((2 + 4 + 3) x 255^2 < 2^21) and each channel has its own bit.
+struct NearestColorTables {
+    static constexpr unsigned sum_bits = 21;          // a level's sum: bits 0 to 20 of its half
+    static constexpr std::uint64_t sum_mask = (1u << sum_bits) - 1;
+    static constexpr unsigned bright_shift = 32;      // dark in the low half, bright in the high
+    // For red, green and blue, and each value.
+    std::array<std::array<std::uint64_t, 256>, 3> word{};
+    // The screen colour of each set (bit 2 red, bit 1 green, bit 0 blue) at
+    // each level (0 dark, 1 bright); set 0 is black.
+    std::array<std::array<ScreenColor, 8>, 2> color_of_set{};
 };
+
+// Filled from the colour table, once, by the compiler.
+extern const NearestColorTables nearest_color_tables;
+
+inline ScreenColor nearest_screen_color(std::uint8_t red, std::uint8_t green, std::uint8_t blue) {
+    using T = NearestColorTables;
+    const T& t = nearest_color_tables;
+    const std::uint64_t both = t.word[0][red] + t.word[1][green] + t.word[2][blue];
+    const std::uint64_t dark = both & 0xFFFFFFFFu, bright = both >> T::bright_shift;
+    const ScreenColor dark_color = t.color_of_set[0][dark >> T::sum_bits];
+    const ScreenColor bright_color = t.color_of_set[1][bright >> T::sum_bits];
+    // The larger sum is the further below 0: the nearer colour.
+    const std::uint64_t dark_sum = dark & T::sum_mask, bright_sum = bright & T::sum_mask;
+    if (dark_sum != bright_sum) {
+        return dark_sum > bright_sum ? dark_color : bright_color;
+    }
+    return dark_color < bright_color ? dark_color : bright_color;
+}

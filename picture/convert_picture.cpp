@@ -112,7 +112,7 @@ struct ColorRelay {
     ColorCensus* census;
     ColorCache cache;
     ColorMatch match;
-    NearestColorMatch* nearest = nullptr;
+    bool nearest = false;
     bool by_alpha = false;
     bool by_color = false;
     std::uint32_t see_through_rgb = 0;
@@ -138,8 +138,8 @@ struct ColorRelay {
                 ++census.see_through_pixels;
                 end_run();
             } else {
-                value = relay.nearest != nullptr ? (*relay.nearest)(line[0], line[1], line[2])
-                                                 : relay.match(line[0], line[1], line[2]);
+                value = relay.nearest ? nearest_screen_color(line[0], line[1], line[2])
+                                      : relay.match(line[0], line[1], line[2]);
                 if (run_length == 0 || rgb != run_rgb) {
                     end_run();
                     run_rgb = rgb;
@@ -294,10 +294,7 @@ void convert_colors(const DecodedPicture& picture, const ConversionRequest& requ
     }
     ColorCensus census;
     ColorRelay relay{{Split::take, &split}, picture.width, values.data.get(), &census, {}, {}};
-    std::optional<NearestColorMatch> nearest;
-    if (request.nearest) {
-        relay.nearest = &nearest.emplace();
-    }
+    relay.nearest = request.nearest;
     if (const auto& color = request.see_through; color && !color->index) {
         relay.by_alpha = color->alpha;
         relay.by_color = !color->alpha;

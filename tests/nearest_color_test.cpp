@@ -70,7 +70,6 @@ TEST(NearestScreenColor, EachColourGoesToTheNearestAndATieToTheFirstInTheTable) 
         const auto r = static_cast<std::uint8_t>(c.rgb >> 16), g = static_cast<std::uint8_t>(c.rgb >> 8),
                    b = static_cast<std::uint8_t>(c.rgb);
         EXPECT_EQ(int{nearest_screen_color(r, g, b)}, int{c.nearest});
-        EXPECT_EQ(int{NearestColorMatch{}(r, g, b)}, int{c.nearest});
         EXPECT_EQ(int{match_screen_color({r, g, b}, ColorMatching::nearest)}, int{c.nearest});
         for (ScreenColor other = 0; other < screen_colors.size(); ++other) {
             if (other == c.nearest) {
@@ -90,28 +89,33 @@ TEST(NearestScreenColor, EachColourGoesToTheNearestAndATieToTheFirstInTheTable) 
     }
 }
 
-// The pixels' matcher, its tables and its cache, against the distance
-// computed in full, over colours visited twice in different orders so that
-// cached colours are met again and replaced.
-TEST(NearestColorMatch, GivesThePlainDistancesAnswerOverTheCube) {
-    NearestColorMatch match;
-    std::vector<std::uint32_t> colors;
-    for (unsigned r = 0; r < 256; ++r) {
-        for (unsigned g = 0; g < 256; g += 7) {
-            for (unsigned b = 0; b < 256; b += 7) {
-                colors.push_back(r << 16 | g << 8 | b);
-                colors.push_back(g << 16 | b << 8 | r);
-            }
-        }
+// The matcher looks up each level's best set of channels instead of
+// computing 15 distances: against the 15 distances computed in full, first
+// in the table at the least, over every value of each channel with the
+// other two in steps of 5 and at the levels and their halfway points.
+TEST(NearestScreenColor, GivesTheLeastOfTheFifteenDistancesAcrossTheCube) {
+    std::vector<unsigned> some = {88, 89, 127, 128, 176, 177, 178, 215, 216, 217, 254};
+    for (unsigned v = 0; v < 256; v += 5) {
+        some.push_back(v);
     }
     unsigned wrong = 0;
-    for (int pass = 0; pass < 2; ++pass) {
-        for (std::size_t i = 0; i < colors.size(); ++i) {
-            const std::uint32_t rgb = colors[pass == 0 ? i : colors.size() - 1 - i];
-            const auto r = static_cast<std::uint8_t>(rgb >> 16), g = static_cast<std::uint8_t>(rgb >> 8),
-                       b = static_cast<std::uint8_t>(rgb);
-            if (match(r, g, b) != nearest_screen_color(r, g, b) && ++wrong <= 5) {
-                ADD_FAILURE() << std::hex << rgb;
+    for (unsigned v = 0; v < 256; ++v) {
+        for (const unsigned a : some) {
+            for (const unsigned b : some) {
+                for (const std::uint32_t rgb : {v << 16 | a << 8 | b, a << 16 | v << 8 | b, a << 16 | b << 8 | v}) {
+                    ScreenColor least = 0;
+                    for (ScreenColor color = 1; color < screen_colors.size(); ++color) {
+                        if (distance(rgb, color) < distance(rgb, least)) {
+                            least = color;
+                        }
+                    }
+                    const ScreenColor found = nearest_screen_color(static_cast<std::uint8_t>(rgb >> 16),
+                                                                   static_cast<std::uint8_t>(rgb >> 8),
+                                                                   static_cast<std::uint8_t>(rgb));
+                    if (found != least && ++wrong <= 5) {
+                        ADD_FAILURE() << std::hex << rgb << ": " << color_name(found) << ", not " << color_name(least);
+                    }
+                }
             }
         }
     }
