@@ -12,6 +12,7 @@
 #include "replace_file.h"
 #include "same_file.h"
 #include "sprite_decode.h"
+#include "sprite_file.h"
 #include "sprite_sheet.h"
 #include "version.h"
 
@@ -168,7 +169,8 @@ PreviewMessage load_sprite(const PreviewCommandLine& line, LoadedSprite& loaded)
     loaded.length = loaded.file.length;
     if (options.interleave) {
         const std::uint64_t frame_bytes =
-            options.frame ? 2 + 8 * std::uint64_t{options.frame->width / 8} * options.frame->height : loaded.length;
+            options.frame ? stored_frame_bytes({options.frame->width / 8, options.frame->height}, options.layout, true)
+                          : loaded.length;
         if (!deinterleave(loaded.bytes, loaded.length, static_cast<std::size_t>(frame_bytes), loaded.plain,
                           loaded.plain_mask)) {
             return PreviewMessage::not_interleaved;
@@ -215,7 +217,7 @@ PreviewMessage sheet_geometry(const PreviewOptions& options, const LoadedSprite&
     PreviewMessage message = PreviewMessage::none;
     if (options.frame) {
         geometry.frame = {options.frame->width / 8, options.frame->height};
-        const std::uint64_t frame_bytes = 2 + 4 * geometry.frame.line_bytes * geometry.frame.height;
+        const std::uint64_t frame_bytes = stored_frame_bytes(geometry.frame, options.layout, false);
         if (loaded.length == 0 || loaded.length % frame_bytes != 0) {
             return PreviewMessage::frames_misfit;
         }
