@@ -16,6 +16,7 @@
 #include "preview_command_line.h"
 #include "process.h"
 #include "sprite_decode.h"
+#include "sprite_sheet.h"
 
 namespace {
 
@@ -52,6 +53,27 @@ TEST(SpriteSize, TakesTheSizeBytesOrRecoversTheSizeFromTheLength) {
         EXPECT_EQ(r.size.height, c.height) << c.name;
         EXPECT_EQ(r.recovered, c.recovered) << c.name;
     }
+}
+
+TEST(SpriteSheet, DeinterleaveKeepsEachStoredFramesSizeBytesInBothFilesAndSplitsThePairs) {
+    // Two stored frames of 8 x 1 with the mask inside: size bytes, then
+    // mask byte, sprite byte four times. Frame 1's size bytes are at its own
+    // start, 10 bytes on, and must not be read as a pair.
+    const Bytes file{1, 1, 0xF0, 0x01, 0xF1, 0x02, 0xF2, 0x03, 0xF3, 0x04,
+                     9, 8, 0xE0, 0x11, 0xE1, 0x12, 0xE2, 0x13, 0xE3, 0x14};
+    ByteBuffer sprite, mask;
+    ASSERT_TRUE(deinterleave(file.data(), file.size(), 10, sprite, mask));
+    EXPECT_EQ(Bytes(sprite.data.get(), sprite.data.get() + sprite.size),
+              (Bytes{1, 1, 0x01, 0x02, 0x03, 0x04, 9, 8, 0x11, 0x12, 0x13, 0x14}));
+    EXPECT_EQ(Bytes(mask.data.get(), mask.data.get() + mask.size),
+              (Bytes{1, 1, 0xF0, 0xF1, 0xF2, 0xF3, 9, 8, 0xE0, 0xE1, 0xE2, 0xE3}));
+    // A frame length with half a pair, or one that does not divide the
+    // file, or shorter than the size bytes, is no interleaved frame.
+    for (const std::size_t frame_bytes : {std::size_t{0}, std::size_t{1}, std::size_t{7}, std::size_t{9},
+                                          std::size_t{8}}) {
+        EXPECT_FALSE(deinterleave(file.data(), file.size(), frame_bytes, sprite, mask)) << frame_bytes;
+    }
+    EXPECT_TRUE(deinterleave(file.data(), file.size(), file.size(), sprite, mask));  // one frame of 9 pairs
 }
 
 TEST(PixelCodes, UndoTheScreenByteLayout) {
