@@ -261,19 +261,20 @@ PreviewMessage size_message(SpriteSizeProblem problem) {
 PreviewMessage sheet_geometry(const PreviewOptions& options, const LoadedSprite& loaded, SheetGeometry& geometry) {
     PreviewMessage message = PreviewMessage::none;
     const PreviewMessage misfit = options.shifts > 1 ? PreviewMessage::copies_misfit : PreviewMessage::frames_misfit;
-    std::optional<SpriteSize> stated;
+    // The stored frames' size, when -f or the size bytes give it.
+    std::optional<SpriteSize> stored;
     if (options.frame) {
-        stated = stored_size_of(options);
-        const std::uint64_t frame_bytes = stored_frame_bytes(*stated, options.layout, false);
+        stored = stored_size_of(options);
+        const std::uint64_t frame_bytes = stored_frame_bytes(*stored, options.layout, false);
         if (loaded.length == 0 || loaded.length % (options.shifts * frame_bytes) != 0) {
             return misfit;
         }
     } else if (options.shifts > 1) {
-        stated = stated_size(options, loaded.bytes, loaded.length, false);
+        stored = stated_size(options, loaded.bytes, loaded.length, false);
     }
-    if (stated) {
-        geometry.frame = *stated;
-        geometry.frames = loaded.length / stored_frame_bytes(*stated, options.layout, false);
+    if (stored) {
+        geometry.frame = *stored;
+        geometry.frames = loaded.length / stored_frame_bytes(*stored, options.layout, false);
     } else {
         // One frame: the whole file, or with --shifts its copies, each a
         // sprite whose size the first one's size bytes and length give.
