@@ -61,11 +61,15 @@ void shift_lane(const SpriteShape& shape, const SpriteShape& shifted, const Lane
                                                   stored, stored, layout, shape.interleave, lane.lane);
                 for (unsigned k = 0; k < 4; ++k) {
                     std::uint8_t* bytes = copy.segment(k, y, 0);
-                    for (std::uint64_t g = 0; g < stored.line_bytes; ++g) {
-                        const std::uint64_t p = 4 * g + k;
-                        bytes[g * step] = d % 2 == 0 ? from[p]
-                                                     : static_cast<std::uint8_t>(right_to_left(from[p - 1]) |
-                                                                                 left_to_right(from[p]));
+                    if (d % 2 == 0) {
+                        for (std::uint64_t g = 0; g < stored.line_bytes; ++g) {
+                            bytes[g * step] = from[4 * g + k];
+                        }
+                    } else {
+                        for (std::uint64_t g = 0; g < stored.line_bytes; ++g) {
+                            const std::uint64_t p = 4 * g + k;
+                            bytes[g * step] = static_cast<std::uint8_t>(right_to_left(from[p - 1]) | left_to_right(from[p]));
+                        }
                     }
                 }
             }
