@@ -64,6 +64,15 @@ bool parse_see_through(Options& options, std::string_view value, std::string& er
     return true;
 }
 
+bool parse_shifts(Options& options, std::string_view value, std::string& error) {
+    if (value != "2" && value != "4" && value != "8") {
+        error = "the shifted copies of a frame must be 2, 4 or 8, not '" + std::string(value) + "'";
+        return false;
+    }
+    options.shifts = static_cast<unsigned>(value[0] - '0');
+    return true;
+}
+
 bool parse_output(Options& options, std::string_view value, std::string& error) {
     if (value.empty()) {
         error = "the sprite's path after -o or --output is empty";
@@ -115,6 +124,14 @@ constexpr OptionRule<Options> option_rules[] = {
      "with -t: no mask file; each mask byte goes before its\n"
      "sprite byte",
      set<&Options::interleave>},
+    {0, "shifts", "N",
+     "store each frame N times (N is 2, 4 or 8), one byte column\n"
+     "wider, copy s moved right by s x 8 / N pixels",
+     parse_shifts},
+    {0, "dedup", nullptr,
+     "store each distinct frame (or copy) once: a repeat is the\n"
+     "frame stored before it",
+     set<&Options::dedup>},
     {0, "asm", nullptr, "write an include file for Z80 assemblers beside it (.inc)", set<&Options::asm_listing>},
     {0, "c", nullptr, "write a C header beside it (.h)", set<&Options::c_listing>},
     {0, "incbin-dir", "DIR", "with --asm: the include's INCBINs name DIR/FILE", parse_incbin_dir},

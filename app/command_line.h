@@ -27,6 +27,8 @@ struct Options {
     std::optional<SeeThroughColor> see_through;
     std::string see_through_text;  // as given
     bool interleave = false;       // --interleave: the mask inside the sprite file
+    unsigned shifts = 1;           // --shifts N: copies of each frame, 2, 4 or 8 (1: none)
+    bool dedup = false;            // --dedup: each distinct stored frame once
     bool asm_listing = false;      // --asm
     bool c_listing = false;        // --c
     std::string incbin_dir;        // --incbin-dir DIR: the include's INCBINs name DIR/FILE ("" for none)

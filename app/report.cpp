@@ -338,6 +338,17 @@ void print_frames(std::FILE* out, std::uint64_t frames, FramePixels frame) {
                  static_cast<int>(frame.height));
 }
 
+void print_stored_frames(std::FILE* out, const SpriteShape& shape, std::uint64_t stored_frames, bool dedup) {
+    if (shape.shifts > 1) {
+        const SpriteSize stored = stored_size(shape);
+        std::fprintf(out, "Shifted copies: %d of each, %dx%d\n", static_cast<int>(shape.shifts),
+                     static_cast<int>(stored.line_bytes * 8), static_cast<int>(stored.height));
+    }
+    if (dedup) {
+        std::fprintf(out, "Stored: %d of %d\n", static_cast<int>(stored_frames), static_cast<int>(shape_copies(shape)));
+    }
+}
+
 void print_written_files(std::FILE* out, const SpriteOutput& output) {
     if (!output.mask.empty()) {
         std::fprintf(out, "Mask written: %s\n", output.mask.c_str());

@@ -83,6 +83,10 @@ std::string frames_misfit_text(SpriteSize picture, FramePixels frame);
 // its failure message.
 void print_sprite_written(std::FILE* out);
 void print_frames(std::FILE* out, std::uint64_t frames, FramePixels frame);
+// After the frames' line (or where it stands with -f): the shifted copies of
+// each frame and the stored frame's size, with shifts; the frames stored of
+// all frames and copies, when repeats were dropped (`dedup`).
+void print_stored_frames(std::FILE* out, const SpriteShape& shape, std::uint64_t stored_frames, bool dedup);
 void print_written_files(std::FILE* out, const SpriteOutput& output);
 std::string sprite_write_failure_text(const SpriteWriteResult& result, const char* input_path);
 // Why no file was written under the names the run has ("" for none): one

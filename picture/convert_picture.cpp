@@ -2,8 +2,10 @@
 
 #include "allocate_bytes.h"
 #include "count_palette_use.h"
+#include "dedup_frames.h"
 #include "pixel_encoding.h"
 #include "see_through_indices.h"
+#include "shift_frames.h"
 
 namespace {
 
@@ -314,6 +316,45 @@ void convert_colors(const DecodedPicture& picture, const ConversionRequest& requ
     }
 }
 
+// The files as they are stored: each frame's shifted copies in place of the
+// frame, then each distinct stored frame once. Without either the files stay
+// as the split made them, untouched. False when out of memory.
+bool store_frames(const ConversionRequest& request, PictureConversion& conversion) {
+    SpriteShape& shape = conversion.shape;
+    const bool mask_file = conversion.mask && !shape.interleave;
+    if (request.shifts > 1) {
+        ByteBuffer sprite, mask;
+        if (!shift_frames(shape, request.shifts, conversion.sprite_file, mask_file ? &conversion.mask_file : nullptr,
+                          sprite, mask)) {
+            return false;
+        }
+        conversion.sprite_file = std::move(sprite);
+        conversion.mask_file = std::move(mask);
+        shape.shifts = request.shifts;
+        if (shape.layout) {
+            conversion.planes = sprite_file_planes(shape, conversion.sprite_file, shape.interleave ? 1 : 0);
+            if (conversion.mask) {
+                *conversion.mask = shape.interleave ? sprite_file_planes(shape, conversion.sprite_file, 0)
+                                                    : sprite_file_planes(shape, conversion.mask_file);
+            }
+        }
+    }
+    conversion.stored_frames = shape_copies(shape);
+    if (request.dedup) {
+        if (!dedup_frames(shape_frame_bytes(shape), conversion.sprite_file,
+                          mask_file ? &conversion.mask_file : nullptr, conversion.stored_of,
+                          conversion.stored_frames)) {
+            return false;
+        }
+        // The frames moved: no view describes the picture any longer.
+        conversion.planes.first = nullptr;
+        if (conversion.mask) {
+            conversion.mask->first = nullptr;
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
 PictureConversion convert_picture(const DecodedPicture& picture, const ConversionRequest& request) {
@@ -323,8 +364,8 @@ PictureConversion convert_picture(const DecodedPicture& picture, const Conversio
     } else {
         convert_indices(picture, request, conversion);
     }
-    if (conversion.problem == PictureProblem::none) {
-        conversion.stored_frames = shape_copies(conversion.shape);
+    if (conversion.problem == PictureProblem::none && !store_frames(request, conversion)) {
+        conversion.problem = PictureProblem::out_of_memory;
     }
     return conversion;
 }
