@@ -196,6 +196,10 @@ int check(const std::string& program_path, const std::string& listing_path, cons
         std::fprintf(stderr, "z80_run_demo: %ld frames of %ldx%ld do not fit the screen\n", entries, frame_width, height);
         return 2;
     }
+    if (preview.size() < bmp_field::bits_per_pixel + 2 || preview[bmp_field::bits_per_pixel] != 4) {
+        std::fprintf(stderr, "z80_run_demo: the preview is no 4-bit BMP\n");
+        return 2;
+    }
     if (get_u32(preview, bmp_field::width) != static_cast<std::uint32_t>(stored * frame_width) ||
         get_u32(preview, bmp_field::height) != static_cast<std::uint32_t>(height)) {
         std::fprintf(stderr, "z80_run_demo: the preview is not %ld frames of %ldx%ld in a row\n", stored, frame_width,
