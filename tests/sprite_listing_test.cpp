@@ -18,6 +18,7 @@ SpriteFacts hero_facts() {
     facts.block_bytes = 2;
     facts.frame_bytes = 10;
     facts.bytes = 10;
+    facts.stored = 1;
     facts.sprite_file = "hero.spr";
     return facts;
 }
@@ -84,6 +85,9 @@ TEST(CListing, AHeaderWithAMaskWholeAsItIsWritten) {
               "#ifndef QUADRELLE_hero_2Espr_H\n#define QUADRELLE_hero_2Espr_H\n\n"
               "#define hero_WIDTH 16\n#define hero_HEIGHT 1\n#define hero_FRAMES 1\n#define hero_LINE_BYTES 2\n"
               "#define hero_BLOCK_BYTES 2\n#define hero_FRAME_BYTES 10\n#define hero_BYTES 10\n"
+              "#define hero_HEADER_BYTES 2\n#define hero_LAYOUT 0\n#define hero_INTERLEAVED 0\n#define hero_SHIFTS 1\n"
+              "#define hero_STORED 1\n"
+              "\nstatic const unsigned short hero_FRAME_OFFSET[hero_FRAMES * hero_SHIFTS] = {\n    0\n};\n"
               "\nstatic const unsigned char hero_SPRITE[hero_BYTES] = {\n    0x00, 0x9f, 0xff\n};\n"
               "\nstatic const unsigned char hero_MASK[hero_BYTES] = {\n    0xf0, 0x0f\n};\n"
               "\n#endif\n");
@@ -136,16 +140,16 @@ TEST(CListing, EachChunkAsLargeAsThereIsRoomFor) {
     // Every chunk but the last fills its room, and the producer then says
     // it is done, again and again.
     const std::vector<std::uint8_t> bytes(700, 0xa5);
-    CListingText text = c_listing_text(hero_facts(), {{bytes.data(), bytes.size()}}, {});
+    ListingText text = c_listing_text(hero_facts(), {{bytes.data(), bytes.size()}}, {});
     std::uint8_t chunk[333];
     std::size_t total = 0, made = 0;
-    while ((made = fill_c_listing(&text, chunk, sizeof chunk)) == sizeof chunk) {
+    while ((made = fill_listing(&text, chunk, sizeof chunk)) == sizeof chunk) {
         total += made;
     }
     total += made;
     EXPECT_EQ(total, c_listing(hero_facts(), {{bytes.data(), bytes.size()}}, {}).size());
-    EXPECT_EQ(fill_c_listing(&text, chunk, sizeof chunk), 0u);
-    EXPECT_EQ(fill_c_listing(&text, chunk, 1), 0u);
+    EXPECT_EQ(fill_listing(&text, chunk, sizeof chunk), 0u);
+    EXPECT_EQ(fill_listing(&text, chunk, 1), 0u);
 }
 
 TEST(CListing, AHeaderGuardOfItsOwn) {
@@ -167,7 +171,9 @@ TEST(AsmListing, NamesTheFilesInTheIncbinFolder) {
     const std::string facts_lines = "; hero.spr, written by quadrelle\n"
                                     "hero_WIDTH: EQU 16\nhero_HEIGHT: EQU 1\nhero_FRAMES: EQU 1\n"
                                     "hero_LINE_BYTES: EQU 2\nhero_BLOCK_BYTES: EQU 2\nhero_FRAME_BYTES: EQU 10\n"
-                                    "hero_BYTES: EQU 10\n";
+                                    "hero_BYTES: EQU 10\nhero_HEADER_BYTES: EQU 2\nhero_LAYOUT: EQU 0\n"
+                                    "hero_INTERLEAVED: EQU 0\nhero_SHIFTS: EQU 1\nhero_STORED: EQU 1\n"
+                                    "hero_FRAME_TABLE:\n    DW 0\n";
     const struct {
         std::string mask_file;
         std::string incbin_dir;
