@@ -113,7 +113,8 @@ std::size_t make_offsets_line(ListingText& text, const ListingPart& part, std::u
             *end++ = ',';
             *end++ = ' ';
         }
-        end = std::to_chars(end, start + c_listing_line_most, offset_of(part.stored_of, part.frame_bytes, text.at + i)).ptr;
+        const std::uint64_t offset = offset_of(part.stored_of, part.frame_bytes, text.at + i);
+        end = std::to_chars(end, start + c_listing_line_most, offset).ptr;
     }
     text.at += count;
     if (text.at < part.count && part.comma_at_line_end) {

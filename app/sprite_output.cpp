@@ -83,7 +83,10 @@ std::vector<FileToWrite> files_of(const SpriteOutput& output, const ByteBuffer& 
                                   bool mask_file, ListingTexts& texts) {
     std::vector<FileToWrite> files{{output.sprite, {span_of(sprite)}, {}}};
     const std::vector<ByteSpan> sprite_spans{span_of(sprite)};
-    const std::vector<ByteSpan> mask_spans = mask_file ? std::vector<ByteSpan>{span_of(*mask)} : std::vector<ByteSpan>{};
+    std::vector<ByteSpan> mask_spans;
+    if (mask_file) {
+        mask_spans.push_back(span_of(*mask));
+    }
     for (std::size_t i = 0; i < extra_files.size(); ++i) {
         const ExtraFile& extra = extra_files[i];
         const std::string& path = output.*extra.path;

@@ -55,12 +55,12 @@ write_programs() {
   } >main.asm
   {
     printf '#include <stdio.h>\n#include "%s.h"\n\n' "$stem"
-    printf 'static void word(FILE* f, unsigned long value) { fputc((int)(value & 255), f); fputc((int)(value >> 8), f); }\n\n'
-    printf 'int main(int argc, char** argv) {\n    FILE* f = argc > 1 ? fopen(argv[1], "wb") : NULL;\n    unsigned long i;\n'
-    printf '    if (f == NULL) return 1;\n'
+    printf 'static void word(FILE* f, unsigned long value) {\n'
+    printf '    fputc((int)(value & 255), f);\n    fputc((int)(value >> 8), f);\n}\n\n'
+    printf 'int main(int argc, char** argv) {\n    FILE* f = argc > 1 ? fopen(argv[1], "wb") : NULL;\n'
+    printf '    unsigned long i;\n    if (f == NULL) return 1;\n'
     for fact in "${facts[@]}"; do printf '    word(f, %s_%s);\n' "$p" "$fact"; done
-    printf '    for (i = 0; i < sizeof %s_FRAME_OFFSET / sizeof %s_FRAME_OFFSET[0]; ++i) word(f, %s_FRAME_OFFSET[i]);\n' \
-      "$p" "$p" "$p"
+    printf '    for (i = 0; i < %s_FRAMES * %s_SHIFTS; ++i) word(f, %s_FRAME_OFFSET[i]);\n' "$p" "$p" "$p"
     printf '    fwrite(%s_SPRITE, 1, sizeof %s_SPRITE, f);\n' "$p" "$p"
     [ "$mask" = 0 ] || printf '    fwrite(%s_MASK, 1, sizeof %s_MASK, f);\n' "$p" "$p"
     printf '    return fclose(f) == 0 ? 0 : 1;\n}\n'

@@ -194,6 +194,124 @@ TEST(AsmListing, NamesTheFilesInTheIncbinFolder) {
     }
 }
 
+// The text from `from` up to (not into) `to`, "" when either is missing.
+std::string between(const std::string& text, const std::string& from, const std::string& to) {
+    const std::size_t start = text.find(from);
+    const std::size_t end = start == std::string::npos ? start : text.find(to, start + from.size());
+    if (end == std::string::npos) {
+        return "";
+    }
+    return text.substr(start, end - start);
+}
+
+std::vector<std::uint32_t> up_to(std::uint32_t count) {
+    std::vector<std::uint32_t> table;
+    for (std::uint32_t i = 0; i < count; ++i) {
+        table.push_back(i);
+    }
+    return table;
+}
+
+TEST(FrameTable, EachFrameAndCopyAtItsStoredFrame) {
+    // Frame f copy s is entry f x shifts + s, at its stored frame times the
+    // frame's bytes: repeats point back, 8 offsets a line, C's lines joined
+    // by commas, the assembler's each a DW of its own.
+    const std::vector<std::uint32_t> blink{0, 1, 0, 1, 2, 3};  // frames 0 and 1 the same, 2 copies each
+    const std::vector<std::uint32_t> pairs{0, 1, 2, 3, 4, 5, 6, 7, 0, 1, 2, 3, 8, 9, 10, 11};
+    const std::vector<std::uint32_t> none;
+    const std::vector<std::uint32_t> nine = up_to(9);
+    const struct {
+        const char* shape;
+        std::uint64_t frames, shifts, frame_bytes;
+        const std::vector<std::uint32_t>* stored_of;
+        std::string asm_table, c_table;
+    } cases[] = {
+        {"one frame", 1, 1, 10, nullptr, "    DW 0\n", "    0\n"},
+        {"an empty table: each copy its own", 3, 1, 130, &none, "    DW 0, 130, 260\n", "    0, 130, 260\n"},
+        {"a blink, 2 copies", 3, 2, 130, &blink, "    DW 0, 130, 0, 130, 260, 390\n", "    0, 130, 0, 130, 260, 390\n"},
+        {"nine frames", 9, 1, 6, nullptr, "    DW 0, 6, 12, 18, 24, 30, 36, 42\n    DW 48\n",
+         "    0, 6, 12, 18, 24, 30, 36, 42,\n    48\n"},
+        {"nine frames, a table of their own", 9, 1, 6, &nine, "    DW 0, 6, 12, 18, 24, 30, 36, 42\n    DW 48\n",
+         "    0, 6, 12, 18, 24, 30, 36, 42,\n    48\n"},
+        {"8 copies, half repeated, two whole lines", 2, 8, 5000, &pairs,
+         "    DW 0, 5000, 10000, 15000, 20000, 25000, 30000, 35000\n    DW 0, 5000, 10000, 15000, 40000, 45000, 50000, "
+         "55000\n",
+         "    0, 5000, 10000, 15000, 20000, 25000, 30000, 35000,\n    0, 5000, 10000, 15000, 40000, 45000, 50000, "
+         "55000\n"},
+    };
+    for (const auto& c : cases) {
+        SpriteFacts facts = hero_facts();
+        facts.frames = c.frames;
+        facts.shifts = c.shifts;
+        facts.frame_bytes = c.frame_bytes;
+        facts.stored_of = c.stored_of;
+        const std::uint8_t byte = 0;
+        EXPECT_EQ(between(asm_listing(facts), "hero_FRAME_TABLE:\n", "hero_SPRITE:\n"),
+                  "hero_FRAME_TABLE:\n" + c.asm_table)
+            << c.shape;
+        const std::string header = c_listing(facts, {{&byte, 1}}, {});
+        EXPECT_EQ(between(header, "static const unsigned short", "\nstatic const unsigned char"),
+                  "static const unsigned short hero_FRAME_OFFSET[hero_FRAMES * hero_SHIFTS] = {\n" + c.c_table + "};\n")
+            << c.shape;
+    }
+}
+
+TEST(FrameTable, ItsLargestOffsetIsTheFurthestStoredFrame) {
+    const std::vector<std::uint32_t> back{0, 2, 1, 0};  // the furthest is not the last
+    const std::vector<std::uint32_t> none;
+    const struct {
+        std::uint64_t frames, shifts, frame_bytes;
+        const std::vector<std::uint32_t>* stored_of;
+        std::uint64_t largest;
+    } cases[] = {
+        {1, 1, 1026, nullptr, 0},
+        {8, 1, 130, nullptr, 910},
+        {2, 2, 10, &back, 20},
+        {4, 1, 10, &none, 30},
+        {32768, 1, 2, nullptr, 65534},
+        {32769, 1, 2, nullptr, 65536},
+    };
+    for (const auto& c : cases) {
+        SpriteFacts facts = hero_facts();
+        facts.frames = c.frames;
+        facts.shifts = c.shifts;
+        facts.frame_bytes = c.frame_bytes;
+        facts.stored_of = c.stored_of;
+        EXPECT_EQ(largest_frame_offset(facts), c.largest) << c.frames << " x " << c.shifts;
+    }
+}
+
+// A listing's text made `chunk` characters at a time.
+std::string made_in_chunks(ListingText text, std::size_t chunk) {
+    std::string whole;
+    std::vector<std::uint8_t> buffer(chunk);
+    while (const std::size_t made = fill_listing(&text, buffer.data(), buffer.size())) {
+        whole.append(reinterpret_cast<const char*>(buffer.data()), made);
+    }
+    return whole;
+}
+
+TEST(FrameTable, ChunksOfAnySizeMakeTheSameListings) {
+    // A table of many lines, its lines cut anywhere by the chunks, gives
+    // the listing made in one chunk.
+    std::vector<std::uint32_t> stored_of;
+    for (std::uint32_t i = 0; i < 203; ++i) {
+        stored_of.push_back(i % 3 == 2 ? i / 3 : i);
+    }
+    SpriteFacts facts = hero_facts();
+    facts.frames = 203;
+    facts.frame_bytes = 258;
+    facts.stored_of = &stored_of;
+    const std::vector<std::uint8_t> bytes(300, 0x5a);
+    const std::string asm_whole = made_in_chunks(asm_listing_text(facts), 1 << 20);
+    const std::string c_whole = c_listing(facts, {{bytes.data(), bytes.size()}}, {}, 1 << 20);
+    ASSERT_NE(asm_whole.find("    DW 0, 258, 0, 774, 1032, 258, 1548, 1806\n"), std::string::npos) << asm_whole;
+    for (std::size_t chunk = 1; chunk <= 2 * c_listing_line_most + 1; ++chunk) {
+        ASSERT_EQ(made_in_chunks(asm_listing_text(facts), chunk), asm_whole) << "chunks of " << chunk;
+        ASSERT_EQ(c_listing(facts, {{bytes.data(), bytes.size()}}, {}, chunk), c_whole) << "chunks of " << chunk;
+    }
+}
+
 TEST(FitsListingString, RefusesWhatEndsAStringOrALine) {
     const struct {
         std::string text;
