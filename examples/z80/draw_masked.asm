@@ -22,6 +22,8 @@
 ;
 ; The other three blocks are at the same place in theirs: from an address
 ; in #c000-#dfff, XOR #80 gives #4000, OR #20 gives #e000, XOR #a0 #6000.
+; All four must be in the address space at once: whatever memory pages hold
+; them are switched in before the call.
 ;
 ; next_line is the PROGRAM's: the order of the screen's lines is the
 ; machine's (or the program's own buffer's), not the sprite's.
