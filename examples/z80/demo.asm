@@ -5,14 +5,22 @@
 ; in a file of its own or inside, and the include for assemblers:
 ;
 ;   quadrelle -f 16x16 -t 0 --asm sheet.bmp
-;   pasmo demo.asm demo.bin          (or: z80asm -o demo.bin demo.asm)
+;
+; (with --interleave, --shifts N or --dedup too, as you like), then, in the
+; sheet's folder, which the include and its INCBINs are looked up in:
+;
+;   pasmo -I DIR DIR/demo.asm demo.bin
+;   z80asm -I DIR -o demo.bin DIR/demo.asm
+;
+; where DIR is this folder, which holds draw_masked.asm.
 ;
 ; The program is for a plain 64 KiB: the four blocks of the screen at
 ; #c000, #4000, #e000 and #6000, each 256 lines of 32 bytes, a line's
 ; bytes one after another and the lines one after another. It is loaded
-; and started at #8000, with its stack below #c000. The frames go left to
-; right on the screen's top line, then as many lines down as a frame is
-; high, and so on: they must all fit.
+; and started at #8000, with its stack in the 256 bytes below #c000: the
+; program and the sheet must end before #bf00. The frames go left to right
+; on the screen's top line, then as many lines down as a frame is high,
+; and so on: they must all fit.
 
     ORG 08000h
     jp demo
