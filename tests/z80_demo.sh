@@ -7,7 +7,7 @@
 # z80asm around each include, and run by the harness, which checks every
 # pixel of the screen against the previewer's picture of the frames over
 # the background. Then the harness must see the fault of a routine that
-# leaves the mask out.
+# leaves the mask out, and the assemblers refuse a sheet in mode 1.
 #
 #   tests/z80_demo.sh QUADRELLE QUADRELLE_PREVIEW HARNESS
 # Exits with 77 (skipped), and says so, when a tool is not installed (the
@@ -108,5 +108,16 @@ if run_both "a routine without its mask" broken >broken.log 2>&1; then
   echo "z80_demo: the harness took a routine that leaves the mask out"; exit 1
 fi
 grep -q 'pixels differ' broken.log || { echo "z80_demo: the routine without its mask failed, but not on its pixels:"; cat broken.log; exit 1; }
+
+# A sheet in the whole-block layout (mode 1) would draw garbage: neither
+# assembler takes the demo around its include.
+"$quadrelle" -q -f 16x16 -t 0 --asm -o sheet.spr sheet.bmp 1
+refuses() {
+  if "$@" >mode1.log 2>&1 </dev/null; then echo "z80_demo: $1 took a sheet in mode 1"; exit 1; fi
+  grep -q sheet_not_in_the_line_by_line_layout mode1.log ||
+    { echo "z80_demo: $1 refused a sheet in mode 1, but not for its layout:"; cat mode1.log; exit 1; }
+}
+refuses pasmo -I "$top/examples/z80" "$top/examples/z80/demo.asm" mode1.bin
+refuses z80asm -I "$top/examples/z80" -o mode1.bin "$top/examples/z80/demo.asm"
 
 echo "z80_demo: the demo, assembled by pasmo and z80asm, draws every frame and copy as the previewer shows them"

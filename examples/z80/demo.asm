@@ -28,6 +28,12 @@
     INCLUDE "sheet.inc"
     INCLUDE "draw_masked.asm"
 
+    IF sheet_LAYOUT
+    ; The routine reads the line-by-line layout (mode 0) alone: this name,
+    ; which nothing defines, stops the assembly of a sheet in any other.
+    DW sheet_not_in_the_line_by_line_layout
+    ENDIF
+
 DEMO_COPIES: EQU sheet_FRAMES * sheet_SHIFTS
 DEMO_TABLE_END: EQU sheet_FRAME_TABLE + 2 * DEMO_COPIES
 DEMO_ACROSS: EQU 32 / sheet_LINE_BYTES          ; frames on one row
