@@ -109,43 +109,49 @@ std::string color_text(PaletteColor color) {
     return text;
 }
 
-// The listing's facts (NAME: EQU value, without the prefix) and its frame
-// table's words.
+// The listing's facts (P_NAME: EQU value, by NAME) and its frame table's
+// words. The prefix P is the frame table label's, P_FRAME_TABLE:.
 struct Listing {
     std::map<std::string, long> facts;
     std::vector<long> frame_table;
 };
 
 std::optional<Listing> read_listing(const std::string& path) {
-    const std::regex fact(R"(^[A-Za-z_][A-Za-z0-9_]*?_([A-Z_]+): EQU ([0-9]+)$)");
-    const std::regex words(R"(^\s+DW\s+(.*)$)");
+    std::vector<std::string> lines;
     std::istringstream text(read_text(path));
-    Listing listing;
-    bool in_table = false, table_seen = false;
     for (std::string line; std::getline(text, line);) {
-        std::smatch match;
-        if (in_table && std::regex_match(line, match, words)) {
-            std::istringstream values(match[1].str());
-            for (std::string value; std::getline(values, value, ',');) {
-                listing.frame_table.push_back(std::stol(value));
-            }
-            continue;
-        }
-        in_table = line.ends_with("_FRAME_TABLE:");
-        table_seen = table_seen || in_table;
-        if (std::regex_match(line, match, fact)) {
+        lines.push_back(line);
+    }
+    const std::string table_label = "_FRAME_TABLE:";
+    std::size_t table = 0;
+    while (table < lines.size() && !(lines[table].ends_with(table_label) && lines[table].size() > table_label.size())) {
+        ++table;
+    }
+    if (table == lines.size()) {
+        std::fprintf(stderr, "z80_run_demo: %s has no frame table\n", path.c_str());
+        return std::nullopt;
+    }
+    const std::string prefix = lines[table].substr(0, lines[table].size() - table_label.size() + 1);  // "P_"
+    const std::regex fact("^" + prefix + R"(([A-Z_]+): EQU ([0-9]+)$)");
+    const std::regex words(R"(^\s+DW\s+(.*)$)");
+    Listing listing;
+    std::smatch match;
+    for (std::size_t at = 0; at < table; ++at) {
+        if (std::regex_match(lines[at], match, fact)) {
             listing.facts[match[1].str()] = std::stol(match[2].str());
+        }
+    }
+    for (std::size_t at = table + 1; at < lines.size() && std::regex_match(lines[at], match, words); ++at) {
+        std::istringstream values(match[1].str());
+        for (std::string value; std::getline(values, value, ',');) {
+            listing.frame_table.push_back(std::stol(value));
         }
     }
     for (const char* name : {"LINE_BYTES", "HEIGHT", "FRAMES", "SHIFTS", "FRAME_BYTES", "STORED"}) {
         if (listing.facts.count(name) == 0) {
-            std::fprintf(stderr, "z80_run_demo: %s has no _%s\n", path.c_str(), name);
+            std::fprintf(stderr, "z80_run_demo: %s has no %s%s\n", path.c_str(), prefix.c_str(), name);
             return std::nullopt;
         }
-    }
-    if (!table_seen) {
-        std::fprintf(stderr, "z80_run_demo: %s has no frame table\n", path.c_str());
-        return std::nullopt;
     }
     return listing;
 }
@@ -186,6 +192,10 @@ int check(const std::string& program_path, const std::string& listing_path, cons
     const long frame_line_bytes = listing->facts.at("LINE_BYTES"), height = listing->facts.at("HEIGHT"),
                frame_bytes = listing->facts.at("FRAME_BYTES"), stored = listing->facts.at("STORED");
     const long entries = listing->facts.at("FRAMES") * listing->facts.at("SHIFTS");
+    if (frame_line_bytes == 0 || height == 0 || frame_bytes == 0) {
+        std::fprintf(stderr, "z80_run_demo: %s describes no frame\n", listing_path.c_str());
+        return 2;
+    }
     if (static_cast<long>(listing->frame_table.size()) != entries) {
         std::fprintf(stderr, "z80_run_demo: the frame table has %zu words for %ld frames and copies\n",
                      listing->frame_table.size(), entries);
@@ -193,7 +203,8 @@ int check(const std::string& program_path, const std::string& listing_path, cons
     }
     const long frame_width = frame_line_bytes * 8, across = static_cast<long>(line_bytes) / frame_line_bytes;
     if (across == 0 || (entries + across - 1) / across * height > static_cast<long>(screen_side)) {
-        std::fprintf(stderr, "z80_run_demo: %ld frames of %ldx%ld do not fit the screen\n", entries, frame_width, height);
+        std::fprintf(stderr, "z80_run_demo: %ld frames of %ldx%ld do not fit the screen\n", entries, frame_width,
+                     height);
         return 2;
     }
     if (preview.size() < bmp_field::bits_per_pixel + 2 || preview[bmp_field::bits_per_pixel] != 4) {
@@ -214,7 +225,7 @@ int check(const std::string& program_path, const std::string& listing_path, cons
             machine.memory[base + at] = background_byte(static_cast<std::uint16_t>(base + at));
         }
     }
-    std::array<PaletteColor, screen_side * screen_side> expected;
+    std::vector<PaletteColor> expected(screen_side * screen_side);
     for (unsigned y = 0; y < screen_side; ++y) {
         for (unsigned x = 0; x < screen_side; ++x) {
             expected[y * screen_side + x] = screen_pixel(machine.memory, x, y);
@@ -223,15 +234,16 @@ int check(const std::string& program_path, const std::string& listing_path, cons
     for (long entry = 0; entry < entries; ++entry) {
         const long offset = listing->frame_table[static_cast<std::size_t>(entry)];
         if (offset % frame_bytes != 0 || offset / frame_bytes >= stored) {
-            std::fprintf(stderr, "z80_run_demo: entry %ld of the frame table, %ld, is no stored frame's offset\n", entry,
-                         offset);
+            std::fprintf(stderr, "z80_run_demo: entry %ld of the frame table, %ld, is no stored frame's offset\n",
+                         entry, offset);
             return 1;
         }
         const long left = entry % across * frame_width, top = entry / across * height;
         for (long y = 0; y < height; ++y) {
             for (long x = 0; x < frame_width; ++x) {
-                const PaletteColor color = bmp4_pixel(preview, static_cast<std::uint32_t>(offset / frame_bytes * frame_width + x),
-                                                      static_cast<std::uint32_t>(y));
+                const long preview_x = offset / frame_bytes * frame_width + x;
+                const PaletteColor color =
+                    bmp4_pixel(preview, static_cast<std::uint32_t>(preview_x), static_cast<std::uint32_t>(y));
                 if (!(color == see_through_pink)) {
                     expected[static_cast<std::size_t>((top + y) * screen_side + left + x)] = color;
                 }
