@@ -156,8 +156,9 @@ std::optional<Listing> read_listing(const std::string& path) {
     return listing;
 }
 
-// Runs the program to HALT; false (and says why) when it does not get there.
-bool run_to_halt(Machine& machine, long& steps) {
+// Runs the program to HALT, counting its steps (instructions and prefixes)
+// and T-states; false (and says why) when it does not get there.
+bool run_to_halt(Machine& machine, long& steps, long& t_states) {
     Z80EX_CONTEXT* cpu = z80ex_create(read_memory, &machine, write_memory, &machine, read_port, nullptr,
                                       write_port, nullptr, interrupt_vector, nullptr);
     if (cpu == nullptr) {
@@ -166,8 +167,9 @@ bool run_to_halt(Machine& machine, long& steps) {
     }
     z80ex_reset(cpu);
     z80ex_set_reg(cpu, regPC, load_address);
+    t_states = 0;
     for (steps = 0; !z80ex_doing_halt(cpu) && steps < step_limit; ++steps) {
-        z80ex_step(cpu);
+        t_states += z80ex_step(cpu);
     }
     const bool halted = z80ex_doing_halt(cpu) != 0;
     const unsigned pc = z80ex_get_reg(cpu, regPC);
@@ -251,8 +253,8 @@ int check(const std::string& program_path, const std::string& listing_path, cons
         }
     }
 
-    long steps = 0;
-    if (!run_to_halt(machine, steps)) {
+    long steps = 0, t_states = 0;
+    if (!run_to_halt(machine, steps, t_states)) {
         return 1;
     }
     if (!machine.stray_writes.empty()) {
@@ -274,8 +276,8 @@ int check(const std::string& program_path, const std::string& listing_path, cons
         std::fprintf(stderr, "z80_run_demo: %ld of %u pixels differ\n", mismatches, screen_side * screen_side);
         return 1;
     }
-    std::printf("z80_run_demo: %ld frames and copies drawn in %ld steps, all %u pixels as they must be\n", entries,
-                steps, screen_side * screen_side);
+    std::printf("z80_run_demo: %ld frames and copies drawn in %ld steps, %ld T-states; all %u pixels as they must be\n",
+                entries, steps, t_states, screen_side * screen_side);
     return 0;
 }
 
