@@ -62,7 +62,8 @@ struct PictureConversion {
     ByteBuffer mask_file;                    // with a see-through colour and no interleaving
     // The picture's planes in sprite_file, empty when the shape has no
     // layout: with shifted copies, those of copy 0 of each frame. After
-    // --dedup moved the frames, only their sizes stand: `first` is null.
+    // repeats were dropped and the frames moved, only their sizes stand:
+    // `first` is null.
     PlaneSet planes;
     std::optional<PlaneSet> mask;            // with a see-through colour: its pixels' bits set (in
                                              // mask_file, or sprite_file when interleaved), as planes

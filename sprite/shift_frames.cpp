@@ -44,12 +44,14 @@ void shift_lane(const SpriteShape& shape, const SpriteShape& shifted, const Lane
     const std::uint64_t step = shape.interleave ? 2 : 1;
     std::memset(pairs, lane.outside, static_cast<std::size_t>(frame_pairs + 2 * margin));
     std::uint8_t* const line = pairs + margin;
+    // The views of frame 0 and of its copy 0; the others are whole frames on.
+    const ConstPlaneSet source = plane_views<const std::uint8_t>(lane.from->data.get(), frame, frame, layout,
+                                                                  shape.interleave, lane.lane);
+    const PlaneSet copy = plane_views(lane.to->data.get(), stored, stored, layout, shape.interleave, lane.lane);
     for (std::uint64_t f = 0; f < frames; ++f) {
-        const ConstPlaneSet source = plane_views<const std::uint8_t>(lane.from->data.get() + f * frame_bytes, frame,
-                                                                      frame, layout, shape.interleave, lane.lane);
         for (std::uint64_t y = 0; y < frame.height; ++y) {
             for (unsigned k = 0; k < 4; ++k) {
-                const std::uint8_t* bytes = source.segment(k, y, 0);
+                const std::uint8_t* bytes = source.segment(k, y, 0) + f * frame_bytes;
                 for (std::uint64_t g = 0; g < frame.line_bytes; ++g) {
                     line[4 * g + k] = bytes[g * step];
                 }
@@ -57,15 +59,18 @@ void shift_lane(const SpriteShape& shape, const SpriteShape& shifted, const Lane
             for (unsigned s = 0; s < shifted.shifts; ++s) {
                 const unsigned d = s * 8 / shifted.shifts;
                 const std::uint8_t* const from = line - d / 2;
-                const PlaneSet copy = plane_views(lane.to->data.get() + (f * shifted.shifts + s) * stored_bytes,
-                                                  stored, stored, layout, shape.interleave, lane.lane);
+                const std::uint64_t at = (f * shifted.shifts + s) * stored_bytes;
                 for (unsigned k = 0; k < 4; ++k) {
-                    std::uint8_t* bytes = copy.segment(k, y, 0);
-                    for (std::uint64_t g = 0; g < stored.line_bytes; ++g) {
-                        const std::uint64_t p = 4 * g + k;
-                        bytes[g * step] = d % 2 == 0 ? from[p]
-                                                     : static_cast<std::uint8_t>(right_to_left(from[p - 1]) |
-                                                                                 left_to_right(from[p]));
+                    std::uint8_t* bytes = copy.segment(k, y, 0) + at;
+                    if (d % 2 == 0) {
+                        for (std::uint64_t g = 0; g < stored.line_bytes; ++g) {
+                            bytes[g * step] = from[4 * g + k];
+                        }
+                    } else {
+                        for (std::uint64_t g = 0; g < stored.line_bytes; ++g) {
+                            const std::uint64_t p = 4 * g + k;
+                            bytes[g * step] = static_cast<std::uint8_t>(right_to_left(from[p - 1]) | left_to_right(from[p]));
+                        }
                     }
                 }
             }
