@@ -1,6 +1,7 @@
 #include "report.h"
 
 #include "command_line.h"
+#include "extra_files.h"
 #include "picture_limits.h"
 #include "version.h"
 
@@ -350,12 +351,10 @@ void print_stored_frames(std::FILE* out, const SpriteShape& shape, std::uint64_t
 }
 
 void print_written_files(std::FILE* out, const SpriteOutput& output) {
-    if (!output.mask.empty()) {
-        std::fprintf(out, "Mask written: %s\n", output.mask.c_str());
-    }
-    for (const std::string* listing : {&output.asm_listing, &output.c_listing}) {
-        if (!listing->empty()) {
-            std::fprintf(out, "Listing written: %s\n", listing->c_str());
+    for (const ExtraFile& extra : extra_files) {
+        const std::string& path = output.*extra.path;
+        if (!path.empty()) {
+            std::fprintf(out, "%s%s\n", extra.written, path.c_str());
         }
     }
 }
@@ -375,6 +374,9 @@ std::string sprite_write_failure_text(const SpriteWriteResult& result, const cha
         return "Error writing file: " + result.target;
     case SpriteWrite::out_of_memory:
         return problem_text(BitmapProblem::out_of_memory);
+    case SpriteWrite::offsets_too_large:
+        return "Error: the frame table of " + result.target + " would hold the offset " +
+               std::to_string(result.largest_offset) + ", past the 65535 of a Z80 address!\n";
     }
     return "";
 }
@@ -394,19 +396,7 @@ std::string output_paths_text(const OutputPathCheck& check) {
         }
         return text;
     };
-    const auto role = [](OutputFile file) {
-        switch (file) {
-        case OutputFile::sprite:
-            return "sprite";
-        case OutputFile::mask:
-            return "mask";
-        case OutputFile::include:
-            return "include";
-        case OutputFile::header:
-            return "C header";
-        }
-        return "";
-    };
+    const auto role = [](OutputFile file) { return file == OutputFile::sprite ? "sprite" : extra_file(file).role; };
     switch (check.clash) {
     case PathClash::none:
         return "";

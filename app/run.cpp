@@ -2,6 +2,7 @@
 
 #include "command_line.h"
 #include "convert_file.h"
+#include "extra_files.h"
 #include "load_file.h"
 #include "output_paths.h"
 #include "picture_limits.h"
@@ -86,9 +87,7 @@ int convert(const CommandLine& line, std::FILE* out, std::FILE* err) {
     SpriteOutput output;
     output.sprite = options.output ? *options.output : make_output_name(path);
     if (!output.sprite.empty()) {
-        output.mask = converted_picture.mask && !options.interleave ? companion_name(output.sprite, ".msk") : "";
-        output.asm_listing = options.asm_listing ? companion_name(output.sprite, ".inc") : "";
-        output.c_listing = options.c_listing ? companion_name(output.sprite, ".h") : "";
+        name_extra_files(output, options, converted_picture.mask.has_value());
     }
     output.shape = converted_picture.shape;
     output.shape.frame = frame;

@@ -85,10 +85,10 @@ TEST_F(Memory, PicturesOfAnyShapeConvertWithinTheLimit) {
         {"8 x 6,094,850 RLE8, a mask, mode 1", tallest_rle8, {"-t", "0"}, "1", 1048576},
         // The sprite, half a byte a pixel.
         {"square, C header", largest_square, {"--c"}, "", bound_kib(square_pixels, square_file, square_pixels / 2)},
-        // Frames of 8 x 1 pixels: 2 size bytes and 4 picture bytes in the
-        // sprite, 4 in the mask, for each 8 pixels.
-        {"square, 8 x 1 frames, a mask and a C header", largest_square, {"-f", "8x1", "-t", "0", "--c"}, "",
-         bound_kib(square_pixels, square_file, square_pixels * 3 / 2)},
+        // The sprite and the mask, half a byte a pixel each. (Frames of
+        // 8 x 1 pixels would need a frame table past 65535.)
+        {"square, a mask and a C header", largest_square, {"-t", "0", "--c"}, "",
+         bound_kib(square_pixels, square_file, square_pixels)},
     };
     for (const MemoryCase& c : cases) {
         TempDir dir;
