@@ -3,6 +3,7 @@
 #include <utility>
 #include <vector>
 
+#include "extra_files.h"
 #include "same_file.h"
 #include "sprite_listing.h"
 
@@ -32,15 +33,15 @@ bool one_file(const std::string& a, const std::string& b, PathStyle style) {
 
 OutputPathCheck check_output_paths(const std::string& input_path, const SpriteOutput& output, bool sprite_over_input,
                                    PathStyle style) {
-    const std::pair<OutputFile, const std::string*> files[] = {{OutputFile::sprite, &output.sprite},
-                                                               {OutputFile::mask, &output.mask},
-                                                               {OutputFile::include, &output.asm_listing},
-                                                               {OutputFile::header, &output.c_listing}};
     std::vector<std::pair<OutputFile, const std::string*>> written;
-    for (const auto& file : files) {
-        if (!file.second->empty()) {
-            written.push_back(file);
+    const auto add = [&written](OutputFile file, const std::string& path) {
+        if (!path.empty()) {
+            written.push_back({file, &path});
         }
+    };
+    add(OutputFile::sprite, output.sprite);
+    for (const ExtraFile& extra : extra_files) {
+        add(extra.file, output.*extra.path);
     }
     for (std::size_t i = 0; i < written.size(); ++i) {
         const auto& [file, path] = written[i];
@@ -54,10 +55,11 @@ OutputPathCheck check_output_paths(const std::string& input_path, const SpriteOu
         }
     }
     if (!output.asm_listing.empty()) {
-        for (std::size_t i = 0; i < 2; ++i) {
-            const std::string& path = *files[i].second;
-            if (!fits_listing_string(path.substr(file_name_start(path, style)))) {
-                return {PathClash::listing_string, files[i].first, path, OutputFile::sprite, ""};
+        const std::pair<OutputFile, const std::string*> named[] = {{OutputFile::sprite, &output.sprite},
+                                                                   {OutputFile::mask, &output.mask}};
+        for (const auto& [file, path] : named) {
+            if (!fits_listing_string(path->substr(file_name_start(*path, style)))) {
+                return {PathClash::listing_string, file, *path, OutputFile::sprite, ""};
             }
         }
     }

@@ -1,6 +1,7 @@
 #include "report.h"
 
 #include "command_line.h"
+#include "extra_files.h"
 #include "picture_limits.h"
 #include "version.h"
 
@@ -176,13 +177,13 @@ void print_png_header_report(std::FILE* out, const PngHeader& header) {
     std::fprintf(out, "PNG Interlace: %d (%s)\n\n", static_cast<int>(header.interlace), interlace);
 }
 
-void print_png_palette_section(std::FILE* out, const PngColours& colours) {
+void print_png_palette_section(std::FILE* out, const PngColours& colours, ColorMatching matching) {
     std::fprintf(out, "PNG Palette:\n");
     std::fputs(rule_33, out);
     std::fprintf(out, "PNG colors: %d\n\n", static_cast<int>(colours.palette_count));
     for (unsigned i = 0; i < colours.palette_count && i < colours.palette.size(); ++i) {
         const PngPaletteEntry& e = colours.palette[i];
-        const char* const name = color_name(classify_palette_entry(e.blue, e.green, e.red));
+        const char* const name = color_name(match_screen_color({e.red, e.green, e.blue}, matching));
         if (e.alpha < 255) {
             std::fprintf(out, "PNG color %d: #%02X%02X%02X, alpha %d, became %s\n", static_cast<int>(i), e.red,
                          e.green, e.blue, static_cast<int>(e.alpha), name);
@@ -208,7 +209,7 @@ void print_palette_section(std::FILE* out, const MatchedPalette& palette) {
     }
 }
 
-void print_colors_section(std::FILE* out, const ColorCensus& colors) {
+void print_colors_section(std::FILE* out, const ColorCensus& colors, ColorMatching matching) {
     std::fprintf(out, "Colours in the picture: %d\n", static_cast<int>(colors.count));
     std::uint64_t shown = 0;
     for (const ColorUse& use : colors) {
@@ -217,7 +218,7 @@ void print_colors_section(std::FILE* out, const ColorCensus& colors) {
         }
         const PaletteColor c = color_of(use);
         std::fprintf(out, "#%02X%02X%02X became %s; pixels: %d\n", c.red, c.green, c.blue,
-                     color_name(classify_palette_entry(c.blue, c.green, c.red)), static_cast<int>(use.pixels));
+                     color_name(match_screen_color(c, matching)), static_cast<int>(use.pixels));
     }
     if (colors.count > most_color_lines) {
         std::fprintf(out, "...and %d more\n", static_cast<int>(colors.count - most_color_lines));
@@ -244,7 +245,7 @@ void print_bitmap_report(std::FILE* out, const BitmapReading& reading) {
 
 // The PNG reader's sections: from "PNG format detected!" to the decoding
 // heading, or to where its problem stopped it.
-void print_png_report(std::FILE* out, const PngReading& reading) {
+void print_png_report(std::FILE* out, const PngReading& reading, ColorMatching matching) {
     std::fprintf(out, "PNG format detected!\n\n");
     if (!reading.header) {
         return;
@@ -254,7 +255,7 @@ void print_png_report(std::FILE* out, const PngReading& reading) {
         return;
     }
     if (reading.header->colour_type == png_palette) {
-        print_png_palette_section(out, *reading.colours);
+        print_png_palette_section(out, *reading.colours, matching);
     }
     std::fprintf(out, "\nPNG Decoding data...\n");
     std::fputs(rule_33, out);
@@ -271,11 +272,11 @@ void print_conversion_report(std::FILE* out, const Conversion& conversion) {
         print_bitmap_report(out, conversion.bitmap);
         break;
     case PictureFormat::png:
-        print_png_report(out, conversion.png);
+        print_png_report(out, conversion.png, conversion.matching);
         break;
     }
     if (conversion.picture.colors) {
-        print_colors_section(out, *conversion.picture.colors);
+        print_colors_section(out, *conversion.picture.colors, conversion.matching);
     }
 }
 
@@ -303,7 +304,7 @@ std::string off_screen_text(const std::vector<OffScreenIndex>& indices) {
     return text;
 }
 
-std::string off_screen_colors_text(const ColorCensus& colors) {
+std::string off_screen_colors_text(const ColorCensus& colors, ColorMatching matching) {
     std::string text;
     std::uint64_t found = 0;
     for (const ColorUse& use : colors) {
@@ -314,7 +315,7 @@ std::string off_screen_colors_text(const ColorCensus& colors) {
         char line[200];
         std::snprintf(line, sizeof line,
                       "Not a screen colour: #%02X%02X%02X became %s; pixels using it: %d, the first at (%d, %d)\n",
-                      c.red, c.green, c.blue, color_name(classify_palette_entry(c.blue, c.green, c.red)),
+                      c.red, c.green, c.blue, color_name(match_screen_color(c, matching)),
                       static_cast<int>(use.pixels), static_cast<int>(use.first_x), static_cast<int>(use.first_y));
         text += line;
     }
@@ -338,13 +339,22 @@ void print_frames(std::FILE* out, std::uint64_t frames, FramePixels frame) {
                  static_cast<int>(frame.height));
 }
 
-void print_written_files(std::FILE* out, const SpriteOutput& output) {
-    if (!output.mask.empty()) {
-        std::fprintf(out, "Mask written: %s\n", output.mask.c_str());
+void print_stored_frames(std::FILE* out, const SpriteShape& shape, std::uint64_t stored_frames, bool dedup) {
+    if (shape.shifts > 1) {
+        const SpriteSize stored = stored_size(shape);
+        std::fprintf(out, "Shifted copies: %d of each, %dx%d\n", static_cast<int>(shape.shifts),
+                     static_cast<int>(stored.line_bytes * 8), static_cast<int>(stored.height));
     }
-    for (const std::string* listing : {&output.asm_listing, &output.c_listing}) {
-        if (!listing->empty()) {
-            std::fprintf(out, "Listing written: %s\n", listing->c_str());
+    if (dedup) {
+        std::fprintf(out, "Stored: %d of %d\n", static_cast<int>(stored_frames), static_cast<int>(shape_copies(shape)));
+    }
+}
+
+void print_written_files(std::FILE* out, const SpriteOutput& output) {
+    for (const ExtraFile& extra : extra_files) {
+        const std::string& path = output.*extra.path;
+        if (!path.empty()) {
+            std::fprintf(out, "%s%s\n", extra.written, path.c_str());
         }
     }
 }
@@ -364,6 +374,9 @@ std::string sprite_write_failure_text(const SpriteWriteResult& result, const cha
         return "Error writing file: " + result.target;
     case SpriteWrite::out_of_memory:
         return problem_text(BitmapProblem::out_of_memory);
+    case SpriteWrite::offsets_too_large:
+        return "Error: the frame table of " + result.target + " would hold the offset " +
+               std::to_string(result.largest_offset) + ", past the 65535 of a Z80 address!\n";
     }
     return "";
 }
@@ -383,19 +396,7 @@ std::string output_paths_text(const OutputPathCheck& check) {
         }
         return text;
     };
-    const auto role = [](OutputFile file) {
-        switch (file) {
-        case OutputFile::sprite:
-            return "sprite";
-        case OutputFile::mask:
-            return "mask";
-        case OutputFile::include:
-            return "include";
-        case OutputFile::header:
-            return "C header";
-        }
-        return "";
-    };
+    const auto role = [](OutputFile file) { return file == OutputFile::sprite ? "sprite" : extra_file(file).role; };
     switch (check.clash) {
     case PathClash::none:
         return "";

@@ -2,6 +2,7 @@
 
 #include "command_line.h"
 #include "convert_file.h"
+#include "extra_files.h"
 #include "load_file.h"
 #include "output_paths.h"
 #include "picture_limits.h"
@@ -46,7 +47,10 @@ int convert(const CommandLine& line, std::FILE* out, std::FILE* err) {
                                                          .see_through = options.see_through,
                                                          .layout = layout_from_mode(line.mode),
                                                          .frame = frame_request,
-                                                         .interleave = options.interleave});
+                                                         .interleave = options.interleave,
+                                                         .shifts = options.shifts,
+                                                         .dedup = options.dedup,
+                                                         .nearest = options.nearest});
     if (!options.quiet) {
         print_conversion_report(out, conversion);
     }
@@ -73,7 +77,7 @@ int convert(const CommandLine& line, std::FILE* out, std::FILE* err) {
         }
     }
     if (options.strict && converted_picture.colors) {
-        const std::string off_screen = off_screen_colors_text(*converted_picture.colors);
+        const std::string off_screen = off_screen_colors_text(*converted_picture.colors, conversion.matching);
         if (!off_screen.empty()) {
             print_failure(failure, off_screen);
             return 1;
@@ -83,9 +87,7 @@ int convert(const CommandLine& line, std::FILE* out, std::FILE* err) {
     SpriteOutput output;
     output.sprite = options.output ? *options.output : make_output_name(path);
     if (!output.sprite.empty()) {
-        output.mask = converted_picture.mask && !options.interleave ? companion_name(output.sprite, ".msk") : "";
-        output.asm_listing = options.asm_listing ? companion_name(output.sprite, ".inc") : "";
-        output.c_listing = options.c_listing ? companion_name(output.sprite, ".h") : "";
+        name_extra_files(output, options, converted_picture.mask.has_value());
     }
     output.shape = converted_picture.shape;
     output.shape.frame = frame;
@@ -108,6 +110,7 @@ int convert(const CommandLine& line, std::FILE* out, std::FILE* err) {
         if (options.frames) {
             print_frames(out, output_frames(output), *options.frames);
         }
+        print_stored_frames(out, output.shape, output.stored_frames, options.dedup);
         print_written_files(out, output);
     }
     return 0;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <cstring>
 #include <utility>
 
@@ -12,11 +13,13 @@ namespace {
 std::vector<std::pair<const char*, std::uint64_t>> named_facts(const SpriteFacts& facts) {
     return {{"WIDTH", facts.width},           {"HEIGHT", facts.height},          {"FRAMES", facts.frames},
             {"LINE_BYTES", facts.line_bytes}, {"BLOCK_BYTES", facts.block_bytes}, {"FRAME_BYTES", facts.frame_bytes},
-            {"BYTES", facts.bytes}};
+            {"BYTES", facts.bytes},           {"HEADER_BYTES", facts.header_bytes}, {"LAYOUT", facts.layout},
+            {"INTERLEAVED", facts.interleaved}, {"SHIFTS", facts.shifts},         {"STORED", facts.stored}};
 }
 
-static_assert(sizeof "_BLOCK_BYTES" - 1 + listing_part_most <= listing_name_most &&
-                  sizeof "_FRAME_BYTES" - 1 + listing_part_most <= listing_name_most &&
+static_assert(sizeof "_HEADER_BYTES" - 1 + listing_prefix_most <= listing_name_most &&
+                  sizeof "_FRAME_OFFSET" - 1 + listing_prefix_most <= listing_name_most &&
+                  sizeof "_FRAME_TABLE" - 1 + listing_prefix_most <= listing_name_most &&
                   sizeof "QUADRELLE__H" - 1 + listing_part_most <= listing_name_most,
               "a listing's longest names fit");
 
@@ -27,6 +30,12 @@ constexpr const char indent[] = "    ";
 constexpr std::size_t indent_chars = sizeof indent - 1;
 
 static_assert(c_listing_line_most == indent_chars + elements_a_line * element_chars, "a whole line fits");
+
+// A frame table's line: at most 8 offsets of 5 digits after "    DW ".
+constexpr std::size_t offsets_a_line = 8;
+constexpr const char asm_table_head[] = "    DW ";
+static_assert(sizeof asm_table_head - 1 + offsets_a_line * sizeof "65535, " <= c_listing_line_most,
+              "a line of offsets fits");
 
 constexpr std::array<std::array<char, element_chars>, 256> element_texts = [] {
     const char digits[] = "0123456789abcdef";
@@ -49,8 +58,8 @@ std::uint64_t byte_count(const std::vector<ByteSpan>& pieces) {
 // 0x01, ..., 0x0f,\n", the last line "    0x10, ... 0xHH\n". Each element
 // is copied whole from its ready text; a line's last one ends in '\n', and
 // the array's last one loses its comma. Returns the line's characters.
-std::size_t make_line(CListingText& text, const CListingPart& part, std::uint8_t* out) {
-    const std::uint64_t left = part.byte_count - text.at;
+std::size_t make_bytes_line(ListingText& text, const ListingPart& part, std::uint8_t* out) {
+    const std::uint64_t left = part.count - text.at;
     const std::size_t count = left < elements_a_line ? static_cast<std::size_t>(left) : elements_a_line;
     std::uint8_t* end = out;
     std::memcpy(end, indent, indent_chars);
@@ -73,14 +82,53 @@ std::size_t make_line(CListingText& text, const CListingPart& part, std::uint8_t
     if (count == elements_a_line) {
         end[-1] = '\n';
     }
-    if (text.at == part.byte_count) {
+    if (text.at == part.count) {
         end[-2] = '\n';  // "0xHH, " or "0xHH,\n" becomes "0xHH\n"
         --end;
     }
     return static_cast<std::size_t>(end - out);
 }
 
-void next_part(CListingText& text) {
+bool has_table(const std::vector<std::uint32_t>* stored_of) { return stored_of != nullptr && !stored_of->empty(); }
+
+// The offset of frame table entry `copy`: its stored frame's, frame_bytes
+// each.
+std::uint64_t offset_of(const std::vector<std::uint32_t>* stored_of, std::uint64_t frame_bytes, std::uint64_t copy) {
+    return (has_table(stored_of) ? (*stored_of)[copy] : copy) * frame_bytes;
+}
+
+// The next line of the frame table at `out`: the part's line head, then at
+// most 8 offsets in decimal, ", " between them; between lines, a comma for
+// C. Returns the line's characters.
+std::size_t make_offsets_line(ListingText& text, const ListingPart& part, std::uint8_t* out) {
+    const std::uint64_t left = part.count - text.at;
+    const std::size_t count = left < offsets_a_line ? static_cast<std::size_t>(left) : offsets_a_line;
+    char* const start = reinterpret_cast<char*>(out);
+    char* end = start;
+    const std::size_t head = std::strlen(part.line_head);
+    std::memcpy(end, part.line_head, head);
+    end += head;
+    for (std::size_t i = 0; i < count; ++i) {
+        if (i > 0) {
+            *end++ = ',';
+            *end++ = ' ';
+        }
+        const std::uint64_t offset = offset_of(part.stored_of, part.frame_bytes, text.at + i);
+        end = std::to_chars(end, start + c_listing_line_most, offset).ptr;
+    }
+    text.at += count;
+    if (text.at < part.count && part.comma_at_line_end) {
+        *end++ = ',';
+    }
+    *end++ = '\n';
+    return static_cast<std::size_t>(end - start);
+}
+
+std::size_t make_line(ListingText& text, const ListingPart& part, std::uint8_t* out) {
+    return part.kind == ListingPartKind::bytes ? make_bytes_line(text, part, out) : make_offsets_line(text, part, out);
+}
+
+void next_part(ListingText& text) {
     ++text.part;
     text.at = 0;
     text.span = 0;
@@ -88,21 +136,41 @@ void next_part(CListingText& text) {
 }
 
 // Adds a text after the last part, in it when it is a text too.
-void add_text(std::vector<CListingPart>& parts, const std::string& text) {
-    if (parts.empty() || parts.back().is_bytes) {
+void add_text(std::vector<ListingPart>& parts, const std::string& text) {
+    if (parts.empty() || parts.back().kind != ListingPartKind::text) {
         parts.push_back({});
     }
     parts.back().text += text;
 }
 
 // The bytes as an array's elements; none at all is an empty line.
-void add_bytes(std::vector<CListingPart>& parts, const std::vector<ByteSpan>& bytes) {
+void add_bytes(std::vector<ListingPart>& parts, const std::vector<ByteSpan>& bytes) {
     const std::uint64_t count = byte_count(bytes);
     if (count == 0) {
         add_text(parts, "\n");
         return;
     }
-    parts.push_back({"", bytes, count, true});
+    ListingPart part;
+    part.kind = ListingPartKind::bytes;
+    part.bytes = bytes;
+    part.count = count;
+    parts.push_back(std::move(part));
+}
+
+// The frame table's lines, each after `line_head`.
+void add_offsets(std::vector<ListingPart>& parts, const SpriteFacts& facts, const char* line_head,
+                 bool comma_at_line_end) {
+    ListingPart part;
+    part.kind = ListingPartKind::offsets;
+    part.count = frame_table_size(facts);
+    part.line_head = line_head;
+    part.comma_at_line_end = comma_at_line_end;
+    part.stored_of = facts.stored_of;
+    part.frame_bytes = facts.frame_bytes;
+    if (part.count == 0) {
+        return;
+    }
+    parts.push_back(std::move(part));
 }
 
 std::string incbin_path(const SpriteFacts& facts, const std::string& file) {
@@ -114,6 +182,24 @@ std::string incbin_path(const SpriteFacts& facts, const std::string& file) {
 
 }  // namespace
 
+std::uint64_t frame_table_size(const SpriteFacts& facts) { return facts.frames * facts.shifts; }
+
+std::uint64_t frame_offset(const SpriteFacts& facts, std::uint64_t copy) {
+    return offset_of(facts.stored_of, facts.frame_bytes, copy);
+}
+
+std::uint64_t largest_frame_offset(const SpriteFacts& facts) {
+    std::uint64_t largest = 0;
+    if (!has_table(facts.stored_of)) {
+        const std::uint64_t size = frame_table_size(facts);
+        return size == 0 ? 0 : frame_offset(facts, size - 1);
+    }
+    for (const std::uint32_t stored : *facts.stored_of) {
+        largest = std::max<std::uint64_t>(largest, stored);
+    }
+    return largest * facts.frame_bytes;
+}
+
 bool fits_listing_string(std::string_view text) {
     for (const char c : text) {
         const auto byte = static_cast<unsigned char>(c);
@@ -124,28 +210,36 @@ bool fits_listing_string(std::string_view text) {
     return true;
 }
 
-std::string asm_listing(const SpriteFacts& facts) {
-    std::string text = "; " + facts.sprite_file + ", written by quadrelle\n";
+ListingText asm_listing_text(const SpriteFacts& facts) {
+    ListingText text;
+    std::vector<ListingPart>& parts = text.parts;
+    add_text(parts, "; " + facts.sprite_file + ", written by quadrelle\n");
     for (const auto& [name, value] : named_facts(facts)) {
-        text += facts.prefix + "_" + name + ": EQU " + std::to_string(value) + "\n";
+        add_text(parts, facts.prefix + "_" + name + ": EQU " + std::to_string(value) + "\n");
     }
-    text += facts.prefix + "_SPRITE:\n    INCBIN \"" + incbin_path(facts, facts.sprite_file) + "\"\n";
+    add_text(parts, facts.prefix + "_FRAME_TABLE:\n");
+    add_offsets(parts, facts, asm_table_head, false);
+    add_text(parts, facts.prefix + "_SPRITE:\n    INCBIN \"" + incbin_path(facts, facts.sprite_file) + "\"\n");
     if (!facts.mask_file.empty()) {
-        text += facts.prefix + "_MASK:\n    INCBIN \"" + incbin_path(facts, facts.mask_file) + "\"\n";
+        add_text(parts, facts.prefix + "_MASK:\n    INCBIN \"" + incbin_path(facts, facts.mask_file) + "\"\n");
     }
     return text;
 }
 
-CListingText c_listing_text(const SpriteFacts& facts, const std::vector<ByteSpan>& sprite,
-                            const std::vector<ByteSpan>& mask) {
+ListingText c_listing_text(const SpriteFacts& facts, const std::vector<ByteSpan>& sprite,
+                           const std::vector<ByteSpan>& mask) {
     const std::string guard = header_guard(facts.sprite_file);
-    CListingText text;
-    std::vector<CListingPart>& parts = text.parts;
+    ListingText text;
+    std::vector<ListingPart>& parts = text.parts;
     add_text(parts, "/* " + facts.sprite_file + ", written by quadrelle */\n");
     add_text(parts, "#ifndef " + guard + "\n#define " + guard + "\n\n");
     for (const auto& [name, value] : named_facts(facts)) {
         add_text(parts, "#define " + facts.prefix + "_" + name + " " + std::to_string(value) + "\n");
     }
+    add_text(parts, "\nstatic const unsigned short " + facts.prefix + "_FRAME_OFFSET[" + facts.prefix + "_FRAMES * " +
+                        facts.prefix + "_SHIFTS] = {\n");
+    add_offsets(parts, facts, indent, true);
+    add_text(parts, "};\n");
     const auto array = [&](const char* name, const std::vector<ByteSpan>& bytes) {
         add_text(parts,
                  "\nstatic const unsigned char " + facts.prefix + "_" + name + "[" + facts.prefix + "_BYTES] = {\n");
@@ -160,8 +254,8 @@ CListingText c_listing_text(const SpriteFacts& facts, const std::vector<ByteSpan
     return text;
 }
 
-std::size_t fill_c_listing(void* context, std::uint8_t* buffer, std::size_t capacity) {
-    CListingText& text = *static_cast<CListingText*>(context);
+std::size_t fill_listing(void* context, std::uint8_t* buffer, std::size_t capacity) {
+    ListingText& text = *static_cast<ListingText*>(context);
     std::size_t put = 0;
     while (put < capacity) {
         if (text.line_at < text.line_size) {
@@ -174,8 +268,8 @@ std::size_t fill_c_listing(void* context, std::uint8_t* buffer, std::size_t capa
         if (text.part == text.parts.size()) {
             break;
         }
-        const CListingPart& part = text.parts[text.part];
-        if (!part.is_bytes) {
+        const ListingPart& part = text.parts[text.part];
+        if (part.kind == ListingPartKind::text) {
             const std::size_t count =
                 static_cast<std::size_t>(std::min<std::uint64_t>(part.text.size() - text.at, capacity - put));
             std::memcpy(buffer + put, part.text.data() + text.at, count);
@@ -187,20 +281,29 @@ std::size_t fill_c_listing(void* context, std::uint8_t* buffer, std::size_t capa
             text.line_size = make_line(text, part, text.line);
             text.line_at = 0;
         }
-        if (text.at == (part.is_bytes ? part.byte_count : part.text.size())) {
+        if (text.at == (part.kind == ListingPartKind::text ? part.text.size() : part.count)) {
             next_part(text);
         }
     }
     return put;
 }
 
-std::string c_listing(const SpriteFacts& facts, const std::vector<ByteSpan>& sprite, const std::vector<ByteSpan>& mask,
-                      std::size_t chunk_bytes) {
-    CListingText text = c_listing_text(facts, sprite, mask);
+namespace {
+
+std::string whole_text(ListingText text, std::size_t chunk_bytes) {
     std::string whole;
     std::vector<std::uint8_t> chunk(chunk_bytes);
-    while (const std::size_t made = fill_c_listing(&text, chunk.data(), chunk.size())) {
+    while (const std::size_t made = fill_listing(&text, chunk.data(), chunk.size())) {
         whole.append(reinterpret_cast<const char*>(chunk.data()), made);
     }
     return whole;
+}
+
+}  // namespace
+
+std::string asm_listing(const SpriteFacts& facts) { return whole_text(asm_listing_text(facts), 64 * 1024); }
+
+std::string c_listing(const SpriteFacts& facts, const std::vector<ByteSpan>& sprite, const std::vector<ByteSpan>& mask,
+                      std::size_t chunk_bytes) {
+    return whole_text(c_listing_text(facts, sprite, mask), chunk_bytes);
 }

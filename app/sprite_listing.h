@@ -17,45 +17,65 @@ struct SpriteFacts {
     std::uint64_t block_bytes = 0;  // a frame's picture bytes in one block
     std::uint64_t frame_bytes = 0;  // one frame in the file: size bytes and mask bytes included
     std::uint64_t bytes = 0;        // the whole sprite file
+    std::uint64_t header_bytes = 2;  // the size bytes at the start of every stored frame
+    std::uint64_t layout = 0;        // 0 line by line, 1 block by block, 2 none
+    std::uint64_t interleaved = 0;   // 1 with the mask's bytes inside the sprite's
+    std::uint64_t shifts = 1;        // the copies of each frame
+    std::uint64_t stored = 0;        // the frames in the file
+    // The frame table, one offset for each frame and copy (frame f copy s
+    // at f x shifts + s): the stored frame it is, times frame_bytes. Copy c
+    // is stored frame (*stored_of)[c], or c itself when there is no such
+    // table (null or empty).
+    const std::vector<std::uint32_t>* stored_of = nullptr;
     std::string sprite_file;        // the file names alone, for a listing beside them
     std::string mask_file;          // "" without a mask file
     std::string incbin_dir;         // the folder an INCBIN names them in: "" for the names alone
 };
+
+// The frame table's entries, and the offset in the files of entry `copy`.
+std::uint64_t frame_table_size(const SpriteFacts& facts);
+std::uint64_t frame_offset(const SpriteFacts& facts, std::uint64_t copy);
+
+// The largest offset a listing's frame table may hold: its entries are
+// 16-bit words, as a Z80 address is.
+inline constexpr std::uint64_t frame_offset_most = 65535;
+std::uint64_t largest_frame_offset(const SpriteFacts& facts);
 
 // Whether `text` can stand between the quotes of an assembler's string and
 // in a ';' comment line: pasmo's and z80asm's strings have no escapes, so
 // it holds no '"', no '\\', and no control character (below 0x20, or 0x7F).
 bool fits_listing_string(std::string_view text);
 
-// An include file for Z80 assemblers (pasmo, z80asm): "NAME: EQU value" for
-// each fact, then the labels prefix_SPRITE and prefix_MASK, each followed by
-// the INCBIN of its file ("DIR/NAME" with an incbin_dir). The file names
-// and the folder must fit a listing string (fits_listing_string).
-std::string asm_listing(const SpriteFacts& facts);
-
-// A C header (C99, and sdcc for the Z80): an include guard (header_guard of
-// the sprite's file), a #define for each fact, and the files' bytes as
-// static const unsigned char arrays prefix_SPRITE[prefix_BYTES] and
-// prefix_MASK[prefix_BYTES]. The file names appear only inside a comment.
-//
-// Its text is 6 characters for each byte of the files, so it is made a chunk
-// at a time as it is written (fill_c_listing): the parts between the arrays
-// are held as text, the arrays as the bytes they show, and one line of
+// A listing's text is made a chunk at a time as it is written
+// (fill_listing): a C header shows 6 characters for each byte of the files,
+// and a frame table of many repeated frames can be longer than the files.
+// The parts between the arrays and tables are held as text, an array as the
+// bytes it shows, a table as the facts it is computed from; one line of
 // elements at most waits for the next chunk.
-struct CListingPart {
-    std::string text;             // a text as it stands, or
+enum class ListingPartKind { text, bytes, offsets };
+
+struct ListingPart {
+    ListingPartKind kind = ListingPartKind::text;
+    std::string text;             // a text as it stands
     std::vector<ByteSpan> bytes;  // bytes as an array's elements, 16 to a line
-    std::uint64_t byte_count = 0;
-    bool is_bytes = false;
+    std::uint64_t count = 0;      // the bytes, or the frame table's offsets, 8 to a line
+    const char* line_head = "";   // before each line of offsets
+    bool comma_at_line_end = false;  // between lines of offsets: C's, not an assembler's
+    // What the offsets are computed from, as in SpriteFacts; the table
+    // must live while the listing is made.
+    const std::vector<std::uint32_t>* stored_of = nullptr;
+    std::uint64_t frame_bytes = 0;
 };
 
 // The longest line of an array: the indent and 16 elements of "0xHH, ".
+// A line of offsets, 8 of "65535, " after at most "    DW ", is shorter.
 inline constexpr std::size_t c_listing_line_most = 4 + 16 * 6;
 
-struct CListingText {
-    std::vector<CListingPart> parts;
+struct ListingText {
+    std::vector<ListingPart> parts;
     // How far the text is given: the part, the characters of a text or the
-    // bytes of an array shown, and the next byte's place among the spans.
+    // elements of an array or a table shown, and the next byte's place
+    // among the spans.
     std::size_t part = 0;
     std::uint64_t at = 0;
     std::size_t span = 0, in_span = 0;
@@ -64,14 +84,30 @@ struct CListingText {
     std::size_t line_at = 0, line_size = 0;
 };
 
-// The header's text, ready to be made from its start. The spans must live
-// while it is made.
-CListingText c_listing_text(const SpriteFacts& facts, const std::vector<ByteSpan>& sprite,
-                            const std::vector<ByteSpan>& mask);
+// A ContentProducer's fill for a ListingText: the next at most `capacity`
+// characters of the listing, 0 at its end. It never fails.
+std::size_t fill_listing(void* text, std::uint8_t* buffer, std::size_t capacity);
 
-// A ContentProducer's fill for a CListingText: the next at most `capacity`
-// characters of the header, 0 at its end. It never fails.
-std::size_t fill_c_listing(void* text, std::uint8_t* buffer, std::size_t capacity);
+// An include file for Z80 assemblers (pasmo, z80asm): "NAME: EQU value" for
+// each fact, the label prefix_FRAME_TABLE and its "DW" lines, 8 offsets a
+// line, then the labels prefix_SPRITE and prefix_MASK, each followed by the
+// INCBIN of its file ("DIR/NAME" with an incbin_dir). The file names and the
+// folder must fit a listing string (fits_listing_string). The facts'
+// stored_of must live while it is made.
+ListingText asm_listing_text(const SpriteFacts& facts);
+
+// The whole include as one text.
+std::string asm_listing(const SpriteFacts& facts);
+
+// A C header (C99, and sdcc for the Z80): an include guard (header_guard of
+// the sprite's file), a #define for each fact, the frame table as
+// static const unsigned short prefix_FRAME_OFFSET[prefix_FRAMES *
+// prefix_SHIFTS], and the files' bytes as static const unsigned char arrays
+// prefix_SPRITE[prefix_BYTES] and prefix_MASK[prefix_BYTES]. The file names
+// appear only inside a comment. The spans and the facts' stored_of must
+// live while it is made.
+ListingText c_listing_text(const SpriteFacts& facts, const std::vector<ByteSpan>& sprite,
+                           const std::vector<ByteSpan>& mask);
 
 // The whole header as one text, made `chunk_bytes` at a time.
 std::string c_listing(const SpriteFacts& facts, const std::vector<ByteSpan>& sprite, const std::vector<ByteSpan>& mask,

@@ -77,7 +77,7 @@ std::string listing_prefix(std::string_view sprite_path, PathStyle style) {
     if (prefix.empty() || (prefix[0] >= '0' && prefix[0] <= '9')) {
         prefix.insert(0, "spr_");
     }
-    return fit_name(std::move(prefix), listing_part_most);
+    return fit_name(std::move(prefix), listing_prefix_most);
 }
 
 std::string header_guard(std::string_view sprite_path, PathStyle style) {

@@ -20,10 +20,11 @@ std::string companion_name(std::string_view sprite_path, std::string_view extens
                            PathStyle style = native_path_style);
 
 // C99 promises 63 significant characters in a name inside a file, and sdcc
-// fails on far longer ones. A listing's longest names are the prefix and 12
-// more ("_BLOCK_BYTES"), or its header guard, "QUADRELLE_" and "_H" around
-// a part of at most as many characters.
+// fails on far longer ones. A listing's longest names are the prefix and 13
+// more ("_HEADER_BYTES", "_FRAME_OFFSET"), or its header guard,
+// "QUADRELLE_" and "_H" around a part of at most 51 characters.
 inline constexpr std::size_t listing_name_most = 63;
+inline constexpr std::size_t listing_prefix_most = listing_name_most - 13;
 inline constexpr std::size_t listing_part_most = listing_name_most - 12;
 
 // `name` if it has at most `most` characters (at least 10); else its first
@@ -35,7 +36,7 @@ std::string fit_name(std::string name, std::size_t most);
 // its extension (as companion_name cuts it), each character that is not an
 // ASCII letter, digit or '_' as '_', and "spr_" before a leading digit:
 // "2 hero-walk.spr" gives "spr_2_hero_walk"; then fitted to
-// listing_part_most characters.
+// listing_prefix_most characters.
 std::string listing_prefix(std::string_view sprite_path, PathStyle style = native_path_style);
 
 // The include guard of the C header of the sprite at `sprite_path`, unique

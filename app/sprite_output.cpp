@@ -1,7 +1,9 @@
 #include "sprite_output.h"
 
+#include <array>
 #include <new>
 
+#include "extra_files.h"
 #include "path_style.h"
 #include "replace_file.h"
 #include "sprite_file.h"
@@ -26,60 +28,81 @@ namespace {
 
 std::string file_name_of(const std::string& path) { return path.substr(file_name_start(path)); }
 
+std::uint64_t layout_fact(const std::optional<SpriteLayout>& layout) {
+    if (!layout) {
+        return 2;
+    }
+    return *layout == SpriteLayout::per_line ? 0 : 1;
+}
+
+// The facts describe a stored frame: with shifts, one byte column wider
+// than the frame cut from the picture.
 SpriteFacts facts_of(const SpriteOutput& output, bool mask_file) {
+    const SpriteSize stored = stored_size(output.shape);
     SpriteFacts facts;
     facts.prefix = listing_prefix(output.sprite);
-    facts.width = output.shape.frame.line_bytes * 8;
-    facts.height = output.shape.frame.height;
+    facts.width = stored.line_bytes * 8;
+    facts.height = stored.height;
     facts.frames = output_frames(output);
-    facts.line_bytes = output.shape.frame.line_bytes;
-    facts.block_bytes = output.shape.frame.line_bytes * output.shape.frame.height;
+    facts.line_bytes = stored.line_bytes;
+    facts.block_bytes = stored.line_bytes * stored.height;
     facts.frame_bytes = output_frame_bytes(output);
-    facts.bytes = facts.frames * facts.frame_bytes;
+    facts.header_bytes = frame_header_bytes;
+    facts.layout = layout_fact(output.shape.layout);
+    facts.interleaved = output.shape.interleave ? 1 : 0;
+    facts.shifts = output.shape.shifts;
+    facts.stored = output.stored_frames != 0 ? output.stored_frames : shape_copies(output.shape);
+    facts.bytes = facts.stored * facts.frame_bytes;
+    facts.stored_of = output.stored_of;
     facts.sprite_file = file_name_of(output.sprite);
     facts.mask_file = mask_file ? file_name_of(output.mask) : "";
     facts.incbin_dir = output.incbin_dir;
     return facts;
 }
 
-}  // namespace
-
-namespace {
-
 ByteSpan span_of(const ByteBuffer& buffer) { return {buffer.data.get(), buffer.size}; }
 
-ByteSpan span_of(const std::string& text) { return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()}; }
-
-// The C header is made while it is written, in chunks of this size.
-constexpr std::size_t c_listing_chunk_bytes = 256 * 1024;
+// The listings are made while they are written, in chunks of this size.
+constexpr std::size_t listing_chunk_bytes = 256 * 1024;
 
 // What the files are written from besides the sprite and the mask: the
-// include's text, and the C header's text made a chunk at a time in `chunk`.
+// facts, and for each listing its text, made a chunk at a time in `chunk`.
 struct ListingTexts {
-    std::string asm_text;
-    CListingText c_text;
-    std::vector<std::uint8_t> chunk;
+    SpriteFacts facts;
+    struct Listing {
+        ListingText text;
+        std::vector<std::uint8_t> chunk;
+    };
+    std::array<Listing, extra_files.size()> listings;
 };
 
-// Every file of the run, each one span or, for the C header, a producer;
-// what they are made from is kept in `texts` until the files are written.
+// Every file of the run, the sprite and the mask each one span, a listing
+// a producer; what they are made from is kept in `texts` until the files
+// are written.
 std::vector<FileToWrite> files_of(const SpriteOutput& output, const ByteBuffer& sprite, const ByteBuffer* mask,
-                                  ListingTexts& texts) {
+                                  bool mask_file, ListingTexts& texts) {
     std::vector<FileToWrite> files{{output.sprite, {span_of(sprite)}, {}}};
-    const bool mask_file = mask != nullptr && !output.shape.interleave && !output.mask.empty();
+    const std::vector<ByteSpan> sprite_spans{span_of(sprite)};
+    std::vector<ByteSpan> mask_spans;
     if (mask_file) {
-        files.push_back({output.mask, {span_of(*mask)}, {}});
+        mask_spans.push_back(span_of(*mask));
     }
-    const SpriteFacts facts = facts_of(output, mask_file);
-    if (!output.asm_listing.empty()) {
-        texts.asm_text = asm_listing(facts);
-        files.push_back({output.asm_listing, {span_of(texts.asm_text)}, {}});
-    }
-    if (!output.c_listing.empty()) {
-        const std::vector<ByteSpan> mask_spans = mask_file ? std::vector<ByteSpan>{span_of(*mask)} : std::vector<ByteSpan>{};
-        texts.c_text = c_listing_text(facts, {span_of(sprite)}, mask_spans);
-        texts.chunk.resize(c_listing_chunk_bytes);
-        files.push_back({output.c_listing, {}, {&fill_c_listing, &texts.c_text, texts.chunk}});
+    for (std::size_t i = 0; i < extra_files.size(); ++i) {
+        const ExtraFile& extra = extra_files[i];
+        const std::string& path = output.*extra.path;
+        if (path.empty()) {
+            continue;
+        }
+        if (extra.text == nullptr) {
+            if (mask_file) {
+                files.push_back({path, mask_spans, {}});
+            }
+            continue;
+        }
+        ListingTexts::Listing& listing = texts.listings[i];
+        listing.text = extra.text(texts.facts, sprite_spans, mask_spans);
+        listing.chunk.resize(listing_chunk_bytes);
+        files.push_back({path, {}, {&fill_listing, &listing.text, listing.chunk}});
     }
     return files;
 }
@@ -88,21 +111,30 @@ std::vector<FileToWrite> files_of(const SpriteOutput& output, const ByteBuffer& 
 
 SpriteWriteResult write_sprite_files(const SpriteOutput& output, const ByteBuffer& sprite, const ByteBuffer* mask) {
     if (output.sprite.empty()) {
-        return {SpriteWrite::no_name, ""};
+        return {SpriteWrite::no_name, "", 0};
     }
+    const bool mask_file = mask != nullptr && !output.shape.interleave && !output.mask.empty();
     // What the listings are made from: a failed allocation there is a
     // message, before any file is touched.
     ListingTexts texts;
     std::vector<FileToWrite> files;
     try {
-        files = files_of(output, sprite, mask, texts);
+        texts.facts = facts_of(output, mask_file);
+        // A listing's frame table holds 16-bit words.
+        const std::uint64_t largest = largest_frame_offset(texts.facts);
+        for (const ExtraFile& extra : extra_files) {
+            if (extra.text != nullptr && !(output.*extra.path).empty() && largest > frame_offset_most) {
+                return {SpriteWrite::offsets_too_large, output.*extra.path, largest};
+            }
+        }
+        files = files_of(output, sprite, mask, mask_file, texts);
     } catch (const std::bad_alloc&) {
-        return {SpriteWrite::out_of_memory, output.sprite};
+        return {SpriteWrite::out_of_memory, output.sprite, 0};
     }
     const ReplaceResult replaced = replace_files(files);
     // A folder, a device or a pipe at a path is a write error like any other.
     if (replaced.status != ReplaceStatus::replaced) {
-        return {SpriteWrite::cannot_write, files[replaced.failed].path};
+        return {SpriteWrite::cannot_write, files[replaced.failed].path, 0};
     }
-    return {SpriteWrite::written, output.sprite};
+    return {SpriteWrite::written, output.sprite, 0};
 }

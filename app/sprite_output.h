@@ -34,11 +34,18 @@ struct SpriteOutput {
     std::uint64_t stored_frames = 0;
 };
 
-enum class SpriteWrite { written, no_name, cannot_write, out_of_memory };
+enum class SpriteWrite {
+    written,
+    no_name,
+    cannot_write,
+    out_of_memory,
+    offsets_too_large,  // a listing's frame table would hold an offset past 65535
+};
 
 struct SpriteWriteResult {
     SpriteWrite outcome = SpriteWrite::cannot_write;
-    std::string target;  // the first file that could not be written
+    std::string target;               // the first file that could not be written
+    std::uint64_t largest_offset = 0;  // for offsets_too_large: the frame table's largest offset
 };
 
 // Writes every file of the output, all or nothing: none replaces a file
@@ -47,7 +54,8 @@ struct SpriteWriteResult {
 // `mask` the mask file's, when there is one. The C header is made while it
 // is written, a chunk at a time, so it costs the memory of a chunk whatever
 // the sprite's size; a failed allocation for the listings is out_of_memory,
-// with no file changed.
+// with no file changed. With a listing, a frame table whose offsets would
+// pass 65535 is offsets_too_large, and no file is written.
 SpriteWriteResult write_sprite_files(const SpriteOutput& output, const ByteBuffer& sprite, const ByteBuffer* mask);
 
 // The frames a sprite file of this output holds, and the bytes of one.

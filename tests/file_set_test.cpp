@@ -380,20 +380,31 @@ TEST(FileSet, AProducersChunksFollowTheSpans) {
     }
 }
 
-TEST(FileSet, AHeaderThatCannotBeMadeLeavesEveryFileAsItWas) {
-    // The run's C header cannot be made (its producer fails at its first
-    // chunk): the run names it, and the folder is as before, old files or none, with
+TEST(FileSet, AListingThatCannotBeMadeLeavesEveryFileAsItWas) {
+    // The run's first listing cannot be made (its producer fails at its
+    // first chunk): the include with both, the C header alone. The run
+    // names it, and the folder is as before, old files or none, with
     // nothing hidden left behind, however its files are named.
-    for (const char* environment : {"", "QUADRELLE_NAMED_TEMPORARY=1"}) {
-        for (const bool with_old_files : {true, false}) {
-            SCOPED_TRACE(std::string(with_old_files ? "old files " : "no old files ") + environment);
-            TempDir dir;
-            const Folder before = old_set(dir, with_old_files);
-            const ProcessResult r = run_hooked(dir.path, std::string(environment) + " QUADRELLE_FAIL_AT=produce");
-            EXPECT_EQ(r.status, 1);
-            EXPECT_TRUE(r.out.ends_with("Error writing file: rainbow.h")) << r.out;
-            const Folder after = folder_of(dir.path);
-            EXPECT_EQ(after, before) << "the folder holds" << names_in(after);
+    const struct {
+        std::vector<std::string> arguments;
+        std::string failing;
+    } listings[] = {
+        {args, "rainbow.inc"},
+        {{"-t", "0", "--c", "rainbow.bmp"}, "rainbow.h"},
+    };
+    for (const auto& listing : listings) {
+        for (const char* environment : {"", "QUADRELLE_NAMED_TEMPORARY=1"}) {
+            for (const bool with_old_files : {true, false}) {
+                SCOPED_TRACE(listing.failing + (with_old_files ? ", old files " : ", no old files ") + environment);
+                TempDir dir;
+                const Folder before = old_set(dir, with_old_files);
+                const ProcessResult r = run_hooked(dir.path, std::string(environment) + " QUADRELLE_FAIL_AT=produce",
+                                                   listing.arguments);
+                EXPECT_EQ(r.status, 1);
+                EXPECT_TRUE(r.out.ends_with("Error writing file: " + listing.failing)) << r.out;
+                const Folder after = folder_of(dir.path);
+                EXPECT_EQ(after, before) << "the folder holds" << names_in(after);
+            }
         }
     }
 }

@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
-# The listings, taken by the real tools: a sheet of 4 frames with a mask and
-# both listings is assembled with pasmo and with z80asm, in a program that
-# puts every EQU value and label in a table before the INCBINs, and the C
-# header is compiled with gcc (-std=c99 -Wall -Wextra -pedantic, warnings as
-# errors) into a program that checks its arrays against the files, and with
-# sdcc for the Z80. Then: a sprite without a mask; two headers in one C
-# file; a name far longer than a C name may be; and an include assembled
-# from the folder above the sprite's, with -I and with --incbin-dir.
+# The listings, taken by the real tools. Each row of `sheets` is the example
+# converted with both listings: pasmo and z80asm assemble a program that
+# puts every fact and label in a table before the include's frame table and
+# INCBINs, gcc compiles the C header (-std=c99 -Wall -Wextra -pedantic,
+# warnings as errors) into a program that writes the same facts, table and
+# arrays, and sdcc compiles it for the Z80. Every entry of the frame table
+# must be where that frame and copy, converted alone, is in the sprite and
+# mask files. Then: a sprite without a mask; two headers in one C file; a
+# name far longer than a C name may be; and an include assembled from the
+# folder above the sprite's, with -I and with --incbin-dir.
 #
 #   tests/listings.sh QUADRELLE
 # Exits with 77 (skipped), and says so, when a tool is not installed.
@@ -27,59 +29,159 @@ p=spr_2_hero_walk
 sprite_bytes=$(stat -c %s "2 hero-walk.spr")
 [ "$sprite_bytes" -eq $((8 * (2 + 16 * 16 / 2))) ] || { echo "listings: the sprite is $sprite_bytes bytes"; exit 1; }
 
-# Each value as a 16-bit word, then the two labels; the INCBINs follow.
-cat >main.asm <<ASM
-    ORG 0
-    DEFW ${p}_WIDTH, ${p}_HEIGHT, ${p}_FRAMES, ${p}_LINE_BYTES, ${p}_BLOCK_BYTES, ${p}_FRAME_BYTES, ${p}_BYTES
-    DEFW ${p}_SPRITE, ${p}_MASK
-    INCLUDE "2 hero-walk.inc"
-ASM
-# The words the table must hold: 16, 16, 8, 2, 32, 130, 1040, then the two
-# labels, 18 and 18 + 1040; then the sprite's and the mask's bytes.
-python3 - "$sprite_bytes" >expected.bin <<'PY'
-import struct, sys
-size = int(sys.argv[1])
-sys.stdout.buffer.write(struct.pack("<9H", 16, 16, 8, 2, 32, 130, size, 18, 18 + size))
-sys.stdout.buffer.write(open("2 hero-walk.spr", "rb").read() + open("2 hero-walk.msk", "rb").read())
-PY
-pasmo main.asm pasmo.bin >pasmo.log 2>&1 || { echo "listings: pasmo failed:"; cat pasmo.log; exit 1; }
-cmp pasmo.bin expected.bin || { echo "listings: pasmo's program is not as expected"; exit 1; }
-z80asm -o z80asm.bin main.asm >z80asm.log 2>&1 || { echo "listings: z80asm failed:"; cat z80asm.log; exit 1; }
-cmp z80asm.bin expected.bin || { echo "listings: z80asm's program is not as expected"; exit 1; }
-
-cat >check.c <<C
-#include <stdio.h>
-#include <string.h>
-#include "2 hero-walk.h"
-
-static int same(const char* path, const unsigned char* bytes, unsigned long size) {
-    static unsigned char file[${sprite_bytes} + 1];
-    FILE* f = fopen(path, "rb");
-    unsigned long got = f ? (unsigned long)fread(file, 1, sizeof file, f) : 0;
-    if (f) fclose(f);
-    return got == size && memcmp(file, bytes, size) == 0;
-}
-
-int main(void) {
-    int ok = ${p}_WIDTH == 16 && ${p}_HEIGHT == 16 && ${p}_FRAMES == 8 && ${p}_LINE_BYTES == 2 &&
-             ${p}_BLOCK_BYTES == 32 && ${p}_FRAME_BYTES == 130 && ${p}_BYTES == ${sprite_bytes} &&
-             sizeof ${p}_SPRITE == ${p}_BYTES && sizeof ${p}_MASK == ${p}_BYTES;
-    ok = ok && same("2 hero-walk.spr", ${p}_SPRITE, sizeof ${p}_SPRITE);
-    ok = ok && same("2 hero-walk.msk", ${p}_MASK, sizeof ${p}_MASK);
-    puts(ok ? "ok" : "different");
-    return ok ? 0 : 1;
-}
-C
-gcc -std=c99 -Wall -Wextra -pedantic -Werror -o check check.c || { echo "listings: gcc does not take the header"; exit 1; }
-./check || { echo "listings: the header's arrays or values are not the files'"; exit 1; }
-printf '#include "2 hero-walk.h"\nunsigned char first(void) { return %s_SPRITE[0] ^ %s_MASK[0]; }\n' "$p" "$p" >z80.c
-sdcc -mz80 -c z80.c >sdcc.log 2>&1 || { echo "listings: sdcc does not take the header:"; cat sdcc.log; exit 1; }
-
 # The same input gives the same files.
 mkdir again && cp "2 hero-walk.bmp" again/ && (cd again && "$quadrelle" -q -f 16x16 -t 0 --asm --c \
   -o "2 hero-walk.spr" "2 hero-walk.bmp" 1)
 for file in "2 hero-walk.inc" "2 hero-walk.h"; do
   cmp "$file" "again/$file" || { echo "listings: $file differs from one run to the next"; exit 1; }
+done
+
+# The facts, in the order a row gives them and the programs below put them.
+facts=(WIDTH HEIGHT FRAMES LINE_BYTES BLOCK_BYTES FRAME_BYTES BYTES HEADER_BYTES LAYOUT INTERLEAVED SHIFTS STORED)
+
+# A program of the listing's facts and labels as words, then what the
+# include assembles to: its frame table and its INCBINs. A C program that
+# writes the same facts and the frame table as words, then the header's
+# arrays, to the file its argument names. And a C file for sdcc.
+#   write_programs PREFIX LISTING_STEM MASK(0/1)
+write_programs() {
+  local p=$1 stem=$2 mask=$3 fact
+  {
+    printf '    ORG 0\n'
+    for fact in "${facts[@]}"; do printf '    DEFW %s_%s\n' "$p" "$fact"; done
+    printf '    DEFW %s_FRAME_TABLE, %s_SPRITE\n' "$p" "$p"
+    [ "$mask" = 0 ] || printf '    DEFW %s_MASK\n' "$p"
+    printf '    INCLUDE "%s.inc"\n' "$stem"
+  } >main.asm
+  {
+    printf '#include <stdio.h>\n#include "%s.h"\n\n' "$stem"
+    printf 'static void word(FILE* f, unsigned long value) {\n'
+    printf '    fputc((int)(value & 255), f);\n    fputc((int)(value >> 8), f);\n}\n\n'
+    printf 'int main(int argc, char** argv) {\n    FILE* f = argc > 1 ? fopen(argv[1], "wb") : NULL;\n'
+    printf '    unsigned long i;\n    if (f == NULL) return 1;\n'
+    for fact in "${facts[@]}"; do printf '    word(f, %s_%s);\n' "$p" "$fact"; done
+    printf '    for (i = 0; i < %s_FRAMES * %s_SHIFTS; ++i) word(f, %s_FRAME_OFFSET[i]);\n' "$p" "$p" "$p"
+    printf '    fwrite(%s_SPRITE, 1, sizeof %s_SPRITE, f);\n' "$p" "$p"
+    [ "$mask" = 0 ] || printf '    fwrite(%s_MASK, 1, sizeof %s_MASK, f);\n' "$p" "$p"
+    printf '    return fclose(f) == 0 ? 0 : 1;\n}\n'
+  } >check.c
+  printf '#include "%s.h"\nunsigned short offset(unsigned char f) { return %s_FRAME_OFFSET[f] + %s_SPRITE[0]; }\n' \
+    "$stem" "$p" "$p" >z80.c
+}
+
+# What both programs must hold, read from pasmo's: the facts the row
+# gives, the labels where the include puts them, a frame table whose every
+# entry is the offset of its frame and copy in the files, then the files'
+# bytes. A frame and copy is found by converting it alone: the frame cut
+# from the picture (a shifted copy moved right on a canvas one byte column
+# wider, of colour 0, the see-through one of these sheets), converted with
+# the row's options but those that cut, shift or share frames. Then writes
+# c.bin, the C program's file as it must be.
+cat >check_program.py <<'PY'
+import struct, subprocess, sys
+quadrelle, picture, stem, mode, options, expected = sys.argv[1:7]
+options, expected = options.split(), [int(v) for v in expected.split()]
+width, height, frames, frame_bytes, total, shifts, stored = (expected[i] for i in (0, 1, 2, 5, 6, 10, 11))
+sprite = open(stem + ".spr", "rb").read()
+try:
+    mask = open(stem + ".msk", "rb").read()
+except FileNotFoundError:
+    mask = b""
+program = open("pasmo.bin", "rb").read()
+def fail(why):
+    sys.exit("listings: %s: %s" % (stem, why))
+words = list(struct.unpack_from("<%dH" % (len(expected) + 2 + bool(mask)), program))
+if words[:len(expected)] != expected:
+    fail("the facts are %s, not %s" % (words[:len(expected)], expected))
+labels = words[len(expected):]
+entries = frames * shifts
+table_at = 2 * len(words)
+if labels[:2] != [table_at, table_at + 2 * entries] or (mask and labels[2] != labels[1] + len(sprite)):
+    fail("the labels are at %s" % labels)
+if len(sprite) != total or stored * frame_bytes != total:
+    fail("the sprite is %d bytes" % len(sprite))
+table = list(struct.unpack_from("<%dH" % entries, program, table_at))
+if program[table_at + 2 * entries:] != sprite + mask:
+    fail("the INCBINs are not the files")
+
+# The picture's pixels (a 4-bit BMP, bottom line first), one palette index each.
+bmp = open(picture, "rb").read()
+pixels_at, = struct.unpack_from("<I", bmp, 10)
+bmp_width, bmp_height = struct.unpack_from("<ii", bmp, 18)
+row_bytes = (bmp_width + 7) // 8 * 4
+def pixel(x, y):
+    byte = bmp[pixels_at + (bmp_height - 1 - y) * row_bytes + x // 2]
+    return byte >> 4 if x % 2 == 0 else byte & 15
+def write_bmp(path, w, h, pixel_at):
+    row = (w + 7) // 8 * 4
+    pixels = b"".join(bytes((pixel_at(x, y) << 4) | pixel_at(x + 1, y) for x in range(0, w, 2)).ljust(row, b"\0")
+                      for y in reversed(range(h)))
+    palette = bmp[54:pixels_at]
+    head = struct.pack("<2sIHHIIiiHHIIiiII", b"BM", 54 + len(palette) + len(pixels), 0, 0, 54 + len(palette),
+                       40, w, h, 1, 4, 0, len(pixels), 2835, 2835, 16, 0)
+    open(path, "wb").write(head + palette + pixels)
+
+cut = width - (8 if shifts > 1 else 0)  # the frame's width in the picture
+alone_options, skip = [], False
+for option in options:
+    if skip:
+        skip = False
+    elif option in ("-f", "--shifts"):
+        skip = True
+    elif option != "--dedup":
+        alone_options.append(option)
+across = bmp_width // cut
+for entry, offset in enumerate(table):
+    f, s = divmod(entry, shifts)
+    left, top, moved = f % across * cut, f // across * height, s * 8 // shifts
+    def alone_pixel(x, y):
+        x -= moved
+        return pixel(left + x, top + y) if 0 <= x < cut else 0
+    write_bmp("alone.bmp", width, height, alone_pixel)
+    subprocess.run([quadrelle, "-q"] + alone_options + ["-o", "alone.spr", "alone.bmp"] + ([mode] if mode else []),
+                   check=True)
+    if sprite[offset:offset + frame_bytes] != open("alone.spr", "rb").read():
+        fail("entry %d (frame %d copy %d) is %d, where its bytes are not" % (entry, f, s, offset))
+    if mask and mask[offset:offset + frame_bytes] != open("alone.msk", "rb").read():
+        fail("entry %d (frame %d copy %d) is %d, where its mask is not" % (entry, f, s, offset))
+open("c.bin", "wb").write(program[:2 * len(expected)] + program[table_at:])
+PY
+
+# One row a sheet of the example: the picture's name, the converter's
+# options, the mode, and the facts both listings must give, in the order of
+# `facts`. Each is converted with both listings; pasmo and z80asm assemble
+# its include, gcc compiles its header into a program that writes the same
+# words and bytes, and sdcc compiles the header for the Z80.
+sheets=(
+  "2 hero-walk|-f 16x16 -t 0|1|16 16 8 2 32 130 1040 2 1 0 1 8"
+  "sheet|-f 16x16 -t 0|0|16 16 8 2 32 130 1040 2 0 0 1 8"
+  "sheet|-f 16x16 -t 0 --interleave|0|16 16 8 2 32 258 2064 2 0 1 1 8"
+  "sheet|-f 16x16 -t 0|2|16 16 8 2 32 2 16 2 2 0 1 8"
+  "sheet|-f 32x8||32 8 8 4 32 130 1040 2 0 0 1 8"
+  "sheet|-t 0|0|64 32 1 8 256 1026 1026 2 0 0 1 1"
+)
+for row in "${sheets[@]}"; do
+  IFS='|' read -r stem options mode expected <<<"$row"
+  name="$stem, $options, mode ${mode:-none}"
+  rm -rf sheet && mkdir sheet && cp "2 hero-walk.bmp" "sheet/$stem.bmp"
+  (
+    cd sheet
+    # shellcheck disable=SC2086
+    "$quadrelle" -q $options --asm --c "$stem.bmp" $mode
+    mask=0
+    [ ! -e "$stem.msk" ] || mask=1
+    write_programs "$(sed -n 's/_WIDTH: EQU.*//p' "$stem.inc")" "$stem" "$mask"
+    pasmo main.asm pasmo.bin >pasmo.log 2>&1 || { echo "listings: $name: pasmo failed:"; cat pasmo.log; exit 1; }
+    z80asm -o z80asm.bin main.asm >z80asm.log 2>&1 || { echo "listings: $name: z80asm failed:"; cat z80asm.log; exit 1; }
+    cmp pasmo.bin z80asm.bin || { echo "listings: $name: pasmo's and z80asm's programs differ"; exit 1; }
+    python3 ../check_program.py "$quadrelle" "$stem.bmp" "$stem" "$mode" "$options" "$expected" ||
+      { echo "listings: $name: not as it should be"; exit 1; }
+    gcc -std=c99 -Wall -Wextra -pedantic -Werror -o check check.c ||
+      { echo "listings: $name: gcc does not take the header"; exit 1; }
+    ./check gcc.bin && cmp gcc.bin c.bin ||
+      { echo "listings: $name: the header's facts, table or arrays are not the include's"; exit 1; }
+    sdcc -mz80 -c z80.c >sdcc.log 2>&1 || { echo "listings: $name: sdcc does not take the header:"; cat sdcc.log; exit 1; }
+  ) || exit 1
 done
 
 # Both assemblers on main.asm, each program compared with expected.bin.
@@ -97,7 +199,7 @@ printf '    ORG 0\n    DEFW plain_SPRITE, plain_BYTES\n    INCLUDE "plain.inc"\n
 python3 - >expected.bin <<'PY'
 import struct, sys
 sprite = open("plain.spr", "rb").read()
-sys.stdout.buffer.write(struct.pack("<2H", 4, len(sprite)) + sprite)
+sys.stdout.buffer.write(struct.pack("<3H", 6, len(sprite), 0) + sprite)  # the table: frame 0 at 0
 PY
 assemble
 
@@ -137,7 +239,7 @@ printf '    ORG 0\n    DEFW %s_SPRITE, %s_MASK\n    INCLUDE "%s.inc"\n' "$lp" "$
 python3 - "$long" >expected.bin <<'PY'
 import struct, sys
 sprite, mask = (open(sys.argv[1] + ext, "rb").read() for ext in (".spr", ".msk"))
-sys.stdout.buffer.write(struct.pack("<2H", 4, 4 + len(sprite)) + sprite + mask)
+sys.stdout.buffer.write(struct.pack("<3H", 6, 6 + len(sprite), 0) + sprite + mask)
 PY
 assemble
 
@@ -150,7 +252,8 @@ printf '    ORG 0\n    DEFW hero_SPRITE, hero_MASK\n    INCLUDE "gfx/hero.inc"\n
 python3 - >expected.bin <<'PY'
 import struct, sys
 sprite, mask = (open("gfx/hero" + ext, "rb").read() for ext in (".spr", ".msk"))
-sys.stdout.buffer.write(struct.pack("<2H", 4, 4 + len(sprite)) + sprite + mask)
+table = struct.pack("<8H", *range(0, 8 * 130, 130))
+sys.stdout.buffer.write(struct.pack("<2H", 20, 20 + len(sprite)) + table + sprite + mask)
 PY
 if pasmo main.asm pasmo.bin >/dev/null 2>&1; then echo "listings: pasmo found gfx/hero.spr with no -I"; exit 1; fi
 assemble -I gfx

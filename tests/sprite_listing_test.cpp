@@ -18,6 +18,7 @@ SpriteFacts hero_facts() {
     facts.block_bytes = 2;
     facts.frame_bytes = 10;
     facts.bytes = 10;
+    facts.stored = 1;
     facts.sprite_file = "hero.spr";
     return facts;
 }
@@ -84,6 +85,9 @@ TEST(CListing, AHeaderWithAMaskWholeAsItIsWritten) {
               "#ifndef QUADRELLE_hero_2Espr_H\n#define QUADRELLE_hero_2Espr_H\n\n"
               "#define hero_WIDTH 16\n#define hero_HEIGHT 1\n#define hero_FRAMES 1\n#define hero_LINE_BYTES 2\n"
               "#define hero_BLOCK_BYTES 2\n#define hero_FRAME_BYTES 10\n#define hero_BYTES 10\n"
+              "#define hero_HEADER_BYTES 2\n#define hero_LAYOUT 0\n#define hero_INTERLEAVED 0\n#define hero_SHIFTS 1\n"
+              "#define hero_STORED 1\n"
+              "\nstatic const unsigned short hero_FRAME_OFFSET[hero_FRAMES * hero_SHIFTS] = {\n    0\n};\n"
               "\nstatic const unsigned char hero_SPRITE[hero_BYTES] = {\n    0x00, 0x9f, 0xff\n};\n"
               "\nstatic const unsigned char hero_MASK[hero_BYTES] = {\n    0xf0, 0x0f\n};\n"
               "\n#endif\n");
@@ -136,16 +140,16 @@ TEST(CListing, EachChunkAsLargeAsThereIsRoomFor) {
     // Every chunk but the last fills its room, and the producer then says
     // it is done, again and again.
     const std::vector<std::uint8_t> bytes(700, 0xa5);
-    CListingText text = c_listing_text(hero_facts(), {{bytes.data(), bytes.size()}}, {});
+    ListingText text = c_listing_text(hero_facts(), {{bytes.data(), bytes.size()}}, {});
     std::uint8_t chunk[333];
     std::size_t total = 0, made = 0;
-    while ((made = fill_c_listing(&text, chunk, sizeof chunk)) == sizeof chunk) {
+    while ((made = fill_listing(&text, chunk, sizeof chunk)) == sizeof chunk) {
         total += made;
     }
     total += made;
     EXPECT_EQ(total, c_listing(hero_facts(), {{bytes.data(), bytes.size()}}, {}).size());
-    EXPECT_EQ(fill_c_listing(&text, chunk, sizeof chunk), 0u);
-    EXPECT_EQ(fill_c_listing(&text, chunk, 1), 0u);
+    EXPECT_EQ(fill_listing(&text, chunk, sizeof chunk), 0u);
+    EXPECT_EQ(fill_listing(&text, chunk, 1), 0u);
 }
 
 TEST(CListing, AHeaderGuardOfItsOwn) {
@@ -167,7 +171,9 @@ TEST(AsmListing, NamesTheFilesInTheIncbinFolder) {
     const std::string facts_lines = "; hero.spr, written by quadrelle\n"
                                     "hero_WIDTH: EQU 16\nhero_HEIGHT: EQU 1\nhero_FRAMES: EQU 1\n"
                                     "hero_LINE_BYTES: EQU 2\nhero_BLOCK_BYTES: EQU 2\nhero_FRAME_BYTES: EQU 10\n"
-                                    "hero_BYTES: EQU 10\n";
+                                    "hero_BYTES: EQU 10\nhero_HEADER_BYTES: EQU 2\nhero_LAYOUT: EQU 0\n"
+                                    "hero_INTERLEAVED: EQU 0\nhero_SHIFTS: EQU 1\nhero_STORED: EQU 1\n"
+                                    "hero_FRAME_TABLE:\n    DW 0\n";
     const struct {
         std::string mask_file;
         std::string incbin_dir;
@@ -185,6 +191,124 @@ TEST(AsmListing, NamesTheFilesInTheIncbinFolder) {
         facts.mask_file = c.mask_file;
         facts.incbin_dir = c.incbin_dir;
         EXPECT_EQ(asm_listing(facts), facts_lines + c.incbins) << c.incbin_dir;
+    }
+}
+
+// The text from `from` up to (not into) `to`, "" when either is missing.
+std::string between(const std::string& text, const std::string& from, const std::string& to) {
+    const std::size_t start = text.find(from);
+    const std::size_t end = start == std::string::npos ? start : text.find(to, start + from.size());
+    if (end == std::string::npos) {
+        return "";
+    }
+    return text.substr(start, end - start);
+}
+
+std::vector<std::uint32_t> up_to(std::uint32_t count) {
+    std::vector<std::uint32_t> table;
+    for (std::uint32_t i = 0; i < count; ++i) {
+        table.push_back(i);
+    }
+    return table;
+}
+
+TEST(FrameTable, EachFrameAndCopyAtItsStoredFrame) {
+    // Frame f copy s is entry f x shifts + s, at its stored frame times the
+    // frame's bytes: repeats point back, 8 offsets a line, C's lines joined
+    // by commas, the assembler's each a DW of its own.
+    const std::vector<std::uint32_t> blink{0, 1, 0, 1, 2, 3};  // frames 0 and 1 the same, 2 copies each
+    const std::vector<std::uint32_t> pairs{0, 1, 2, 3, 4, 5, 6, 7, 0, 1, 2, 3, 8, 9, 10, 11};
+    const std::vector<std::uint32_t> none;
+    const std::vector<std::uint32_t> nine = up_to(9);
+    const struct {
+        const char* shape;
+        std::uint64_t frames, shifts, frame_bytes;
+        const std::vector<std::uint32_t>* stored_of;
+        std::string asm_table, c_table;
+    } cases[] = {
+        {"one frame", 1, 1, 10, nullptr, "    DW 0\n", "    0\n"},
+        {"an empty table: each copy its own", 3, 1, 130, &none, "    DW 0, 130, 260\n", "    0, 130, 260\n"},
+        {"a blink, 2 copies", 3, 2, 130, &blink, "    DW 0, 130, 0, 130, 260, 390\n", "    0, 130, 0, 130, 260, 390\n"},
+        {"nine frames", 9, 1, 6, nullptr, "    DW 0, 6, 12, 18, 24, 30, 36, 42\n    DW 48\n",
+         "    0, 6, 12, 18, 24, 30, 36, 42,\n    48\n"},
+        {"nine frames, a table of their own", 9, 1, 6, &nine, "    DW 0, 6, 12, 18, 24, 30, 36, 42\n    DW 48\n",
+         "    0, 6, 12, 18, 24, 30, 36, 42,\n    48\n"},
+        {"8 copies, half repeated, two whole lines", 2, 8, 5000, &pairs,
+         "    DW 0, 5000, 10000, 15000, 20000, 25000, 30000, 35000\n    DW 0, 5000, 10000, 15000, 40000, 45000, 50000, "
+         "55000\n",
+         "    0, 5000, 10000, 15000, 20000, 25000, 30000, 35000,\n    0, 5000, 10000, 15000, 40000, 45000, 50000, "
+         "55000\n"},
+    };
+    for (const auto& c : cases) {
+        SpriteFacts facts = hero_facts();
+        facts.frames = c.frames;
+        facts.shifts = c.shifts;
+        facts.frame_bytes = c.frame_bytes;
+        facts.stored_of = c.stored_of;
+        const std::uint8_t byte = 0;
+        EXPECT_EQ(between(asm_listing(facts), "hero_FRAME_TABLE:\n", "hero_SPRITE:\n"),
+                  "hero_FRAME_TABLE:\n" + c.asm_table)
+            << c.shape;
+        const std::string header = c_listing(facts, {{&byte, 1}}, {});
+        EXPECT_EQ(between(header, "static const unsigned short", "\nstatic const unsigned char"),
+                  "static const unsigned short hero_FRAME_OFFSET[hero_FRAMES * hero_SHIFTS] = {\n" + c.c_table + "};\n")
+            << c.shape;
+    }
+}
+
+TEST(FrameTable, ItsLargestOffsetIsTheFurthestStoredFrame) {
+    const std::vector<std::uint32_t> back{0, 2, 1, 0};  // the furthest is not the last
+    const std::vector<std::uint32_t> none;
+    const struct {
+        std::uint64_t frames, shifts, frame_bytes;
+        const std::vector<std::uint32_t>* stored_of;
+        std::uint64_t largest;
+    } cases[] = {
+        {1, 1, 1026, nullptr, 0},
+        {8, 1, 130, nullptr, 910},
+        {2, 2, 10, &back, 20},
+        {4, 1, 10, &none, 30},
+        {32768, 1, 2, nullptr, 65534},
+        {32769, 1, 2, nullptr, 65536},
+    };
+    for (const auto& c : cases) {
+        SpriteFacts facts = hero_facts();
+        facts.frames = c.frames;
+        facts.shifts = c.shifts;
+        facts.frame_bytes = c.frame_bytes;
+        facts.stored_of = c.stored_of;
+        EXPECT_EQ(largest_frame_offset(facts), c.largest) << c.frames << " x " << c.shifts;
+    }
+}
+
+// A listing's text made `chunk` characters at a time.
+std::string made_in_chunks(ListingText text, std::size_t chunk) {
+    std::string whole;
+    std::vector<std::uint8_t> buffer(chunk);
+    while (const std::size_t made = fill_listing(&text, buffer.data(), buffer.size())) {
+        whole.append(reinterpret_cast<const char*>(buffer.data()), made);
+    }
+    return whole;
+}
+
+TEST(FrameTable, ChunksOfAnySizeMakeTheSameListings) {
+    // A table of many lines, its lines cut anywhere by the chunks, gives
+    // the listing made in one chunk.
+    std::vector<std::uint32_t> stored_of;
+    for (std::uint32_t i = 0; i < 203; ++i) {
+        stored_of.push_back(i % 3 == 2 ? i / 3 : i);
+    }
+    SpriteFacts facts = hero_facts();
+    facts.frames = 203;
+    facts.frame_bytes = 258;
+    facts.stored_of = &stored_of;
+    const std::vector<std::uint8_t> bytes(300, 0x5a);
+    const std::string asm_whole = made_in_chunks(asm_listing_text(facts), 1 << 20);
+    const std::string c_whole = c_listing(facts, {{bytes.data(), bytes.size()}}, {}, 1 << 20);
+    ASSERT_NE(asm_whole.find("    DW 0, 258, 0, 774, 1032, 258, 1548, 1806\n"), std::string::npos) << asm_whole;
+    for (std::size_t chunk = 1; chunk <= 2 * c_listing_line_most + 1; ++chunk) {
+        ASSERT_EQ(made_in_chunks(asm_listing_text(facts), chunk), asm_whole) << "chunks of " << chunk;
+        ASSERT_EQ(c_listing(facts, {{bytes.data(), bytes.size()}}, {}, chunk), c_whole) << "chunks of " << chunk;
     }
 }
 

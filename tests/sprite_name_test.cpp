@@ -84,17 +84,18 @@ TEST(ListingPrefix, MakesTheStemAName) {
         {".spr", "_spr"},  // a leading dot starts no extension: the stem is ".spr"
         {"Z9.spr", "Z9"},
         {"_9.spr", "_9"},
-        // Longer than 51 characters: cut, and the whole name's hash after it.
-        {std::string(51, 'a') + ".spr", std::string(51, 'a')},
-        {std::string(52, 'a') + ".spr", std::string(42, 'a') + "_4f28a429"},
-        {std::string(52, 'a') + "b.spr", std::string(42, 'a') + "_e7faa211"},
-        {long_stem + ".spr", std::string(42, 'a') + "_e7d6ea98"},
-        {"9" + long_stem + ".spr", "spr_9" + std::string(37, 'a') + "_1c22b5c7"},
+        // Longer than 50 characters: cut, and the whole name's hash after it.
+        {std::string(50, 'a') + ".spr", std::string(50, 'a')},
+        {std::string(51, 'a') + ".spr", std::string(41, 'a') + "_3f3248b2"},
+        {std::string(52, 'a') + ".spr", std::string(41, 'a') + "_4f28a429"},
+        {std::string(52, 'a') + "b.spr", std::string(41, 'a') + "_e7faa211"},
+        {long_stem + ".spr", std::string(41, 'a') + "_e7d6ea98"},
+        {"9" + long_stem + ".spr", "spr_9" + std::string(36, 'a') + "_1c22b5c7"},
     };
     for (const auto& c : cases) {
         const std::string prefix = listing_prefix(c.sprite, PathStyle::posix);
         EXPECT_EQ(prefix, c.prefix) << c.sprite;
-        EXPECT_LE(prefix.size(), listing_part_most) << c.sprite;
+        EXPECT_LE(prefix.size(), listing_prefix_most) << c.sprite;
     }
 }
 

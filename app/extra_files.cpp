@@ -1,0 +1,35 @@
+#include "extra_files.h"
+
+#include "sprite_name.h"
+
+namespace {
+
+ListingText include_text(const SpriteFacts& facts, const std::vector<ByteSpan>&, const std::vector<ByteSpan>&) {
+    return asm_listing_text(facts);
+}
+
+}  // namespace
+
+const std::array<ExtraFile, 3> extra_files = {{
+    {OutputFile::mask, "mask", ".msk",
+     [](const Options& options, bool has_mask) { return has_mask && !options.interleave; }, &SpriteOutput::mask, "Mask written: ", nullptr},
+    {OutputFile::include, "include", ".inc", [](const Options& options, bool) { return options.asm_listing; },
+     &SpriteOutput::asm_listing, "Listing written: ", &include_text},
+    {OutputFile::header, "C header", ".h", [](const Options& options, bool) { return options.c_listing; },
+     &SpriteOutput::c_listing, "Listing written: ", &c_listing_text},
+}};
+
+const ExtraFile& extra_file(OutputFile file) {
+    for (const ExtraFile& extra : extra_files) {
+        if (extra.file == file) {
+            return extra;
+        }
+    }
+    return extra_files[0];
+}
+
+void name_extra_files(SpriteOutput& output, const Options& options, bool has_mask) {
+    for (const ExtraFile& extra : extra_files) {
+        output.*extra.path = extra.asked(options, has_mask) ? companion_name(output.sprite, extra.extension) : "";
+    }
+}
