@@ -3,7 +3,10 @@
 # The programs that ship (the static Linux Release programs and the Windows
 # .exe files) build libspng's spng.c from Debian's source package into
 # themselves, with a static zlib: tools/fetch_spng_source.sh unpacks it, and
-# QUADRELLE_SPNG_SOURCE names the folder. Every other build (Debug, the
+# QUADRELLE_SPNG_SOURCE names the folder. The web page (QUADRELLE_WEB)
+# builds it the same way, and zlib too from Debian's source package
+# (tools/fetch_zlib_source.sh, QUADRELLE_ZLIB_SOURCE), since WebAssembly has
+# no zlib to link. Every other build (Debug, the
 # sanitizer and fuzz builds) links Debian's libspng-dev (pkg-config spng)
 # and zlib, as does a Linux Release build without the source, which then
 # links dynamically and says so.
