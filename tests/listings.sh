@@ -243,7 +243,7 @@ sys.stdout.buffer.write(struct.pack("<3H", 6, 6 + len(sprite), 0) + sprite + mas
 PY
 assemble
 
-# The README's game sheet, from the project's root: the include names the
+# The game sheet of docs/sprites.md, from the project's root: the include names the
 # files alone, so the assemblers need -I gfx; with --incbin-dir gfx they
 # need nothing.
 mkdir -p root/gfx && cp "2 hero-walk.bmp" root/gfx/hero.bmp && cd root
