@@ -147,10 +147,11 @@ for entry, offset in enumerate(table):
 open("c.bin", "wb").write(program[:2 * len(expected)] + program[table_at:])
 PY
 
-# One row a sheet of the example: the picture's name, the converter's
-# options, the mode, and the facts both listings must give, in the order of
-# `facts`. Each is converted with both listings; pasmo and z80asm assemble
-# its include, gcc compiles its header into a program that writes the same
+# One row a sheet: the picture's name (the example, unless a 4-bit BMP of
+# that name was made here before the loop), the converter's options, the
+# mode, and the facts both listings must give, in the order of `facts`.
+# Each is converted with both listings; pasmo and z80asm assemble its
+# include, gcc compiles its header into a program that writes the same
 # words and bytes, and sdcc compiles the header for the Z80.
 sheets=(
   "2 hero-walk|-f 16x16 -t 0|1|16 16 8 2 32 130 1040 2 1 0 1 8"
@@ -163,7 +164,9 @@ sheets=(
 for row in "${sheets[@]}"; do
   IFS='|' read -r stem options mode expected <<<"$row"
   name="$stem, $options, mode ${mode:-none}"
-  rm -rf sheet && mkdir sheet && cp "2 hero-walk.bmp" "sheet/$stem.bmp"
+  picture="$stem.bmp"
+  [ -e "$picture" ] || picture="2 hero-walk.bmp"
+  rm -rf sheet && mkdir sheet && cp "$picture" "sheet/$stem.bmp"
   (
     cd sheet
     # shellcheck disable=SC2086
