@@ -64,6 +64,15 @@ bool parse_see_through(Options& options, std::string_view value, std::string& er
     return true;
 }
 
+bool parse_shifts(Options& options, std::string_view value, std::string& error) {
+    if (value != "2" && value != "4" && value != "8") {
+        error = "the shifted copies of a frame must be 2, 4 or 8, not '" + std::string(value) + "'";
+        return false;
+    }
+    options.shifts = static_cast<unsigned>(value[0] - '0');
+    return true;
+}
+
 bool parse_output(Options& options, std::string_view value, std::string& error) {
     if (value.empty()) {
         error = "the sprite's path after -o or --output is empty";
@@ -101,6 +110,10 @@ constexpr OptionRule<Options> option_rules[] = {
      "fail when a palette entry that pixels use is not exactly a\n"
      "screen colour",
      set<&Options::strict>},
+    {0, "nearest", nullptr,
+     "match each colour to the nearest screen colour, not by\n"
+     "its channels' levels (for art not drawn on them)",
+     set<&Options::nearest>},
     {'f', "frames", "WxH",
      "cut the picture into frames of W x H pixels (W a multiple\n"
      "of 8), left to right, then top to bottom: one sprite each",
@@ -115,6 +128,14 @@ constexpr OptionRule<Options> option_rules[] = {
      "with -t: no mask file; each mask byte goes before its\n"
      "sprite byte",
      set<&Options::interleave>},
+    {0, "shifts", "N",
+     "store each frame N times (N is 2, 4 or 8), one byte column\n"
+     "wider, copy s moved right by s x 8 / N pixels",
+     parse_shifts},
+    {0, "dedup", nullptr,
+     "store each distinct frame (or copy) once: a repeat is the\n"
+     "frame stored before it",
+     set<&Options::dedup>},
     {0, "asm", nullptr, "write an include file for Z80 assemblers beside it (.inc)", set<&Options::asm_listing>},
     {0, "c", nullptr, "write a C header beside it (.h)", set<&Options::c_listing>},
     {0, "incbin-dir", "DIR", "with --asm: the include's INCBINs name DIR/FILE", parse_incbin_dir},

@@ -20,6 +20,7 @@ struct Options {
     std::optional<std::string> output;  // -o, --output: the sprite's path
     bool quiet = false;                 // -q, --quiet
     bool strict = false;                // --strict
+    bool nearest = false;               // --nearest: colours by distance, not by levels
     bool help = false;                  // -h, --help
     bool version = false;               // --version
     std::optional<FramePixels> frames;  // -f, --frames WxH
@@ -27,6 +28,8 @@ struct Options {
     std::optional<SeeThroughColor> see_through;
     std::string see_through_text;  // as given
     bool interleave = false;       // --interleave: the mask inside the sprite file
+    unsigned shifts = 1;           // --shifts N: copies of each frame, 2, 4 or 8 (1: none)
+    bool dedup = false;            // --dedup: each distinct stored frame once
     bool asm_listing = false;      // --asm
     bool c_listing = false;        // --c
     std::string incbin_dir;        // --incbin-dir DIR: the include's INCBINs name DIR/FILE ("" for none)

@@ -4,6 +4,7 @@
 
 Conversion convert_file(const FileImage& image, const ConversionRequest& request) {
     Conversion conversion;
+    conversion.matching = color_matching(request);
     if (has_png_signature(image)) {
         conversion.format = PictureFormat::png;
         PngReading& reading = conversion.png;
@@ -19,7 +20,7 @@ Conversion convert_file(const FileImage& image, const ConversionRequest& request
     }
     conversion.format = PictureFormat::bmp;
     BitmapReading& reading = conversion.bitmap;
-    read_bitmap(image, reading);
+    read_bitmap(image, reading, conversion.matching);
     if (reading.problem != BitmapProblem::none) {
         return conversion;
     }

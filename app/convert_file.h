@@ -13,6 +13,7 @@ enum class PictureFormat { unknown, bmp, png };
 // of the picture it gave. It prints nothing; the report is made from it.
 struct Conversion {
     PictureFormat format = PictureFormat::unknown;
+    ColorMatching matching = ColorMatching::levels;  // how the colours became screen colours
     BitmapReading bitmap;       // a BMP file
     PngReading png;             // a PNG file
     PictureConversion picture;  // once the reader gave a picture

@@ -1,6 +1,7 @@
 #include "preview.h"
 
 #include <array>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -12,6 +13,7 @@
 #include "replace_file.h"
 #include "same_file.h"
 #include "sprite_decode.h"
+#include "sprite_file.h"
 #include "sprite_sheet.h"
 #include "version.h"
 
@@ -40,6 +42,7 @@ enum class PreviewMessage {
     no_fit,               // no sprite size gives the length
     ambiguous,            // several sprite sizes give the length
     frames_misfit,        // with -f: no whole number of frames
+    copies_misfit,        // with --shifts: no whole number of frames of N copies
     picture_too_large,    // larger than the largest picture written
     output_is_sprite,     // the picture's path names the sprite
     output_not_replaceable,
@@ -72,6 +75,7 @@ struct PreviewFacts {
     const char* mask = nullptr;
     std::string output;
     const std::uint8_t* size_bytes = nullptr;  // the sprite's first two bytes
+    unsigned shifts = 1;
     SheetGeometry geometry;
 };
 
@@ -116,6 +120,10 @@ void print_message(std::FILE* out, std::FILE* err, PreviewMessage message, const
         return sprite_says("has size bytes that do not match its length, and several sizes would fit");
     case PreviewMessage::frames_misfit:
         return sprite_says("has a length that is no whole number of frames of that size");
+    case PreviewMessage::copies_misfit:
+        std::fprintf(err, "%s: %s: has a length that is no whole number of frames with %u shifted copies each\n",
+                     program, facts.sprite, facts.shifts);
+        return;
     case PreviewMessage::picture_too_large:
         std::fprintf(err,
                      "%s: %s: the picture would be %llu x %llu pixels; the largest written is %llu pixels a side "
@@ -155,8 +163,47 @@ PreviewMessage load_message(LoadStatus status, PreviewMessage cannot_open, Previ
     return cannot_open;
 }
 
-// Reads the sprite and its mask, and splits a sprite with its mask inside:
-// with -f each frame is 2 size bytes and pairs, otherwise the whole file.
+// The size of a stored frame by -f: one byte column wider with --shifts.
+SpriteSize stored_size_of(const PreviewOptions& options) {
+    SpriteShape shape;
+    shape.frame = {options.frame->width / 8, options.frame->height};
+    shape.shifts = options.shifts;
+    return stored_size(shape);
+}
+
+// With --shifts and no -f, the size that the first stored frame's size bytes
+// give, when the file is a whole number of frames of that many copies of
+// that size (`interleave`: each with its mask inside). None when they do not
+// fit: the file is then the one frame's copies.
+std::optional<SpriteSize> stated_size(const PreviewOptions& options, const std::uint8_t* bytes, std::uint64_t length,
+                                      bool interleave) {
+    if (length < frame_header_bytes) {
+        return std::nullopt;
+    }
+    const SpriteSize stated{bytes[0], bytes[1]};
+    const std::uint64_t frame_bytes = stored_frame_bytes(stated, options.layout, interleave);
+    if (stated.line_bytes == 0 || stated.height == 0 || length % (options.shifts * frame_bytes) != 0) {
+        return std::nullopt;
+    }
+    return stated;
+}
+
+// The bytes of one stored frame in the file as it stands, with its mask
+// inside: by -f; with --shifts, by the size bytes or as the file's share of
+// one of the copies; otherwise the whole file is one sprite.
+std::uint64_t interleaved_frame_bytes(const PreviewOptions& options, const std::uint8_t* bytes, std::uint64_t length) {
+    if (options.frame) {
+        return stored_frame_bytes(stored_size_of(options), options.layout, true);
+    }
+    if (options.shifts > 1) {
+        const std::optional<SpriteSize> stated = stated_size(options, bytes, length, true);
+        return stated ? stored_frame_bytes(*stated, options.layout, true) : length / options.shifts;
+    }
+    return length;
+}
+
+// Reads the sprite and its mask, and splits a sprite with its mask inside,
+// each stored frame its size bytes and pairs.
 PreviewMessage load_sprite(const PreviewCommandLine& line, LoadedSprite& loaded) {
     const PreviewOptions& options = line.options;
     PreviewMessage message = load_message(load_file(line.sprite, loaded.file, largest_sprite_bytes),
@@ -167,8 +214,7 @@ PreviewMessage load_sprite(const PreviewCommandLine& line, LoadedSprite& loaded)
     loaded.bytes = loaded.file.bytes.data.get();
     loaded.length = loaded.file.length;
     if (options.interleave) {
-        const std::uint64_t frame_bytes =
-            options.frame ? 2 + 8 * std::uint64_t{options.frame->width / 8} * options.frame->height : loaded.length;
+        const std::uint64_t frame_bytes = interleaved_frame_bytes(options, loaded.bytes, loaded.length);
         if (!deinterleave(loaded.bytes, loaded.length, static_cast<std::size_t>(frame_bytes), loaded.plain,
                           loaded.plain_mask)) {
             return PreviewMessage::not_interleaved;
@@ -208,27 +254,42 @@ PreviewMessage size_message(SpriteSizeProblem problem) {
     return PreviewMessage::no_fit;
 }
 
-// The frames' size and number (from -f, or the sprite's own size), and the
-// sheet they make: `columns` frames a row, as many rows as they need.
-// size_recovered goes on: it is a note.
+// The stored frames' size and number (from -f, or the sprite's own size
+// bytes), and the sheet they make: `columns` frames a row, as many rows as
+// they need. By default the frames stand in one row, and with --shifts each
+// frame's copies make a row. size_recovered goes on: it is a note.
 PreviewMessage sheet_geometry(const PreviewOptions& options, const LoadedSprite& loaded, SheetGeometry& geometry) {
     PreviewMessage message = PreviewMessage::none;
+    const PreviewMessage misfit = options.shifts > 1 ? PreviewMessage::copies_misfit : PreviewMessage::frames_misfit;
+    // The stored frames' size, when -f or the size bytes give it.
+    std::optional<SpriteSize> stored;
     if (options.frame) {
-        geometry.frame = {options.frame->width / 8, options.frame->height};
-        const std::uint64_t frame_bytes = 2 + 4 * geometry.frame.line_bytes * geometry.frame.height;
-        if (loaded.length == 0 || loaded.length % frame_bytes != 0) {
-            return PreviewMessage::frames_misfit;
+        stored = stored_size_of(options);
+        const std::uint64_t frame_bytes = stored_frame_bytes(*stored, options.layout, false);
+        if (loaded.length == 0 || loaded.length % (options.shifts * frame_bytes) != 0) {
+            return misfit;
         }
-        geometry.frames = loaded.length / frame_bytes;
+    } else if (options.shifts > 1) {
+        stored = stated_size(options, loaded.bytes, loaded.length, false);
+    }
+    if (stored) {
+        geometry.frame = *stored;
+        geometry.frames = loaded.length / stored_frame_bytes(*stored, options.layout, false);
     } else {
-        const SpriteSizeResult found = sprite_size(loaded.bytes, loaded.length);
+        // One frame: the whole file, or with --shifts its copies, each a
+        // sprite whose size the first one's size bytes and length give.
+        if (loaded.length % options.shifts != 0) {
+            return misfit;
+        }
+        const SpriteSizeResult found = sprite_size(loaded.bytes, loaded.length / options.shifts);
         if (found.problem != SpriteSizeProblem::none) {
             return size_message(found.problem);
         }
         geometry.frame = found.size;
+        geometry.frames = options.shifts;
         message = found.recovered ? PreviewMessage::size_recovered : PreviewMessage::none;
     }
-    geometry.columns = options.columns == 0 ? geometry.frames : options.columns;
+    geometry.columns = options.columns != 0 ? options.columns : options.shifts > 1 ? options.shifts : geometry.frames;
     const std::uint64_t across = geometry.frames < geometry.columns ? geometry.frames : geometry.columns;
     const std::uint64_t down = (geometry.frames + geometry.columns - 1) / geometry.columns;
     // At most 2^23 frames (largest_sprite_bytes / 6) of at most 2^27 pixels a
@@ -329,6 +390,7 @@ int preview(int argc, const char* const argv[], std::FILE* out, std::FILE* err) 
     PreviewFacts facts;
     facts.sprite = line.sprite;
     facts.mask = line.options.mask ? line.options.mask->c_str() : nullptr;
+    facts.shifts = line.options.shifts;
     facts.output = line.options.output.value_or(default_output(line.sprite));
     LoadedSprite loaded;
     PreviewMessage message = load_sprite(line, loaded);

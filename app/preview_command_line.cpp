@@ -53,6 +53,15 @@ bool parse_columns(PreviewOptions& options, std::string_view value, std::string&
     return true;
 }
 
+bool parse_shifts(PreviewOptions& options, std::string_view value, std::string& error) {
+    if (value != "2" && value != "4" && value != "8") {
+        error = "the shifts must be 2, 4 or 8, not '" + std::string(value) + "'";
+        return false;
+    }
+    options.shifts = static_cast<unsigned>(value[0] - '0');
+    return true;
+}
+
 bool take_mask(PreviewOptions& options, std::string_view value, std::string&) {
     options.mask = std::string(value);
     return true;
@@ -81,7 +90,14 @@ constexpr OptionRule<PreviewOptions> option_rules[] = {
      "the sprite holds frames of W x H pixels (quadrelle -f):\n"
      "show them side by side, in one row",
      parse_frame},
-    {0, "columns", "N", "with -f: N frames to a row, the next ones below", parse_columns},
+    {0, "columns", "N",
+     "with -f or --shifts: N frames to a row, the next ones\n"
+     "below",
+     parse_columns},
+    {0, "shifts", "N",
+     "each frame is stored N times (quadrelle --shifts), 2, 4\n"
+     "or 8, one byte column wider: show its copies in a row",
+     parse_shifts},
     {0, "mask", "FILE",
      "the sprite's mask (quadrelle -t): show its see-through\n"
      "pixels in pink, #FF80C0, which is none of the screen's\n"
@@ -112,8 +128,8 @@ PreviewCommandLine parse_preview_command_line(int argc, const char* const argv[]
         line.error = "one sprite at a time";
     } else if (operands.empty() && !options.help && !options.version) {
         line.error = "no sprite given";
-    } else if (options.columns != 0 && !options.frame) {
-        line.error = "--columns needs -f";
+    } else if (options.columns != 0 && !options.frame && options.shifts == 1) {
+        line.error = "--columns needs -f or --shifts";
     } else if (options.mask && options.interleave) {
         line.error = "a sprite with its mask inside (--interleave) takes no --mask";
     }

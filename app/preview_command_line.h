@@ -24,7 +24,8 @@ struct PreviewOptions {
     std::optional<std::string> output;             // -o: the picture's path, "-" for standard output
     unsigned scale = 1;                            // -s
     std::optional<FramePixels> frame;              // -f WxH
-    std::uint32_t columns = 0;                     // --columns, with -f; 0: all frames in one row
+    std::uint32_t columns = 0;                     // --columns, with -f or --shifts; 0: the default row
+    unsigned shifts = 1;                           // --shifts: each frame stored 1, or 2, 4 or 8 times
     std::optional<std::string> mask;               // --mask: the mask file
     bool interleave = false;                       // --interleave: the mask inside the sprite file
     bool help = false;                             // -h, --help

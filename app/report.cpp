@@ -177,13 +177,13 @@ void print_png_header_report(std::FILE* out, const PngHeader& header) {
     std::fprintf(out, "PNG Interlace: %d (%s)\n\n", static_cast<int>(header.interlace), interlace);
 }
 
-void print_png_palette_section(std::FILE* out, const PngColours& colours) {
+void print_png_palette_section(std::FILE* out, const PngColours& colours, ColorMatching matching) {
     std::fprintf(out, "PNG Palette:\n");
     std::fputs(rule_33, out);
     std::fprintf(out, "PNG colors: %d\n\n", static_cast<int>(colours.palette_count));
     for (unsigned i = 0; i < colours.palette_count && i < colours.palette.size(); ++i) {
         const PngPaletteEntry& e = colours.palette[i];
-        const char* const name = color_name(classify_palette_entry(e.blue, e.green, e.red));
+        const char* const name = color_name(match_screen_color({e.red, e.green, e.blue}, matching));
         if (e.alpha < 255) {
             std::fprintf(out, "PNG color %d: #%02X%02X%02X, alpha %d, became %s\n", static_cast<int>(i), e.red,
                          e.green, e.blue, static_cast<int>(e.alpha), name);
@@ -209,7 +209,7 @@ void print_palette_section(std::FILE* out, const MatchedPalette& palette) {
     }
 }
 
-void print_colors_section(std::FILE* out, const ColorCensus& colors) {
+void print_colors_section(std::FILE* out, const ColorCensus& colors, ColorMatching matching) {
     std::fprintf(out, "Colours in the picture: %d\n", static_cast<int>(colors.count));
     std::uint64_t shown = 0;
     for (const ColorUse& use : colors) {
@@ -218,7 +218,7 @@ void print_colors_section(std::FILE* out, const ColorCensus& colors) {
         }
         const PaletteColor c = color_of(use);
         std::fprintf(out, "#%02X%02X%02X became %s; pixels: %d\n", c.red, c.green, c.blue,
-                     color_name(classify_palette_entry(c.blue, c.green, c.red)), static_cast<int>(use.pixels));
+                     color_name(match_screen_color(c, matching)), static_cast<int>(use.pixels));
     }
     if (colors.count > most_color_lines) {
         std::fprintf(out, "...and %d more\n", static_cast<int>(colors.count - most_color_lines));
@@ -245,7 +245,7 @@ void print_bitmap_report(std::FILE* out, const BitmapReading& reading) {
 
 // The PNG reader's sections: from "PNG format detected!" to the decoding
 // heading, or to where its problem stopped it.
-void print_png_report(std::FILE* out, const PngReading& reading) {
+void print_png_report(std::FILE* out, const PngReading& reading, ColorMatching matching) {
     std::fprintf(out, "PNG format detected!\n\n");
     if (!reading.header) {
         return;
@@ -255,7 +255,7 @@ void print_png_report(std::FILE* out, const PngReading& reading) {
         return;
     }
     if (reading.header->colour_type == png_palette) {
-        print_png_palette_section(out, *reading.colours);
+        print_png_palette_section(out, *reading.colours, matching);
     }
     std::fprintf(out, "\nPNG Decoding data...\n");
     std::fputs(rule_33, out);
@@ -272,11 +272,11 @@ void print_conversion_report(std::FILE* out, const Conversion& conversion) {
         print_bitmap_report(out, conversion.bitmap);
         break;
     case PictureFormat::png:
-        print_png_report(out, conversion.png);
+        print_png_report(out, conversion.png, conversion.matching);
         break;
     }
     if (conversion.picture.colors) {
-        print_colors_section(out, *conversion.picture.colors);
+        print_colors_section(out, *conversion.picture.colors, conversion.matching);
     }
 }
 
@@ -304,7 +304,7 @@ std::string off_screen_text(const std::vector<OffScreenIndex>& indices) {
     return text;
 }
 
-std::string off_screen_colors_text(const ColorCensus& colors) {
+std::string off_screen_colors_text(const ColorCensus& colors, ColorMatching matching) {
     std::string text;
     std::uint64_t found = 0;
     for (const ColorUse& use : colors) {
@@ -315,7 +315,7 @@ std::string off_screen_colors_text(const ColorCensus& colors) {
         char line[200];
         std::snprintf(line, sizeof line,
                       "Not a screen colour: #%02X%02X%02X became %s; pixels using it: %d, the first at (%d, %d)\n",
-                      c.red, c.green, c.blue, color_name(classify_palette_entry(c.blue, c.green, c.red)),
+                      c.red, c.green, c.blue, color_name(match_screen_color(c, matching)),
                       static_cast<int>(use.pixels), static_cast<int>(use.first_x), static_cast<int>(use.first_y));
         text += line;
     }
@@ -337,6 +337,17 @@ std::string frames_misfit_text(SpriteSize picture, FramePixels frame) {
 void print_frames(std::FILE* out, std::uint64_t frames, FramePixels frame) {
     std::fprintf(out, "Frames: %d of %dx%d\n", static_cast<int>(frames), static_cast<int>(frame.width),
                  static_cast<int>(frame.height));
+}
+
+void print_stored_frames(std::FILE* out, const SpriteShape& shape, std::uint64_t stored_frames, bool dedup) {
+    if (shape.shifts > 1) {
+        const SpriteSize stored = stored_size(shape);
+        std::fprintf(out, "Shifted copies: %d of each, %dx%d\n", static_cast<int>(shape.shifts),
+                     static_cast<int>(stored.line_bytes * 8), static_cast<int>(stored.height));
+    }
+    if (dedup) {
+        std::fprintf(out, "Stored: %d of %d\n", static_cast<int>(stored_frames), static_cast<int>(shape_copies(shape)));
+    }
 }
 
 void print_written_files(std::FILE* out, const SpriteOutput& output) {

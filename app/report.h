@@ -48,8 +48,9 @@ void print_header_report(std::FILE* out, const BitmapHeader& header);
 void print_png_header_report(std::FILE* out, const PngHeader& header);
 
 // From "PNG Palette:" to the last PLTE entry's line, each entry matched as a
-// BMP palette entry is.
-void print_png_palette_section(std::FILE* out, const PngColours& colours);
+// BMP palette entry is, by `matching`.
+void print_png_palette_section(std::FILE* out, const PngColours& colours,
+                               ColorMatching matching = ColorMatching::levels);
 
 // One palette line after its "BMP color N[#n] ": "[#B,#G,#R,#X] modifyed to NAME".
 void print_palette_entry(std::FILE* out, const MatchedEntry& entry);
@@ -58,13 +59,14 @@ void print_palette_entry(std::FILE* out, const MatchedEntry& entry);
 void print_palette_section(std::FILE* out, const MatchedPalette& palette);
 
 // The colours of a picture whose pixels are colours, from "Colours in the
-// picture:" on: at most 256 lines, in the order they first appear.
-void print_colors_section(std::FILE* out, const ColorCensus& colors);
+// picture:" on: at most 256 lines, in the order they first appear, each with
+// the screen colour `matching` gives it.
+void print_colors_section(std::FILE* out, const ColorCensus& colors, ColorMatching matching = ColorMatching::levels);
 
 // Everything a conversion found, from "Analizing... " to the decoding
-// heading and the colours section, or to where its problem stopped it. The
-// problem's own message (conversion_problem_text) is a failure's message:
-// print_failure prints it.
+// heading and the colours section, or to where its problem stopped it, each
+// colour named as the conversion matched it. The problem's own message
+// (conversion_problem_text) is a failure's message: print_failure prints it.
 void print_conversion_report(std::FILE* out, const Conversion& conversion);
 
 // One line for each palette index that pixels use and that is not exactly
@@ -73,8 +75,9 @@ std::string off_screen_text(const std::vector<OffScreenIndex>& indices);
 
 // One line for each colour that pixels use and that is not exactly a screen
 // colour, in the order of first appearance, at most 256, then how many
-// more; "" when every colour is one.
-std::string off_screen_colors_text(const ColorCensus& colors);
+// more; "" when every colour is one. Each names the screen colour that
+// `matching` made of it.
+std::string off_screen_colors_text(const ColorCensus& colors, ColorMatching matching = ColorMatching::levels);
 
 // The picture does not cut into whole frames of that size.
 std::string frames_misfit_text(SpriteSize picture, FramePixels frame);
@@ -83,6 +86,10 @@ std::string frames_misfit_text(SpriteSize picture, FramePixels frame);
 // its failure message.
 void print_sprite_written(std::FILE* out);
 void print_frames(std::FILE* out, std::uint64_t frames, FramePixels frame);
+// After the frames' line (or where it stands with -f): the shifted copies of
+// each frame and the stored frame's size, with shifts; the frames stored of
+// all frames and copies, when repeats were dropped (`dedup`).
+void print_stored_frames(std::FILE* out, const SpriteShape& shape, std::uint64_t stored_frames, bool dedup);
 void print_written_files(std::FILE* out, const SpriteOutput& output);
 std::string sprite_write_failure_text(const SpriteWriteResult& result, const char* input_path);
 // Why no file was written under the names the run has ("" for none): one

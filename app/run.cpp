@@ -47,7 +47,10 @@ int convert(const CommandLine& line, std::FILE* out, std::FILE* err) {
                                                          .see_through = options.see_through,
                                                          .layout = layout_from_mode(line.mode),
                                                          .frame = frame_request,
-                                                         .interleave = options.interleave});
+                                                         .interleave = options.interleave,
+                                                         .shifts = options.shifts,
+                                                         .dedup = options.dedup,
+                                                         .nearest = options.nearest});
     if (!options.quiet) {
         print_conversion_report(out, conversion);
     }
@@ -74,7 +77,7 @@ int convert(const CommandLine& line, std::FILE* out, std::FILE* err) {
         }
     }
     if (options.strict && converted_picture.colors) {
-        const std::string off_screen = off_screen_colors_text(*converted_picture.colors);
+        const std::string off_screen = off_screen_colors_text(*converted_picture.colors, conversion.matching);
         if (!off_screen.empty()) {
             print_failure(failure, off_screen);
             return 1;
@@ -107,6 +110,7 @@ int convert(const CommandLine& line, std::FILE* out, std::FILE* err) {
         if (options.frames) {
             print_frames(out, output_frames(output), *options.frames);
         }
+        print_stored_frames(out, output.shape, output.stored_frames, options.dedup);
         print_written_files(out, output);
     }
     return 0;

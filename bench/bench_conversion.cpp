@@ -171,6 +171,36 @@ void framed_conversion(benchmark::State& state) {
     count_bytes(state, p);
 }
 
+// Frames of 16 x 16, a mask and 8 shifted copies of each: the files are
+// 12 times the bytes of the frames as cut.
+void shifted_conversion(benchmark::State& state) {
+    const Picture& p = picture_of(state);
+    ConversionRequest request;
+    request.frame = SpriteSize{2, 16};
+    request.see_through = SeeThroughColor{0, {}};
+    request.shifts = 8;
+    for (auto _ : state) {
+        const Conversion conversion = convert_file(p.image, request);
+        benchmark::DoNotOptimize(conversion.picture.sprite_file.data.get());
+    }
+    count_bytes(state, p);
+}
+
+// Frames of 8 x 1, as cut and each distinct one once: a look-up in the
+// table of kept frames for each (pseudo-random pixels: nearly all distinct).
+template <bool dedup>
+void tiny_frames_conversion(benchmark::State& state) {
+    const Picture& p = picture_of(state);
+    ConversionRequest request;
+    request.frame = SpriteSize{1, 1};
+    request.dedup = dedup;
+    for (auto _ : state) {
+        const Conversion conversion = convert_file(p.image, request);
+        benchmark::DoNotOptimize(conversion.picture.sprite_file.data.get());
+    }
+    count_bytes(state, p);
+}
+
 // RLE4 decoding alone, and the whole conversion of an RLE4 file.
 void rle4_decode(benchmark::State& state) {
     const Picture& p = rle4_picture(static_cast<std::uint32_t>(state.range(0)), static_cast<std::uint32_t>(state.range(1)));
@@ -234,6 +264,9 @@ BENCHMARK(split<SpriteLayout::whole_sprite>)->Name("split_whole_sprite")->Apply(
 BENCHMARK(whole_conversion<SpriteLayout::per_line>)->Name("conversion_per_line")->Apply(sizes);
 BENCHMARK(whole_conversion<SpriteLayout::whole_sprite>)->Name("conversion_whole_sprite")->Apply(sizes);
 BENCHMARK(framed_conversion)->Name("conversion_frames_16x16_mask")->Apply(sizes);
+BENCHMARK(shifted_conversion)->Name("conversion_frames_16x16_mask_shifts_8")->Apply(sizes);
+BENCHMARK(tiny_frames_conversion<false>)->Name("conversion_frames_8x1")->Apply(sizes)->Args({2040, 255});
+BENCHMARK(tiny_frames_conversion<true>)->Name("conversion_frames_8x1_dedup")->Apply(sizes)->Args({2040, 255});
 BENCHMARK(rle4_decode)->Apply(sizes)->Args({2040, 255});
 BENCHMARK(rle4_conversion)->Apply(sizes)->Args({2040, 255});
 BENCHMARK(rle4_clipped_runs)->Unit(benchmark::kMicrosecond);

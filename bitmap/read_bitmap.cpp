@@ -15,7 +15,7 @@ bool decode_bitmap(void* context, const LineRequest& request) {
 
 }  // namespace
 
-void read_bitmap(const FileImage& image, BitmapReading& reading) {
+void read_bitmap(const FileImage& image, BitmapReading& reading, ColorMatching matching) {
     reading = {};
     reading.image = &image;
     BitmapProblem& problem = reading.problem;
@@ -32,7 +32,7 @@ void read_bitmap(const FileImage& image, BitmapReading& reading) {
         return;
     }
     PaletteMap map;
-    reading.palette = match_palette(image.bytes.data.get() + palette_offset(header), count, map);
+    reading.palette = match_palette(image.bytes.data.get() + palette_offset(header), count, map, matching);
     if ((problem = check_pixels(image, header)) != BitmapProblem::none) {
         return;
     }

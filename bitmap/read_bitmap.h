@@ -25,6 +25,7 @@ struct BitmapReading {
 
 // Reads a BMP file held in memory up to its pixels: the signature, the
 // headers, the palette, and every check the pixels need (decode_pixels.h).
-// The picture's decoder works on `reading` itself, which must stay where it
-// is, and `image` with it, until the picture is decoded.
-void read_bitmap(const FileImage& image, BitmapReading& reading);
+// The palette's entries are matched by `matching`, as the conversion
+// matches them. The picture's decoder works on `reading` itself, which must
+// stay where it is, and `image` with it, until the picture is decoded.
+void read_bitmap(const FileImage& image, BitmapReading& reading, ColorMatching matching = ColorMatching::levels);

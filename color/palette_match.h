@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 
+#include "palette_color.h"
 #include "palette_map.h"
 #include "screen_color.h"
 
@@ -28,10 +29,19 @@ std::uint8_t quantize_channel(std::uint8_t value);
 // is black.
 ScreenColor classify_palette_entry(std::uint8_t blue, std::uint8_t green, std::uint8_t red);
 
+// The two ways a colour becomes a screen colour: by its channels' levels
+// (classify_palette_entry), or by distance (nearest_color.h), for art not
+// drawn on the levels.
+enum class ColorMatching { levels, nearest };
+
+// The screen colour of a colour, by either way.
+ScreenColor match_screen_color(PaletteColor color, ColorMatching matching);
+
 // "black" to "grey" for 0 to 14, "Unknown" for anything else.
 const char* color_name(ScreenColor color);
 
 // Matches `count` (at most 256) entries of 4 bytes each, as a BMP palette
 // stores them, and fills `map` for them; the other entries of `map` are left
 // as they are.
-MatchedPalette match_palette(const std::uint8_t* entries, unsigned count, PaletteMap& map);
+MatchedPalette match_palette(const std::uint8_t* entries, unsigned count, PaletteMap& map,
+                             ColorMatching matching = ColorMatching::levels);

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstring>
+#include <optional>
 #include <utility>
 
 namespace {
@@ -10,7 +11,7 @@ namespace {
 // bytes a line, as the format places it.
 std::uint8_t per_line_byte(const ByteBuffer& file, std::uint64_t line_bytes, unsigned k, std::uint64_t y,
                            std::uint64_t g) {
-    return file.data[2 + (4 * y + k) * line_bytes + g];
+    return file.data[frame_header_bytes + (4 * y + k) * line_bytes + g];
 }
 
 // Byte g of line y of block k of frame f, in mode 0, is byte g of that
@@ -21,7 +22,8 @@ void check_frames(const FileImage& image, ConversionRequest request, const Conve
     const SpriteSize picture = whole.picture.shape.picture;
     const std::array<std::uint8_t, 2> size_bytes = size_bytes_of(frame);
     const std::uint64_t frames = frame_count(picture, frame);
-    const std::uint64_t frame_bytes = 2 + 4 * frame.line_bytes * frame.height;
+    const std::uint64_t frame_bytes = stored_frame_bytes(frame, SpriteLayout::per_line, false);
+    const std::uint64_t interleaved_bytes = stored_frame_bytes(frame, SpriteLayout::per_line, true);
     if (!converted(framed) || framed.picture.sprite_file.size != frames * frame_bytes ||
         framed.picture.mask_file.size != framed.picture.sprite_file.size) {
         __builtin_trap();
@@ -31,7 +33,7 @@ void check_frames(const FileImage& image, ConversionRequest request, const Conve
         for (const auto& [file, of] : {std::pair{&framed.picture.sprite_file, &whole.picture.sprite_file},
                                        std::pair{&framed.picture.mask_file, &whole.picture.mask_file}}) {
             const std::uint8_t* in_file = file->data.get() + f * frame_bytes;
-            if (in_file[0] != size_bytes[0] || in_file[1] != size_bytes[1]) {
+            if (std::memcmp(in_file, size_bytes.data(), frame_header_bytes) != 0) {
                 __builtin_trap();
             }
             for (std::uint64_t y = 0; y < frame.height; ++y) {
@@ -39,7 +41,7 @@ void check_frames(const FileImage& image, ConversionRequest request, const Conve
                     for (std::uint64_t g = 0; g < frame.line_bytes; ++g) {
                         const std::uint64_t line = f / across * frame.height + y;
                         const std::uint64_t column = f % across * frame.line_bytes + g;
-                        if (in_file[2 + (4 * y + k) * frame.line_bytes + g] !=
+                        if (in_file[frame_header_bytes + (4 * y + k) * frame.line_bytes + g] !=
                             per_line_byte(*of, picture.line_bytes, k, line, column)) {
                             __builtin_trap();
                         }
@@ -52,18 +54,20 @@ void check_frames(const FileImage& image, ConversionRequest request, const Conve
     request.interleave = true;
     const Conversion interleaved = convert_file(image, request);
     if (!converted(interleaved) || interleaved.picture.mask_file.size != 0 ||
-        interleaved.picture.sprite_file.size != frames * (2 + 2 * (frame_bytes - 2))) {
+        interleaved.picture.sprite_file.size != frames * interleaved_bytes) {
         __builtin_trap();
     }
     for (std::uint64_t f = 0; f < frames; ++f) {
-        const std::uint8_t* both = interleaved.picture.sprite_file.data.get() + f * (2 * frame_bytes - 2);
+        const std::uint8_t* both = interleaved.picture.sprite_file.data.get() + f * interleaved_bytes;
         const std::uint8_t* sprite = framed.picture.sprite_file.data.get() + f * frame_bytes;
         const std::uint8_t* mask = framed.picture.mask_file.data.get() + f * frame_bytes;
-        if (both[0] != sprite[0] || both[1] != sprite[1]) {
+        // The size bytes by their place at the frame's start, then the pairs.
+        if (std::memcmp(both, sprite, frame_header_bytes) != 0) {
             __builtin_trap();
         }
-        for (std::uint64_t i = 2; i < frame_bytes; ++i) {
-            if (both[2 * i - 2] != mask[i] || both[2 * i - 1] != sprite[i]) {
+        for (std::uint64_t i = 0; i < frame_bytes - frame_header_bytes; ++i) {
+            const std::uint8_t* pair = both + frame_header_bytes + 2 * i;
+            if (pair[0] != mask[frame_header_bytes + i] || pair[1] != sprite[frame_header_bytes + i]) {
                 __builtin_trap();
             }
         }
@@ -76,7 +80,7 @@ void check_mask(const Conversion& conversion) {
     if (!conversion.picture.mask || conversion.picture.mask_file.size != conversion.picture.sprite_file.size) {
         __builtin_trap();
     }
-    for (std::size_t i = 2; i < conversion.picture.sprite_file.size; ++i) {
+    for (std::size_t i = frame_header_bytes; i < conversion.picture.sprite_file.size; ++i) {
         const std::uint8_t mask = conversion.picture.mask_file.data[i];
         if (((mask & 0x47) != 0 && (mask & 0x47) != 0x47) || ((mask & 0xB8) != 0 && (mask & 0xB8) != 0xB8) ||
             (mask & conversion.picture.sprite_file.data[i]) != 0) {
@@ -94,7 +98,8 @@ bool same_bytes(const ByteBuffer& a, const ByteBuffer& b) {
 void check_sprite_file(const Conversion& conversion) {
     // Two size bytes, then all four planes.
     const SpriteSize picture = conversion.picture.shape.picture;
-    if (conversion.picture.sprite_file.size != 2 + 4 * conversion.picture.planes.plane_length() ||
+    if (conversion.picture.sprite_file.size != stored_frame_bytes(picture, SpriteLayout::per_line, false) ||
+        conversion.picture.planes.plane_length() != picture.line_bytes * picture.height ||
         conversion.picture.sprite_file.data[0] != size_bytes_of(picture)[0] ||
         conversion.picture.sprite_file.data[1] != size_bytes_of(picture)[1]) {
         __builtin_trap();
@@ -112,7 +117,8 @@ void check_whole_sprite(const FileImage& image, const Conversion& conversion) {
     const Conversion whole = convert_file(image, request);
     const SpriteSize size = conversion.picture.shape.picture;
     if (!converted(whole) || whole.picture.sprite_file.size != conversion.picture.sprite_file.size ||
-        std::memcmp(whole.picture.sprite_file.data.get(), conversion.picture.sprite_file.data.get(), 2) != 0 ||
+        std::memcmp(whole.picture.sprite_file.data.get(), conversion.picture.sprite_file.data.get(),
+                    frame_header_bytes) != 0 ||
         (!whole.picture.palette_use && !whole.picture.colors)) {
         __builtin_trap();
     }
@@ -135,7 +141,7 @@ void check_whole_sprite(const FileImage& image, const Conversion& conversion) {
     for (unsigned k = 0; k < 4; ++k) {
         for (std::uint64_t y = 0; y < size.height; ++y) {
             for (std::uint64_t g = 0; g < size.line_bytes; ++g) {
-                if (whole.picture.sprite_file.data[2 + k * plane + y * size.line_bytes + g] !=
+                if (whole.picture.sprite_file.data[frame_header_bytes + k * plane + y * size.line_bytes + g] !=
                     per_line_byte(conversion.picture.sprite_file, size.line_bytes, k, y, g)) {
                     __builtin_trap();
                 }
@@ -145,8 +151,9 @@ void check_whole_sprite(const FileImage& image, const Conversion& conversion) {
     // No layout: the size bytes alone.
     request.layout = std::nullopt;
     const Conversion bare = convert_file(image, request);
-    if (!converted(bare) || bare.picture.sprite_file.size != 2 ||
-        std::memcmp(bare.picture.sprite_file.data.get(), conversion.picture.sprite_file.data.get(), 2) != 0) {
+    if (!converted(bare) || bare.picture.sprite_file.size != stored_frame_bytes(size, std::nullopt, false) ||
+        std::memcmp(bare.picture.sprite_file.data.get(), conversion.picture.sprite_file.data.get(),
+                    frame_header_bytes) != 0) {
         __builtin_trap();
     }
 }

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "convert_file.h"
+#include "sprite_file.h"
 
 // The checks a conversion makes of itself, whatever the file's format: the
 // fuzz targets' traps. Each calls __builtin_trap() where the files of one

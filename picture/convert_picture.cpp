@@ -2,8 +2,11 @@
 
 #include "allocate_bytes.h"
 #include "count_palette_use.h"
+#include "dedup_frames.h"
+#include "nearest_color.h"
 #include "pixel_encoding.h"
 #include "see_through_indices.h"
+#include "shift_frames.h"
 
 namespace {
 
@@ -102,7 +105,8 @@ struct ColorMatch {
 };
 
 // Between a decoder of colours and the split: each pixel see-through or
-// matched to its screen colour, two a byte, and counted in the census.
+// matched to its screen colour (by levels, or with `nearest` by distance),
+// two a byte, and counted in the census.
 struct ColorRelay {
     LineSink sink;
     std::uint64_t width;
@@ -110,6 +114,7 @@ struct ColorRelay {
     ColorCensus* census;
     ColorCache cache;
     ColorMatch match;
+    bool nearest = false;
     bool by_alpha = false;
     bool by_color = false;
     std::uint32_t see_through_rgb = 0;
@@ -135,7 +140,8 @@ struct ColorRelay {
                 ++census.see_through_pixels;
                 end_run();
             } else {
-                value = relay.match(line[0], line[1], line[2]);
+                value = relay.nearest ? nearest_screen_color(line[0], line[1], line[2])
+                                      : relay.match(line[0], line[1], line[2]);
                 if (run_length == 0 || rgb != run_rgb) {
                     end_run();
                     run_rgb = rgb;
@@ -215,7 +221,8 @@ void convert_indices(const DecodedPicture& picture, const ConversionRequest& req
     palette.count = picture.palette_count < 256 ? picture.palette_count : 256;
     for (unsigned i = 0; i < palette.count; ++i) {
         const PictureColor& c = picture.palette[i];
-        palette.entries[i] = {c.blue, c.green, c.red, 0, classify_palette_entry(c.blue, c.green, c.red)};
+        palette.entries[i] = {c.blue, c.green, c.red, 0,
+                              match_screen_color({c.red, c.green, c.blue}, color_matching(request))};
         map.entries[i] = palette.entries[i].color;
     }
     if (request.see_through) {
@@ -289,6 +296,7 @@ void convert_colors(const DecodedPicture& picture, const ConversionRequest& requ
     }
     ColorCensus census;
     ColorRelay relay{{Split::take, &split}, picture.width, values.data.get(), &census, {}, {}};
+    relay.nearest = request.nearest;
     if (const auto& color = request.see_through; color && !color->index) {
         relay.by_alpha = color->alpha;
         relay.by_color = !color->alpha;
@@ -314,6 +322,45 @@ void convert_colors(const DecodedPicture& picture, const ConversionRequest& requ
     }
 }
 
+// The files as they are stored: each frame's shifted copies in place of the
+// frame, then each distinct stored frame once. Without either the files stay
+// as the split made them, untouched. False when out of memory.
+bool store_frames(const ConversionRequest& request, PictureConversion& conversion) {
+    SpriteShape& shape = conversion.shape;
+    const bool mask_file = conversion.mask && !shape.interleave;
+    if (request.shifts > 1) {
+        ByteBuffer sprite, mask;
+        if (!shift_frames(shape, request.shifts, conversion.sprite_file, mask_file ? &conversion.mask_file : nullptr,
+                          sprite, mask)) {
+            return false;
+        }
+        conversion.sprite_file = std::move(sprite);
+        conversion.mask_file = std::move(mask);
+        shape.shifts = request.shifts;
+        if (shape.layout) {
+            conversion.planes = sprite_file_planes(shape, conversion.sprite_file, shape.interleave ? 1 : 0);
+            if (conversion.mask) {
+                *conversion.mask = shape.interleave ? sprite_file_planes(shape, conversion.sprite_file, 0)
+                                                    : sprite_file_planes(shape, conversion.mask_file);
+            }
+        }
+    }
+    conversion.stored_frames = shape_copies(shape);
+    if (request.dedup) {
+        if (!dedup_frames(shape_frame_bytes(shape), conversion.sprite_file,
+                          mask_file ? &conversion.mask_file : nullptr, conversion.stored_of,
+                          conversion.stored_frames)) {
+            return false;
+        }
+        // The frames moved: no view describes the picture any longer.
+        conversion.planes.first = nullptr;
+        if (conversion.mask) {
+            conversion.mask->first = nullptr;
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
 PictureConversion convert_picture(const DecodedPicture& picture, const ConversionRequest& request) {
@@ -323,8 +370,8 @@ PictureConversion convert_picture(const DecodedPicture& picture, const Conversio
     } else {
         convert_indices(picture, request, conversion);
     }
-    if (conversion.problem == PictureProblem::none) {
-        conversion.stored_frames = shape_copies(conversion.shape);
+    if (conversion.problem == PictureProblem::none && !store_frames(request, conversion)) {
+        conversion.problem = PictureProblem::out_of_memory;
     }
     return conversion;
 }

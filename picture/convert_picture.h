@@ -34,6 +34,10 @@ struct ConversionRequest {
     bool nearest = false;     // colours to the nearest screen colour, not by levels
 };
 
+inline ColorMatching color_matching(const ConversionRequest& request) {
+    return request.nearest ? ColorMatching::nearest : ColorMatching::levels;
+}
+
 // What can keep a decoded picture from converting, in the order met.
 enum class PictureProblem {
     none,
@@ -60,9 +64,13 @@ struct PictureConversion {
     std::uint64_t stored_frames = 0;         // the frames in the files
     ByteBuffer sprite_file;                  // the sprite file, whole (interleaved: with the mask inside)
     ByteBuffer mask_file;                    // with a see-through colour and no interleaving
-    PlaneSet planes;                         // in sprite_file; empty when the shape has no layout
+    // The picture's planes in sprite_file, empty when the shape has no
+    // layout: with shifted copies, those of copy 0 of each frame. After
+    // repeats were dropped and the frames moved, only their sizes stand:
+    // `first` is null.
+    PlaneSet planes;
     std::optional<PlaneSet> mask;            // with a see-through colour: its pixels' bits set (in
-                                             // mask_file, or sprite_file when interleaved)
+                                             // mask_file, or sprite_file when interleaved), as planes
 };
 
 PictureConversion convert_picture(const DecodedPicture& picture, const ConversionRequest& request);

@@ -36,12 +36,12 @@ std::uint64_t shape_frame_bytes(const SpriteShape& shape) {
 }
 
 bool allocate_sprite_file(const SpriteShape& shape, ByteBuffer& file) {
-    const std::uint64_t frames = shape_frames(shape);
+    const std::uint64_t frames = shape_copies(shape);
     const std::uint64_t frame_bytes = shape_frame_bytes(shape);
     if (!allocate_bytes(file, frames * frame_bytes)) {
         return false;
     }
-    const std::array<std::uint8_t, 2> size_bytes = size_bytes_of(shape.frame);
+    const std::array<std::uint8_t, 2> size_bytes = size_bytes_of(stored_size(shape));
     for (std::uint64_t f = 0; f < frames; ++f) {
         file.data[f * frame_bytes] = size_bytes[0];
         file.data[f * frame_bytes + 1] = size_bytes[1];
@@ -50,6 +50,18 @@ bool allocate_sprite_file(const SpriteShape& shape, ByteBuffer& file) {
 }
 
 PlaneSet sprite_file_planes(const SpriteShape& shape, ByteBuffer& file, unsigned lane) {
-    return plane_views(file.data.get(), shape.picture, shape.frame, shape.layout.value_or(SpriteLayout::per_line),
-                       shape.interleave, lane);
+    const SpriteLayout layout = shape.layout.value_or(SpriteLayout::per_line);
+    if (shape.shifts <= 1) {
+        return plane_views(file.data.get(), shape.picture, shape.frame, layout, shape.interleave, lane);
+    }
+    // Copy 0 holds the frame unmoved, in the first frame.line_bytes bytes of
+    // each line of the wider stored frame; a frame's copy 0 is `shifts`
+    // stored frames on from the one before.
+    const SpriteSize stored = stored_size(shape);
+    PlaneSet views = plane_views(file.data.get(), stored, stored, layout, shape.interleave, lane);
+    views.picture = shape.picture;
+    views.frame = shape.frame;
+    views.across = shape.frame.line_bytes == 0 ? 0 : shape.picture.line_bytes / shape.frame.line_bytes;
+    views.frame_step = shape.shifts * shape_frame_bytes(shape);
+    return views;
 }

@@ -66,10 +66,11 @@ SpriteSize stored_size(const SpriteShape& shape);
 // The bytes of one stored frame of the shape.
 std::uint64_t shape_frame_bytes(const SpriteShape& shape);
 
-// A buffer as long as the file, every frame's size bytes in place; the
-// planes' bytes are left for the split. False when out of memory.
+// A buffer as long as the file, every stored frame's size bytes in place;
+// the planes' bytes are left for the split. False when out of memory.
 bool allocate_sprite_file(const SpriteShape& shape, ByteBuffer& file);
 
 // The planes inside such a file (a shape with a layout); `lane` as for
-// plane_views.
+// plane_views. With shifted copies, the picture's planes are those of copy
+// 0 of each frame, in its first frame.line_bytes bytes of each line.
 PlaneSet sprite_file_planes(const SpriteShape& shape, ByteBuffer& file, unsigned lane = 0);

@@ -5,13 +5,15 @@
 #include "allocate_bytes.h"
 #include "plane_set.h"
 #include "sprite_decode.h"
+#include "sprite_file.h"
 
 bool deinterleave(const std::uint8_t* file, std::size_t length, std::size_t frame_bytes, ByteBuffer& sprite,
                   ByteBuffer& mask) {
-    if (frame_bytes < 2 || frame_bytes % 2 != 0 || length % frame_bytes != 0) {
+    constexpr std::size_t header = frame_header_bytes;
+    if (frame_bytes < header || (frame_bytes - header) % 2 != 0 || length % frame_bytes != 0) {
         return false;
     }
-    const std::size_t plain = 2 + (frame_bytes - 2) / 2;
+    const std::size_t plain = header + (frame_bytes - header) / 2;
     const std::size_t frames = length / frame_bytes;
     if (!allocate_bytes(sprite, frames * plain) || !allocate_bytes(mask, frames * plain)) {
         return false;
@@ -20,11 +22,13 @@ bool deinterleave(const std::uint8_t* file, std::size_t length, std::size_t fram
         const std::uint8_t* in = file + f * frame_bytes;
         std::uint8_t* s = sprite.data.get() + f * plain;
         std::uint8_t* m = mask.data.get() + f * plain;
-        s[0] = m[0] = in[0];
-        s[1] = m[1] = in[1];
-        for (std::size_t i = 0; i < plain - 2; ++i) {
-            m[2 + i] = in[2 + 2 * i];
-            s[2 + i] = in[3 + 2 * i];
+        // The size bytes are the frame's first bytes, in both files; the
+        // pairs after them are each a mask byte, then a sprite byte.
+        std::memcpy(s, in, header);
+        std::memcpy(m, in, header);
+        for (std::size_t i = 0; i < plain - header; ++i) {
+            m[header + i] = in[header + 2 * i];
+            s[header + i] = in[header + 2 * i + 1];
         }
     }
     return true;
@@ -54,7 +58,7 @@ bool frames_to_sheet(const std::uint8_t* sprite, const std::uint8_t* mask, Sprit
         return false;
     }
     std::memset(sheet.rows.data.get(), 0, sheet.rows.size);
-    const std::uint64_t frame_bytes = 2 + 4 * size.line_bytes * size.height;
+    const std::uint64_t frame_bytes = stored_frame_bytes(size, layout, false);
     const std::uint64_t row_bytes = frame_width / 2;  // a multiple of 4: whole bytes
     ByteBuffer rows;
     ByteBuffer mask_rows;

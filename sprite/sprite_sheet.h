@@ -14,9 +14,10 @@
 // colour, which the screen shows as black and the converter never writes.
 inline constexpr std::uint8_t see_through_code = 0x08;
 
-// Splits an interleaved file (frames of `frame_bytes`: 2 size bytes, then
-// mask byte, sprite byte, ...) into the sprite and the mask as separate files
-// of the same frames. False when its length is no whole number of frames.
+// Splits an interleaved file (stored frames of `frame_bytes`: the size
+// bytes, then mask byte, sprite byte, ...) into the sprite and the mask as
+// separate files of the same frames, each frame's size bytes in both. False
+// when its length is no whole number of such frames.
 bool deinterleave(const std::uint8_t* file, std::size_t length, std::size_t frame_bytes, ByteBuffer& sprite,
                   ByteBuffer& mask);
 
@@ -25,7 +26,7 @@ struct Sheet {
     std::uint64_t width = 0, height = 0;
 };
 
-// `frames` frames of `size` (2 + 4 x line_bytes x height bytes each) in
+// `frames` stored frames of `size` (stored_frame_bytes each, sprite_file.h) in
 // `sprite`, and in `mask` when it is not null, as a sheet with `columns`
 // frames a row, every pixel repeated `scale` times across and down. A pixel
 // whose mask bits are set is see_through_code. False when out of memory.

@@ -77,6 +77,27 @@ TEST(CommandLine, EachFormOfArgument) {
     }
 }
 
+TEST(CommandLine, ShiftsAndDedup) {
+    const struct {
+        std::vector<std::string> args;
+        unsigned shifts;
+        bool dedup;
+    } cases[] = {
+        {{"pic.bmp"}, 1, false},
+        {{"--shifts", "2", "pic.bmp"}, 2, false},
+        {{"--shifts", "4", "--dedup", "pic.bmp"}, 4, true},
+        {{"--shifts=8", "pic.bmp"}, 8, false},
+        {{"--dedup", "--shifts", "8", "--shifts", "2", "pic.bmp"}, 2, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.args));
+        const CommandLine line = parsed(c.args);
+        EXPECT_EQ(line.error, "");
+        EXPECT_EQ(line.options.shifts, c.shifts);
+        EXPECT_EQ(line.options.dedup, c.dedup);
+    }
+}
+
 TEST(CommandLine, ErrorsEndTheRunWithStatusTwoAndTouchNothing) {
     const struct {
         std::vector<std::string> args;
@@ -98,6 +119,14 @@ TEST(CommandLine, ErrorsEndTheRunWithStatusTwoAndTouchNothing) {
         // Each channel's two digits are hexadecimal.
         {{"-t", "#GG0000", "pic.bmp"}, "the see-through colour must be a palette index, #RRGGBB or alpha, not '#GG0000'"},
         {{"-t", "#00G000", "pic.bmp"}, "the see-through colour must be a palette index, #RRGGBB or alpha, not '#00G000'"},
+        // Copies of 2, 4 or 8, written as such: one copy is no shift.
+        {{"--shifts", "1", "pic.bmp"}, "the shifted copies of a frame must be 2, 4 or 8, not '1'"},
+        {{"--shifts", "3", "pic.bmp"}, "the shifted copies of a frame must be 2, 4 or 8, not '3'"},
+        {{"--shifts", "16", "pic.bmp"}, "the shifted copies of a frame must be 2, 4 or 8, not '16'"},
+        {{"--shifts", "04", "pic.bmp"}, "the shifted copies of a frame must be 2, 4 or 8, not '04'"},
+        {{"--shifts", "", "pic.bmp"}, "the shifted copies of a frame must be 2, 4 or 8, not ''"},
+        {{"--shifts"}, "option '--shifts' needs a value"},
+        {{"--dedup=1", "pic.bmp"}, "option '--dedup' takes no value"},
         {{"-q"}, "no FILE after the options"},
         {{"--strict", "--"}, "no FILE after the options"},
     };

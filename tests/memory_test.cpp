@@ -78,6 +78,9 @@ TEST_F(Memory, PicturesOfAnyShapeConvertWithinTheLimit) {
         {"square, 16 x 16 frames", largest_square, {"-f", "16x16"}, "", 500000},
         {"square, 8 x 1 frames and a mask", largest_square, {"-f", "8x1", "-t", "0"}, "", 500000},
         {"square, a mask inside, mode 1", largest_square, {"-t", "0", "--interleave"}, "1", 500000},
+        // Shifted copies and the table of repeats cost what they add.
+        {"square, 16 x 16 frames, 2 shifted copies", largest_square, {"-f", "16x16", "--shifts", "2"}, "", 500000},
+        {"square, 8 x 1 frames, each stored once", largest_square, {"-f", "8x1", "--dedup"}, "", 500000},
         {"8 x 6,094,850 RLE8", tallest_rle8, {}, "", 1048576},
         {"8 x 6,094,850 RLE8, a mask, mode 1", tallest_rle8, {"-t", "0"}, "1", 1048576},
         // The sprite, half a byte a pixel.
@@ -104,6 +107,11 @@ TEST_F(Memory, OutOfMemoryIsAMessageAndNoFileChanges) {
         // The sprite and its mask are 64 MiB together; 48 MiB for the tall one.
         {"square, a mask", largest_square, {"-t", "0"}, "", 60000},
         {"8 x 6,094,850 RLE8, a mask inside", tallest_rle8, {"-t", "0", "--interleave"}, "", 40000},
+        // The sprite fits, its 8 shifted copies (256 MiB) do not; the sprite
+        // of 8 x 1 frames (48 MiB) fits, the table that finds its repeats
+        // (160 MiB) does not.
+        {"square, 8 shifted copies", largest_square, {"--shifts", "8"}, "", 100000},
+        {"square, 8 x 1 frames, each stored once", largest_square, {"-f", "8x1", "--dedup"}, "", 100000},
     };
     for (const MemoryCase& c : cases) {
         TempDir dir;

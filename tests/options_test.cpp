@@ -24,7 +24,7 @@ TEST(Options, HelpAndVersion) {
     EXPECT_EQ(help.status, 0);
     EXPECT_NE(help.out.find("convertor Utility v 1.3.0\n"), std::string::npos) << help.out;
     for (const char* option : {"Usage: quadrelle [OPTION]... FILE [MODE]\n", "-o, --output PATH", "-q, --quiet",
-                               "--strict", "-h, --help", "--version"}) {
+                               "--strict", "--shifts N", "--dedup", "-h, --help", "--version"}) {
         EXPECT_NE(help.out.find(option), std::string::npos) << option;
     }
     // The options' lines fit a terminal of 80 columns (the mode lines keep

@@ -16,6 +16,7 @@
 #include "preview_command_line.h"
 #include "process.h"
 #include "sprite_decode.h"
+#include "sprite_sheet.h"
 
 namespace {
 
@@ -52,6 +53,27 @@ TEST(SpriteSize, TakesTheSizeBytesOrRecoversTheSizeFromTheLength) {
         EXPECT_EQ(r.size.height, c.height) << c.name;
         EXPECT_EQ(r.recovered, c.recovered) << c.name;
     }
+}
+
+TEST(SpriteSheet, DeinterleaveKeepsEachStoredFramesSizeBytesInBothFilesAndSplitsThePairs) {
+    // Two stored frames of 8 x 1 with the mask inside: size bytes, then
+    // mask byte, sprite byte four times. Frame 1's size bytes are at its own
+    // start, 10 bytes on, and must not be read as a pair.
+    const Bytes file{1, 1, 0xF0, 0x01, 0xF1, 0x02, 0xF2, 0x03, 0xF3, 0x04,
+                     9, 8, 0xE0, 0x11, 0xE1, 0x12, 0xE2, 0x13, 0xE3, 0x14};
+    ByteBuffer sprite, mask;
+    ASSERT_TRUE(deinterleave(file.data(), file.size(), 10, sprite, mask));
+    EXPECT_EQ(Bytes(sprite.data.get(), sprite.data.get() + sprite.size),
+              (Bytes{1, 1, 0x01, 0x02, 0x03, 0x04, 9, 8, 0x11, 0x12, 0x13, 0x14}));
+    EXPECT_EQ(Bytes(mask.data.get(), mask.data.get() + mask.size),
+              (Bytes{1, 1, 0xF0, 0xF1, 0xF2, 0xF3, 9, 8, 0xE0, 0xE1, 0xE2, 0xE3}));
+    // A frame length with half a pair, or one that does not divide the
+    // file, or shorter than the size bytes, is no interleaved frame.
+    for (const std::size_t frame_bytes : {std::size_t{0}, std::size_t{1}, std::size_t{7}, std::size_t{9},
+                                          std::size_t{8}}) {
+        EXPECT_FALSE(deinterleave(file.data(), file.size(), frame_bytes, sprite, mask)) << frame_bytes;
+    }
+    EXPECT_TRUE(deinterleave(file.data(), file.size(), file.size(), sprite, mask));  // one frame of 9 pairs
 }
 
 TEST(PixelCodes, UndoTheScreenByteLayout) {
@@ -178,6 +200,7 @@ TEST(PreviewCommandLine, EachAcceptedForm) {
         unsigned columns;
         const char* mask;
         bool interleave = false, help = false, version = false;
+        unsigned shifts = 1;
     } cases[] = {
         {{"a.spr"}, "a.spr", "0", "(none)", 1, "(none)", 0, "(none)"},
         // A short option's value attached or as the next argument.
@@ -196,6 +219,11 @@ TEST(PreviewCommandLine, EachAcceptedForm) {
         {{"--mask", "a.msk", "a.spr"}, "a.spr", "0", "(none)", 1, "(none)", 0, "a.msk"},
         {{"--mask=a.msk", "a.spr"}, "a.spr", "0", "(none)", 1, "(none)", 0, "a.msk"},
         {{"--interleave", "a.spr"}, "a.spr", "0", "(none)", 1, "(none)", 0, "(none)", true},
+        {{"--shifts", "2", "a.spr"}, "a.spr", "0", "(none)", 1, "(none)", 0, "(none)", false, false, false, 2},
+        {{"--shifts=8", "-f", "8x8", "a.spr"}, "a.spr", "0", "(none)", 1, "8x8", 0, "(none)", false, false, false, 8},
+        // --columns with --shifts alone: the copies of the frames the size bytes give.
+        {{"--shifts", "4", "--columns", "2", "a.spr"}, "a.spr", "0", "(none)", 1, "(none)", 2, "(none)", false, false,
+         false, 4},
         // Options after the sprite, and "--" before one that starts with '-'.
         {{"a.spr", "-s", "2", "-m1"}, "a.spr", "1", "(none)", 2, "(none)", 0, "(none)"},
         {{"-s2", "--", "-a.spr"}, "-a.spr", "0", "(none)", 2, "(none)", 0, "(none)"},
@@ -224,6 +252,7 @@ TEST(PreviewCommandLine, EachAcceptedForm) {
         EXPECT_EQ(o.interleave, c.interleave);
         EXPECT_EQ(o.help, c.help);
         EXPECT_EQ(o.version, c.version);
+        EXPECT_EQ(o.shifts, c.shifts);
     }
 }
 
@@ -253,8 +282,14 @@ TEST(PreviewCommandLine, UsageErrorsExitTwo) {
         {{"-f", "12x8", "a.spr"}, "option -f needs WxH, W a multiple of 8, not '12x8'"},
         {{"-f", "1048584x8", "a.spr"}, "option -f needs WxH, W a multiple of 8, not '1048584x8'"},
         {{"-f", "8x8", "--columns", "0", "a.spr"}, "the columns must be a whole number from 1, not '0'"},
-        {{"--columns", "2", "a.spr"}, "--columns needs -f"},
+        {{"--columns", "2", "a.spr"}, "--columns needs -f or --shifts"},
         {{"--interleave", "--mask", "a.msk", "a.spr"}, "a sprite with its mask inside (--interleave) takes no --mask"},
+        {{"--shifts", "1", "a.spr"}, "the shifts must be 2, 4 or 8, not '1'"},
+        {{"--shifts", "6", "a.spr"}, "the shifts must be 2, 4 or 8, not '6'"},
+        {{"--shifts", "16", "a.spr"}, "the shifts must be 2, 4 or 8, not '16'"},
+        {{"--shifts", "04", "a.spr"}, "the shifts must be 2, 4 or 8, not '04'"},
+        {{"--shifts=", "a.spr"}, "the shifts must be 2, 4 or 8, not ''"},
+        {{"a.spr", "--shifts"}, "option '--shifts' needs a value"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(c.args));
@@ -308,8 +343,22 @@ TEST(PreviewCommandLine, HelpAndVersion) {
     EXPECT_EQ(preview({"--version"}).out, std::string("quadrelle-preview ") + quadrelle_version + "\n");
 }
 
+// A file of `frames` stored frames of line_bytes x 8 by 1 pixels, frame f's
+// every byte f + 1 but for the size bytes: pixel codes that differ from frame
+// to frame, and from the black of a place with no frame.
+Bytes frames_of(std::uint8_t line_bytes, unsigned frames) {
+    Bytes file;
+    for (unsigned f = 0; f < frames; ++f) {
+        file.push_back(line_bytes);
+        file.push_back(1);
+        file.insert(file.end(), 4 * line_bytes, static_cast<std::uint8_t>(f + 1));
+    }
+    return file;
+}
+
 TEST(PreviewCommandLine, FilesThatAreNoSpriteAreErrors) {
     Bytes odd = sprite_of_length(1, 1, 11);
+    const char* const two_copies = "has a length that is no whole number of frames with 2 shifted copies each";
     const struct {
         const char* name;
         std::optional<Bytes> file;  // none: no file at all
@@ -325,6 +374,16 @@ TEST(PreviewCommandLine, FilesThatAreNoSpriteAreErrors) {
         {"odd.spr", odd, {"--interleave"}, "has a length that is no whole number of sprites with their masks inside"},
         {"frames.spr", sprite_of_length(1, 1, 6 * 3), {"-f", "16x1"},
          "has a length that is no whole number of frames of that size"},
+        // With --shifts the stored frames are a byte column wider, and each
+        // frame is stored that many times.
+        {"three-copies.spr", frames_of(2, 3), {"-f", "8x1", "--shifts", "2"}, two_copies},
+        {"unshifted.spr", frames_of(1, 4), {"-f", "8x1", "--shifts", "2"}, two_copies},
+        {"interleaved.spr", sprite_of_length(2, 1, 3 * 18), {"-f", "8x1", "--shifts", "2", "--interleave"},
+         two_copies},
+        // Without -f: the size bytes do not fit, and the length is no two copies.
+        {"odd-copies.spr", sprite_of_length(2, 1, 31), {"--shifts", "2"}, two_copies},
+        {"cut-copies.spr", sprite_of_length(2, 1, 30), {"--shifts", "2"},
+         "has a length that no sprite size gives: cut short, or not a sprite"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -345,15 +404,7 @@ TEST(PreviewCommandLine, FilesThatAreNoSpriteAreErrors) {
 // A file of `frames` sprites of 8 x 1, frame f's every byte f + 1 but for
 // the size bytes: pixel codes that differ from frame to frame, and from the
 // black of a place with no frame.
-Bytes frames_of_8x1(unsigned frames) {
-    Bytes file;
-    for (unsigned f = 0; f < frames; ++f) {
-        const Bytes frame{1, 1, 0, 0, 0, 0};
-        file.insert(file.end(), frame.begin(), frame.end());
-        std::fill(file.end() - 4, file.end(), static_cast<std::uint8_t>(f + 1));
-    }
-    return file;
-}
+Bytes frames_of_8x1(unsigned frames) { return frames_of(1, frames); }
 
 TEST(PreviewSheet, FramesStandColumnsToARowInAsManyRowsAsTheyNeed) {
     const struct {
@@ -389,6 +440,50 @@ TEST(PreviewSheet, FramesStandColumnsToARowInAsManyRowsAsTheyNeed) {
                 ASSERT_TRUE(same(bmp4_pixel(bmp, x, y), palette[code])) << x << ", " << y;
             }
         }
+    }
+}
+
+// Each pixel of a sheet of 16 x 1 stored frames: the byte of frame f is f + 1.
+void expect_frames_of_16x1(const Bytes& bmp, unsigned frames, std::uint32_t across, std::uint32_t down) {
+    const auto palette = pixel_code_palette();
+    ASSERT_EQ(get_u32(bmp, bmp_field::width), 16 * across);
+    ASSERT_EQ(get_u32(bmp, bmp_field::height), down);
+    for (std::uint32_t y = 0; y < down; ++y) {
+        for (std::uint32_t x = 0; x < 16 * across; ++x) {
+            const unsigned f = y * across + x / 16;
+            const std::uint8_t byte = f < frames ? static_cast<std::uint8_t>(f + 1) : 0;
+            const std::uint8_t code = x % 2 == 0 ? left_pixel_code(byte) : right_pixel_code(byte);
+            ASSERT_TRUE(same(bmp4_pixel(bmp, x, y), palette[code])) << x << ", " << y;
+        }
+    }
+}
+
+TEST(PreviewSheet, ShiftedCopiesStandAFrameToARowUnlessColumnsSayOtherwise) {
+    // Two frames of 8 x 1 in 4 copies of 16 x 1: frame 0's copies, then frame 1's.
+    const struct {
+        std::vector<std::string> options;
+        std::uint32_t across, down;
+    } cases[] = {
+        {{"-f", "8x1", "--shifts", "4"}, 4, 2},
+        {{"--shifts", "4"}, 4, 2},  // the size bytes give 16 x 1
+        {{"-f", "8x1", "--shifts", "4", "--columns", "8"}, 8, 1},
+        {{"-f", "8x1", "--shifts", "4", "--columns", "3"}, 3, 3},
+        {{"--shifts", "4", "--columns", "1"}, 1, 8},
+        {{"-f", "8x1", "--shifts", "2"}, 2, 4},  // the same file as four frames of 2 copies
+        {{"-f", "8x1", "--shifts", "8"}, 8, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.options));
+        TempDir dir;
+        write_file(dir.file("sheet.spr"), frames_of(2, 8));
+        std::vector<std::string> args = c.options;
+        args.insert(args.end(), {"-o", dir.file("out.bmp"), dir.file("sheet.spr")});
+        const PreviewRun r = preview(args);
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.err, "");
+        EXPECT_EQ(r.out, "quadrelle-preview: wrote " + dir.file("out.bmp") + ", " + std::to_string(16 * c.across) +
+                             " x " + std::to_string(c.down) + " pixels\n");
+        expect_frames_of_16x1(read_file(dir.file("out.bmp")), 8, c.across, c.down);
     }
 }
 
@@ -479,6 +574,90 @@ TEST(PreviewCommandLine, RefusesToWriteOverTheSpriteItReads) {
     // Another file of the same contents is no obstacle.
     write_file(dir.file("copy.bmp"), sprite);
     EXPECT_EQ(preview({"-o", dir.file("copy.bmp"), dir.file("a.spr")}).status, 0);
+}
+
+// A sheet whose every row is one frame's shifted copies, (W + 8) x H each,
+// converted as frames of that size: the file the converter's --shifts
+// writes, in its order, frame 0 copy 0, frame 0 copy 1, ... The preview
+// shows the sheet itself, pixel for pixel, with or without -f, in both
+// layouts, with the mask apart or inside.
+TEST(PreviewSheet, ShowsEveryShiftedCopyOfEveryFrame) {
+    enum class Mask { none, apart, inside };
+    const struct {
+        std::uint32_t width, height;  // the frame as cut, W x H
+        unsigned shifts, frames;
+        const char* mode;
+        Mask mask;
+        bool frame_option;
+    } cases[] = {
+        {8, 2, 2, 1, "0", Mask::none, true},    {8, 3, 4, 2, "1", Mask::apart, true},
+        {16, 2, 8, 2, "0", Mask::inside, true}, {8, 1, 4, 3, "1", Mask::inside, false},
+        {24, 2, 2, 2, "0", Mask::apart, false}, {16, 4, 4, 2, "1", Mask::none, false},
+    };
+    const PaletteColor pink{255, 128, 192};
+    unsigned seed = 7;
+    for (const auto& c : cases) {
+        const std::string stored = std::to_string(c.width + 8) + "x" + std::to_string(c.height);
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height) + " in " + std::to_string(c.shifts) +
+                     " copies of " + stored + ", " + std::to_string(c.frames) + " frames, mode " + c.mode +
+                     ", mask " + std::to_string(static_cast<int>(c.mask)) + (c.frame_option ? ", -f" : ""));
+        const std::uint32_t width = c.shifts * (c.width + 8), height = c.frames * c.height;
+        std::mt19937 random(seed++);
+        Bytes rows(width / 2 * height);
+        for (std::uint8_t& b : rows) {
+            b = static_cast<std::uint8_t>(random() % 15 << 4 | random() % 15);  // screen colours 0 to 14
+        }
+        TempDir dir;
+        write_file(dir.file("pic.bmp"), make_bmp4(width, height, rows));
+        std::vector<std::string> convert{"-f", stored};
+        std::vector<std::string> view{"--shifts", std::to_string(c.shifts), "-m", c.mode, "-o", dir.file("view.bmp")};
+        if (c.frame_option) {
+            view.insert(view.end(), {"-f", std::to_string(c.width) + "x" + std::to_string(c.height)});
+        }
+        if (c.mask != Mask::none) {
+            convert.insert(convert.end(), {"-t", "0"});
+        }
+        if (c.mask == Mask::apart) {
+            view.insert(view.end(), {"--mask", dir.file("pic.msk")});
+        }
+        if (c.mask == Mask::inside) {
+            convert.push_back("--interleave");
+            view.push_back("--interleave");
+        }
+        convert.insert(convert.end(), {dir.file("pic.bmp"), c.mode});
+        view.push_back(dir.file("pic.spr"));
+        ASSERT_EQ(run_in_process(convert).status, 0);
+        const PreviewRun r = preview(view);
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.err, "");
+        const Bytes bmp = read_file(dir.file("view.bmp"));
+        ASSERT_EQ(get_u32(bmp, bmp_field::width), width);
+        ASSERT_EQ(get_u32(bmp, bmp_field::height), height);
+        const auto palette = screen_palette();
+        for (std::uint32_t y = 0; y < height; ++y) {
+            for (std::uint32_t x = 0; x < width; ++x) {
+                const std::uint8_t pair = rows[y * (width / 2) + x / 2];
+                const std::uint8_t index = x % 2 == 0 ? pair >> 4 : pair & 0x0F;
+                const PaletteColor expected = c.mask != Mask::none && index == 0 ? pink : palette[index];
+                ASSERT_TRUE(same(bmp4_pixel(bmp, x, y), expected)) << x << ", " << y;
+            }
+        }
+    }
+}
+
+TEST(PreviewCommandLine, ShiftedCopiesOfAWrappedSizeAreRecoveredFromTheLength) {
+    // Two copies of 16 x 256: the size bytes say 2 and 0, which no copy has.
+    TempDir dir;
+    Bytes copies = sprite_of_length(2, 0, 2 * (2 + 4 * 2 * 256));
+    copies.at(2 + 4 * 2 * 256) = 2;
+    write_file(dir.file("tall.spr"), copies);
+    const PreviewRun r = preview({"--shifts", "2", dir.file("tall.spr")});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "quadrelle-preview: " + dir.file("tall.spr") +
+                         ": the size bytes say 16 x 0; the length gives 16 x 256\n");
+    const Bytes bmp = read_file(dir.file("tall-preview.bmp"));
+    EXPECT_EQ(get_u32(bmp, bmp_field::width), 32u);
+    EXPECT_EQ(get_u32(bmp, bmp_field::height), 256u);
 }
 
 TEST(PreviewCommandLine, RecoversAWrappedSizeAndSaysSo) {
