@@ -31,11 +31,12 @@ constexpr std::size_t indent_chars = sizeof indent - 1;
 
 static_assert(c_listing_line_most == indent_chars + elements_a_line * element_chars, "a whole line fits");
 
-// A frame table's line: at most 8 offsets of 5 digits after "    DW ".
+// A frame table's line: at most 8 offsets after "    DW ".
 constexpr std::size_t offsets_a_line = 8;
 constexpr const char asm_table_head[] = "    DW ";
-static_assert(sizeof asm_table_head - 1 + offsets_a_line * sizeof "65535, " <= c_listing_line_most,
-              "a line of offsets fits");
+static_assert(sizeof asm_table_head - 1 + offsets_a_line * (sizeof "18446744073709551615, " - 1) <= listing_line_most &&
+                  c_listing_line_most <= listing_line_most,
+              "a line of offsets fits, and a line of bytes");
 
 constexpr std::array<std::array<char, element_chars>, 256> element_texts = [] {
     const char digits[] = "0123456789abcdef";
@@ -114,7 +115,7 @@ std::size_t make_offsets_line(ListingText& text, const ListingPart& part, std::u
             *end++ = ' ';
         }
         const std::uint64_t offset = offset_of(part.stored_of, part.frame_bytes, text.at + i);
-        end = std::to_chars(end, start + c_listing_line_most, offset).ptr;
+        end = std::to_chars(end, start + listing_line_most, offset).ptr;
     }
     text.at += count;
     if (text.at < part.count && part.comma_at_line_end) {
@@ -275,7 +276,7 @@ std::size_t fill_listing(void* context, std::uint8_t* buffer, std::size_t capaci
             std::memcpy(buffer + put, part.text.data() + text.at, count);
             text.at += count;
             put += count;
-        } else if (capacity - put >= c_listing_line_most) {
+        } else if (capacity - put >= listing_line_most) {
             put += make_line(text, part, buffer + put);
         } else {
             text.line_size = make_line(text, part, text.line);

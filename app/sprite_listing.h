@@ -68,8 +68,11 @@ struct ListingPart {
 };
 
 // The longest line of an array: the indent and 16 elements of "0xHH, ".
-// A line of offsets, 8 of "65535, " after at most "    DW ", is shorter.
 inline constexpr std::size_t c_listing_line_most = 4 + 16 * 6;
+// The longest line of a listing: a frame table's, "    DW " and 8 offsets
+// of as many as 20 digits, each with ", " (offsets past 65535 are refused
+// before a run writes a listing, but the line has room for any).
+inline constexpr std::size_t listing_line_most = 7 + 8 * 22;
 
 struct ListingText {
     std::vector<ListingPart> parts;
@@ -80,7 +83,7 @@ struct ListingText {
     std::uint64_t at = 0;
     std::size_t span = 0, in_span = 0;
     // The line of elements made but not yet all given.
-    std::uint8_t line[c_listing_line_most] = {};
+    std::uint8_t line[listing_line_most] = {};
     std::size_t line_at = 0, line_size = 0;
 };
 

@@ -1,14 +1,16 @@
 #!/usr/bin/env bash
-# The listings, taken by the real tools. Each row of `sheets` is the example
-# converted with both listings: pasmo and z80asm assemble a program that
-# puts every fact and label in a table before the include's frame table and
-# INCBINs, gcc compiles the C header (-std=c99 -Wall -Wextra -pedantic,
-# warnings as errors) into a program that writes the same facts, table and
-# arrays, and sdcc compiles it for the Z80. Every entry of the frame table
-# must be where that frame and copy, converted alone, is in the sprite and
-# mask files. Then: a sprite without a mask; two headers in one C file; a
-# name far longer than a C name may be; and an include assembled from the
-# folder above the sprite's, with -I and with --incbin-dir.
+# The listings, taken by the real tools. Each row of `sheets` is a sheet
+# (the example, or it with repeated frames) converted with both listings,
+# plain, with shifted copies or with repeats stored once: pasmo and z80asm
+# assemble a program that puts every fact and label in a table before the
+# include's frame table and INCBINs, gcc compiles the C header (-std=c99
+# -Wall -Wextra -pedantic, warnings as errors) into a program that writes
+# the same facts, table and arrays, and sdcc compiles it for the Z80. Every
+# entry of the frame table must be where that frame and copy, converted
+# alone, is in the sprite and mask files. Then: a sprite without a mask;
+# two headers in one C file; a name far longer than a C name may be; and an
+# include assembled from the folder above the sprite's, with -I and with
+# --incbin-dir.
 #
 #   tests/listings.sh QUADRELLE
 # Exits with 77 (skipped), and says so, when a tool is not installed.
@@ -147,10 +149,11 @@ for entry, offset in enumerate(table):
 open("c.bin", "wb").write(program[:2 * len(expected)] + program[table_at:])
 PY
 
-# One row a sheet of the example: the picture's name, the converter's
-# options, the mode, and the facts both listings must give, in the order of
-# `facts`. Each is converted with both listings; pasmo and z80asm assemble
-# its include, gcc compiles its header into a program that writes the same
+# One row a sheet: the picture's name (the example, unless a 4-bit BMP of
+# that name was made here before the loop), the converter's options, the
+# mode, and the facts both listings must give, in the order of `facts`.
+# Each is converted with both listings; pasmo and z80asm assemble its
+# include, gcc compiles its header into a program that writes the same
 # words and bytes, and sdcc compiles the header for the Z80.
 sheets=(
   "2 hero-walk|-f 16x16 -t 0|1|16 16 8 2 32 130 1040 2 1 0 1 8"
@@ -159,11 +162,33 @@ sheets=(
   "sheet|-f 16x16 -t 0|2|16 16 8 2 32 2 16 2 2 0 1 8"
   "sheet|-f 32x8||32 8 8 4 32 130 1040 2 0 0 1 8"
   "sheet|-t 0|0|64 32 1 8 256 1026 1026 2 0 0 1 1"
+  "sheet|-f 16x16 -t 0 --shifts 4|0|24 16 8 3 48 194 6208 2 0 0 4 32"
+  "sheet|-f 16x16 -t 0 --shifts 2 --interleave|1|24 16 8 3 48 386 6176 2 1 1 2 16"
+  "sheet|-f 16x16 -t 0 --shifts 8|2|24 16 8 3 48 2 128 2 2 0 8 64"
+  "sheet|-f 32x8 --shifts 4||40 8 8 5 40 162 5184 2 0 0 4 32"
+  "blink|-f 16x16 -t 0 --dedup|0|16 16 8 2 32 130 520 2 0 0 1 4"
+  "blink|-f 16x16 -t 0 --shifts 4 --dedup|0|24 16 8 3 48 194 3104 2 0 0 4 16"
+  "blink|-f 16x16 -t 0 --shifts 2 --interleave --dedup|0|24 16 8 3 48 386 3088 2 0 1 2 8"
 )
+# A sheet with repeats: the example with its bottom row of frames (4 to 7)
+# made its top row (0 to 3).
+python3 - <<'PY'
+import struct
+bmp = bytearray(open("2 hero-walk.bmp", "rb").read())
+at, = struct.unpack_from("<I", bmp, 10)
+width, height = struct.unpack_from("<ii", bmp, 18)
+row = (width + 7) // 8 * 4
+line = lambda y: at + (height - 1 - y) * row  # picture line y, the file's lines bottom first
+for y in range(16):
+    bmp[line(y + 16):line(y + 16) + row] = bmp[line(y):line(y) + row]
+open("blink.bmp", "wb").write(bmp)
+PY
 for row in "${sheets[@]}"; do
   IFS='|' read -r stem options mode expected <<<"$row"
   name="$stem, $options, mode ${mode:-none}"
-  rm -rf sheet && mkdir sheet && cp "2 hero-walk.bmp" "sheet/$stem.bmp"
+  picture="$stem.bmp"
+  [ -e "$picture" ] || picture="2 hero-walk.bmp"
+  rm -rf sheet && mkdir sheet && cp "$picture" "sheet/$stem.bmp"
   (
     cd sheet
     # shellcheck disable=SC2086

@@ -86,6 +86,45 @@ TEST(Run, ConvertsAndPrintsTheSuccessLines) {
     EXPECT_EQ(list_tree(dir.path), (std::vector<std::string>{"pic.bmp", "pic.spr"}));
 }
 
+TEST(Run, EachFileBesideTheSpriteIsNamedAfterItAndReported) {
+    // The mask with a see-through colour but not inside the sprite, then
+    // the include and the header, each named as the sprite with its own
+    // extension, each reported in that order after the success lines.
+    const struct {
+        std::vector<std::string> options;
+        std::string sprite;
+        std::vector<std::string> files;
+        std::string reported;  // with D for the folder
+    } cases[] = {
+        {{"-t", "0", "--asm", "--c"}, "",
+         {"pic.bmp", "pic.h", "pic.inc", "pic.msk", "pic.spr"},
+         "Mask written: D/pic.msk\nListing written: D/pic.inc\nListing written: D/pic.h\n"},
+        {{"--c", "--asm"}, "", {"pic.bmp", "pic.h", "pic.inc", "pic.spr"},
+         "Listing written: D/pic.inc\nListing written: D/pic.h\n"},
+        {{"-t", "0", "--interleave", "--c"}, "", {"pic.bmp", "pic.h", "pic.spr"}, "Listing written: D/pic.h\n"},
+        {{"-t", "0"}, "hero.v2.spr", {"hero.v2.msk", "hero.v2.spr", "pic.bmp"}, "Mask written: D/hero.v2.msk\n"},
+        {{"--asm"}, "hero", {"hero", "hero.inc", "pic.bmp"}, "Listing written: D/hero.inc\n"},
+    };
+    for (const auto& c : cases) {
+        TempDir dir;
+        write_file(dir.file("pic.bmp"), small_bitmap());
+        std::vector<std::string> args = c.options;
+        if (!c.sprite.empty()) {
+            args.insert(args.end(), {"-o", dir.file(c.sprite)});
+        }
+        args.push_back(dir.file("pic.bmp"));
+        const ProcessResult r = run_in_process(args);
+        EXPECT_EQ(r.status, 0) << r.out;
+        std::string reported = c.reported;
+        for (std::size_t at = reported.find("D/"); at != std::string::npos; at = reported.find("D/", at)) {
+            reported.replace(at, 1, dir.path);
+            at += dir.path.size();
+        }
+        EXPECT_TRUE(ends_with(r.out, decoding_heading + success_lines + reported)) << r.out;
+        EXPECT_EQ(list_tree(dir.path), c.files) << c.reported;
+    }
+}
+
 TEST(Run, ModeOneWritesWholePlanes) {
     TempDir dir;
     write_file(dir.file("pic.bmp"), small_bitmap());

@@ -306,9 +306,35 @@ TEST(FrameTable, ChunksOfAnySizeMakeTheSameListings) {
     const std::string asm_whole = made_in_chunks(asm_listing_text(facts), 1 << 20);
     const std::string c_whole = c_listing(facts, {{bytes.data(), bytes.size()}}, {}, 1 << 20);
     ASSERT_NE(asm_whole.find("    DW 0, 258, 0, 774, 1032, 258, 1548, 1806\n"), std::string::npos) << asm_whole;
-    for (std::size_t chunk = 1; chunk <= 2 * c_listing_line_most + 1; ++chunk) {
+    for (std::size_t chunk = 1; chunk <= 2 * listing_line_most + 1; ++chunk) {
         ASSERT_EQ(made_in_chunks(asm_listing_text(facts), chunk), asm_whole) << "chunks of " << chunk;
         ASSERT_EQ(c_listing(facts, {{bytes.data(), bytes.size()}}, {}, chunk), c_whole) << "chunks of " << chunk;
+    }
+}
+
+TEST(FrameTable, ALineHasRoomForOffsetsOfTwentyDigits) {
+    // A run refuses offsets past 65535, but the listings themselves take
+    // any: 9 entries of stored frame 9 of 2 x 10^18 bytes, each at
+    // 18000000000000000000, in chunks of every size around a line's.
+    const std::vector<std::uint32_t> far(9, 9);
+    SpriteFacts facts = hero_facts();
+    facts.frames = 9;
+    facts.frame_bytes = 2'000'000'000'000'000'000;
+    facts.stored_of = &far;
+    const std::string offset = "18000000000000000000";
+    std::string offsets = offset;
+    for (int i = 1; i < 8; ++i) {
+        offsets += ", " + offset;
+    }
+    const std::string asm_table = "    DW " + offsets + "\n    DW " + offset + "\n";
+    const std::string c_table = "{\n    " + offsets + ",\n    " + offset + "\n};\n";
+    ASSERT_GT(asm_table.find('\n') + 1, c_listing_line_most);  // longer than any line of bytes
+    const std::uint8_t byte = 0;
+    for (std::size_t chunk = 1; chunk <= 2 * listing_line_most + 1; ++chunk) {
+        EXPECT_EQ(between(made_in_chunks(asm_listing_text(facts), chunk), "hero_FRAME_TABLE:\n", "hero_SPRITE:"),
+                  "hero_FRAME_TABLE:\n" + asm_table)
+            << "chunks of " << chunk;
+        EXPECT_NE(c_listing(facts, {{&byte, 1}}, {}, chunk).find(c_table), std::string::npos) << "chunks of " << chunk;
     }
 }
 
