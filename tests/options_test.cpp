@@ -22,7 +22,7 @@ const std::string example_sprite = "examples/expected/rainbow-mode0.spr";
 TEST(Options, HelpAndVersion) {
     const ProcessResult help = run_quadrelle(".", {"--help"});
     EXPECT_EQ(help.status, 0);
-    EXPECT_NE(help.out.find("convertor Utility v 1.3.0\n"), std::string::npos) << help.out;
+    EXPECT_NE(help.out.find("convertor Utility v 1.4.0\n"), std::string::npos) << help.out;
     for (const char* option : {"Usage: quadrelle [OPTION]... FILE [MODE]\n", "-o, --output PATH", "-q, --quiet",
                                "--strict", "--shifts N", "--dedup", "-h, --help", "--version"}) {
         EXPECT_NE(help.out.find(option), std::string::npos) << option;
@@ -36,7 +36,7 @@ TEST(Options, HelpAndVersion) {
     EXPECT_EQ(run_quadrelle(".", {"-h"}).out, help.out);
     const ProcessResult version = run_quadrelle(".", {"--version"});
     EXPECT_EQ(version.status, 0);
-    EXPECT_EQ(version.out, "quadrelle 1.3.0\n");
+    EXPECT_EQ(version.out, "quadrelle 1.4.0\n");
     EXPECT_EQ(version.err, "");
 }
 

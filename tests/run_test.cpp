@@ -7,7 +7,7 @@
 namespace {
 
 const std::string banner =
-    "\nQuadrelle (Pentagon 1024 SL) convertor Utility v 1.3.0\n"
+    "\nQuadrelle (Pentagon 1024 SL) convertor Utility v 1.4.0\n"
     "----------------------------------\n"
     "written by corvalt^lanternjaw crew\n"
     "quadrelle@example.org | https://quadrelle.example.org/\n\n";
