@@ -325,6 +325,15 @@ std::string off_screen_colors_text(const ColorCensus& colors, ColorMatching matc
     return text;
 }
 
+std::string no_frames_text(SpriteSize picture, FramePixels frame) {
+    char text[160];
+    std::snprintf(text, sizeof text, "Sorry! A %llux%llu picture holds no %ux%u frame!\n",
+                  static_cast<unsigned long long>(8 * picture.line_bytes),
+                  static_cast<unsigned long long>(picture.height), static_cast<unsigned>(frame.width),
+                  static_cast<unsigned>(frame.height));
+    return text;
+}
+
 std::string frames_misfit_text(SpriteSize picture, FramePixels frame) {
     char text[160];
     std::snprintf(text, sizeof text, "Sorry! A %llux%llu picture is not a whole number of %ux%u frames!\n",

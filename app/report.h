@@ -81,6 +81,8 @@ std::string off_screen_colors_text(const ColorCensus& colors, ColorMatching matc
 
 // The picture does not cut into whole frames of that size.
 std::string frames_misfit_text(SpriteSize picture, FramePixels frame);
+// A picture with no lines, cut into frames.
+std::string no_frames_text(SpriteSize picture, FramePixels frame);
 
 // The writer's success lines, the frames, the files beside the sprite, and
 // its failure message.

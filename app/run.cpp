@@ -67,6 +67,12 @@ int convert(const CommandLine& line, std::FILE* out, std::FILE* err) {
             print_failure(failure, frames_misfit_text(picture, *options.frames));
             return 1;
         }
+        // A picture of no lines holds no frame, and a file of no frames is
+        // nothing a program could use (nor a C array it could compile).
+        if (picture.height == 0) {
+            print_failure(failure, no_frames_text(picture, *options.frames));
+            return 1;
+        }
     }
     if (options.strict && converted_picture.palette) {
         const std::vector<OffScreenIndex> off_screen = off_screen_indices(

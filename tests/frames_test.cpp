@@ -162,6 +162,25 @@ TEST(Frames, InterleavingPutsEachMaskByteBeforeItsSpriteByte) {
     EXPECT_EQ(list_tree(sheet.dir.path), (std::vector<std::string>{"sheet.bmp", "sheet.spr"}));
 }
 
+TEST(Frames, APictureOfNoLinesHoldsNoFrameAndWritesNothing) {
+    // Cut into frames, it would be a file of no frames, and its C header
+    // arrays of no elements, which no C compiler takes.
+    TempDir dir;
+    write_file(dir.file("flat.bmp"), make_bmp4(16, 0, {}));
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"-f", "8x1", "flat.bmp"},
+                                                 std::vector<std::string>{"-f", "16x16", "--c", "--asm", "flat.bmp"}}) {
+        SCOPED_TRACE(::testing::PrintToString(args));
+        const ProcessResult r = run_quadrelle(dir.path, args);
+        EXPECT_EQ(r.status, 1);
+        EXPECT_TRUE(r.out.ends_with("Sorry! A 16x0 picture holds no " + args[1] + " frame!\n")) << r.out;
+        EXPECT_EQ(list_tree(dir.path), std::vector<std::string>{"flat.bmp"});
+    }
+    // Without frames it is the one sprite of old: its two size bytes.
+    const ProcessResult r = run_quadrelle(dir.path, {"flat.bmp"});
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_EQ(read_file(dir.file("flat.spr")), (Bytes{2, 0}));
+}
+
 TEST(Frames, Refusals) {
     const struct {
         std::vector<std::string> args;
