@@ -278,7 +278,10 @@ PreviewMessage sheet_geometry(const PreviewOptions& options, const LoadedSprite&
     } else {
         // One frame: the whole file, or with --shifts its copies, each a
         // sprite whose size the first one's size bytes and length give.
-        if (loaded.length % options.shifts != 0) {
+        // Each copy has its own size bytes: a file that holds a sprite's
+        // but not each copy's is no whole number of copies.
+        if (loaded.length % options.shifts != 0 ||
+            (loaded.length >= frame_header_bytes && loaded.length / options.shifts < frame_header_bytes)) {
             return misfit;
         }
         const SpriteSizeResult found = sprite_size(loaded.bytes, loaded.length / options.shifts);

@@ -382,6 +382,8 @@ TEST(PreviewCommandLine, FilesThatAreNoSpriteAreErrors) {
          two_copies},
         // Without -f: the size bytes do not fit, and the length is no two copies.
         {"odd-copies.spr", sprite_of_length(2, 1, 31), {"--shifts", "2"}, two_copies},
+        // A file that holds a sprite's size bytes, but not each copy's.
+        {"one-header.spr", Bytes{2, 2}, {"--shifts", "2"}, two_copies},
         {"cut-copies.spr", sprite_of_length(2, 1, 30), {"--shifts", "2"},
          "has a length that no sprite size gives: cut short, or not a sprite"},
     };

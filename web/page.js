@@ -67,6 +67,8 @@
     if ($('strict').checked) args.push('--strict');
     if ($('asm').checked) args.push('--asm');
     if ($('c-listing').checked) args.push('--c');
+    // A name that starts with '-' would be read as an option.
+    if (picture.name.startsWith('-')) args.push('--');
     args.push(picture.name);
     if ($('mode').value !== '0') args.push($('mode').value);
     return args;
@@ -175,7 +177,9 @@
     const mask = files.find((file) => file.name.endsWith('.msk'));
     if (args.includes('-t') && args.includes('--interleave')) preview.push('--interleave');
     else if (mask) preview.push('--mask', mask.name);
-    preview.push('-o', '/run/preview.bmp', sprite.name);
+    preview.push('-o', '/run/preview.bmp');
+    if (sprite.name.startsWith('-')) preview.push('--');
+    preview.push(sprite.name);
     return preview;
   }
 

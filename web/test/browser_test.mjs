@@ -181,6 +181,8 @@ const pictures = {
   }),
   // The file cut inside its pixels.
   'cut.bmp': rainbow.subarray(0, 200),
+  // A name that starts like an option, with a mask beside its sprite.
+  '-dash.bmp': bmp4(16, 8, (x, y) => (x + y) % 4),
   // The largest sprite.
   'wide.bmp': bmp4(2040, 255, wideIndex),
 };
@@ -202,7 +204,7 @@ function native(name, args) {
 }
 
 function nativePreview(dir, args) {
-  const run = spawnSync(previewer, [...args, '-o', 'preview.bmp'], { cwd: dir });
+  const run = spawnSync(previewer, ['-o', 'preview.bmp', ...args], { cwd: dir });
   check('quadrelle-preview ' + args.join(' '), run.status === 0, run.stderr.toString());
   return decodeBmp4(fs.readFileSync(path.join(dir, 'preview.bmp')));
 }
@@ -404,6 +406,12 @@ try {
   const cut = await compare('a damaged file', 'cut.bmp', ['cut.bmp'], null);
   check('a damaged file: the failure said',
     cut.status.includes('Error: the file is truncated, the pixel data runs past its end!'), cut.status);
+
+  // A file whose name starts with '-' is the picture, not an option, for
+  // both programs.
+  await load('-dash.bmp', { seeThrough: 'index', index: '0' });
+  await compare('a name that starts with -', '-dash.bmp', ['-t', '0', '--', '-dash.bmp'],
+    ['-m', '0', '-s', '4', '--mask', '-dash.msk', '--', '-dash.spr']);
 
   // The largest sprite: the same files, and the time of its conversion
   // against the native program's.
