@@ -49,6 +49,13 @@ if(spng_from_source AND QUADRELLE_WEB)
   add_library(ZLIB::ZLIB ALIAS quadrelle_zlib)
 elseif(spng_from_source)
   enable_language(C)
+  # A build folder first configured without libspng's source has found the
+  # shared zlib, and the cache keeps it: look again, for the static one.
+  foreach(variable ZLIB_LIBRARY ZLIB_LIBRARY_RELEASE ZLIB_LIBRARY_DEBUG)
+    if(${variable} AND NOT ${variable} MATCHES "\\.a$")
+      unset(${variable} CACHE)
+    endif()
+  endforeach()
   set(ZLIB_USE_STATIC_LIBS ON)
   find_package(ZLIB REQUIRED)
 endif()
