@@ -64,3 +64,12 @@ std::string option_help_entry(char short_name, const char* long_name, const char
     }
     return text + "\n";
 }
+
+bool parse_shift_count(std::string_view text, unsigned& shifts, std::string& error) {
+    if (text != "2" && text != "4" && text != "8") {
+        error = "the shifted copies of a frame must be 2, 4 or 8, not '" + std::string(text) + "'";
+        return false;
+    }
+    shifts = static_cast<unsigned>(text[0] - '0');
+    return true;
+}

@@ -52,6 +52,10 @@ struct FramePixels {
 // WxH: two counts from 1 to `largest_side` joined by 'x', W a multiple of 8.
 std::optional<FramePixels> parse_frame_pixels(std::string_view text, std::uint32_t largest_side = 999'999'999);
 
+// The shifted copies of a frame, --shifts N: N is 2, 4 or 8. `error` says
+// what was wrong with any other value.
+bool parse_shift_count(std::string_view text, unsigned& shifts, std::string& error);
+
 // The help of one option, its names and value at the left and its text from
 // the 22nd column, or below them when they are wider than that allows.
 std::string option_help_entry(char short_name, const char* long_name, const char* value_name, const char* help);

@@ -65,12 +65,7 @@ bool parse_see_through(Options& options, std::string_view value, std::string& er
 }
 
 bool parse_shifts(Options& options, std::string_view value, std::string& error) {
-    if (value != "2" && value != "4" && value != "8") {
-        error = "the shifted copies of a frame must be 2, 4 or 8, not '" + std::string(value) + "'";
-        return false;
-    }
-    options.shifts = static_cast<unsigned>(value[0] - '0');
-    return true;
+    return parse_shift_count(value, options.shifts, error);
 }
 
 bool parse_output(Options& options, std::string_view value, std::string& error) {

@@ -54,12 +54,7 @@ bool parse_columns(PreviewOptions& options, std::string_view value, std::string&
 }
 
 bool parse_shifts(PreviewOptions& options, std::string_view value, std::string& error) {
-    if (value != "2" && value != "4" && value != "8") {
-        error = "the shifts must be 2, 4 or 8, not '" + std::string(value) + "'";
-        return false;
-    }
-    options.shifts = static_cast<unsigned>(value[0] - '0');
-    return true;
+    return parse_shift_count(value, options.shifts, error);
 }
 
 bool take_mask(PreviewOptions& options, std::string_view value, std::string&) {

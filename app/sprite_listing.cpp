@@ -289,8 +289,6 @@ std::size_t fill_listing(void* context, std::uint8_t* buffer, std::size_t capaci
     return put;
 }
 
-namespace {
-
 std::string whole_text(ListingText text, std::size_t chunk_bytes) {
     std::string whole;
     std::vector<std::uint8_t> chunk(chunk_bytes);
@@ -299,8 +297,6 @@ std::string whole_text(ListingText text, std::size_t chunk_bytes) {
     }
     return whole;
 }
-
-}  // namespace
 
 std::string asm_listing(const SpriteFacts& facts) { return whole_text(asm_listing_text(facts), 64 * 1024); }
 

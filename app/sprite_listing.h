@@ -91,6 +91,9 @@ struct ListingText {
 // characters of the listing, 0 at its end. It never fails.
 std::size_t fill_listing(void* text, std::uint8_t* buffer, std::size_t capacity);
 
+// The whole of a listing's text, made `chunk_bytes` at a time.
+std::string whole_text(ListingText text, std::size_t chunk_bytes);
+
 // An include file for Z80 assemblers (pasmo, z80asm): "NAME: EQU value" for
 // each fact, the label prefix_FRAME_TABLE and its "DW" lines, 8 offsets a
 // line, then the labels prefix_SPRITE and prefix_MASK, each followed by the

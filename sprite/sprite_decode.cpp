@@ -4,6 +4,7 @@
 
 #include "allocate_bytes.h"
 #include "screen_byte.h"
+#include "sprite_file.h"
 #include "screen_color.h"
 
 namespace {

@@ -66,6 +66,32 @@ SpriteSize stored_size(const SpriteShape& shape);
 // The bytes of one stored frame of the shape.
 std::uint64_t shape_frame_bytes(const SpriteShape& shape);
 
+// The views of a file whose frames start at `file` (each with its size
+// bytes first). `lane` is 0 for the file's own planes; with the mask's bytes
+// inside (interleaved), the mask's byte of each pair is lane 0 and the
+// sprite's lane 1.
+template <class Byte>
+PlaneViews<Byte> plane_views(Byte* file, SpriteSize picture, SpriteSize frame, SpriteLayout layout,
+                             bool interleaved = false, unsigned lane = 0) {
+    PlaneViews<Byte> views;
+    views.picture = picture;
+    views.frame = frame;
+    const std::uint64_t step = interleaved ? 2 : 1;
+    const std::uint64_t frame_plane = frame.line_bytes * frame.height;
+    views.across = frame.line_bytes == 0 ? 0 : picture.line_bytes / frame.line_bytes;
+    views.byte_step = step;
+    views.frame_step = stored_frame_bytes(frame, layout, interleaved);
+    if (layout == SpriteLayout::per_line) {
+        views.line_step = 4 * step * frame.line_bytes;
+        views.plane_step = step * frame.line_bytes;
+    } else {
+        views.line_step = step * frame.line_bytes;
+        views.plane_step = step * frame_plane;
+    }
+    views.first = file + frame_header_bytes + lane;
+    return views;
+}
+
 // A buffer as long as the file, every stored frame's size bytes in place;
 // the planes' bytes are left for the split. False when out of memory.
 bool allocate_sprite_file(const SpriteShape& shape, ByteBuffer& file);

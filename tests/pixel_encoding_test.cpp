@@ -6,6 +6,7 @@
 
 #include "bitmap_fixture.h"
 #include "pixel_encoding.h"
+#include "sprite_file.h"
 
 namespace {
 

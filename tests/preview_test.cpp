@@ -284,11 +284,11 @@ TEST(PreviewCommandLine, UsageErrorsExitTwo) {
         {{"-f", "8x8", "--columns", "0", "a.spr"}, "the columns must be a whole number from 1, not '0'"},
         {{"--columns", "2", "a.spr"}, "--columns needs -f or --shifts"},
         {{"--interleave", "--mask", "a.msk", "a.spr"}, "a sprite with its mask inside (--interleave) takes no --mask"},
-        {{"--shifts", "1", "a.spr"}, "the shifts must be 2, 4 or 8, not '1'"},
-        {{"--shifts", "6", "a.spr"}, "the shifts must be 2, 4 or 8, not '6'"},
-        {{"--shifts", "16", "a.spr"}, "the shifts must be 2, 4 or 8, not '16'"},
-        {{"--shifts", "04", "a.spr"}, "the shifts must be 2, 4 or 8, not '04'"},
-        {{"--shifts=", "a.spr"}, "the shifts must be 2, 4 or 8, not ''"},
+        {{"--shifts", "1", "a.spr"}, "the shifted copies of a frame must be 2, 4 or 8, not '1'"},
+        {{"--shifts", "6", "a.spr"}, "the shifted copies of a frame must be 2, 4 or 8, not '6'"},
+        {{"--shifts", "16", "a.spr"}, "the shifted copies of a frame must be 2, 4 or 8, not '16'"},
+        {{"--shifts", "04", "a.spr"}, "the shifted copies of a frame must be 2, 4 or 8, not '04'"},
+        {{"--shifts=", "a.spr"}, "the shifted copies of a frame must be 2, 4 or 8, not ''"},
         {{"a.spr", "--shifts"}, "option '--shifts' needs a value"},
     };
     for (const auto& c : cases) {

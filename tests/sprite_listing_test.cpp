@@ -281,15 +281,6 @@ TEST(FrameTable, ItsLargestOffsetIsTheFurthestStoredFrame) {
     }
 }
 
-// A listing's text made `chunk` characters at a time.
-std::string made_in_chunks(ListingText text, std::size_t chunk) {
-    std::string whole;
-    std::vector<std::uint8_t> buffer(chunk);
-    while (const std::size_t made = fill_listing(&text, buffer.data(), buffer.size())) {
-        whole.append(reinterpret_cast<const char*>(buffer.data()), made);
-    }
-    return whole;
-}
 
 TEST(FrameTable, ChunksOfAnySizeMakeTheSameListings) {
     // A table of many lines, its lines cut anywhere by the chunks, gives
@@ -303,11 +294,11 @@ TEST(FrameTable, ChunksOfAnySizeMakeTheSameListings) {
     facts.frame_bytes = 258;
     facts.stored_of = &stored_of;
     const std::vector<std::uint8_t> bytes(300, 0x5a);
-    const std::string asm_whole = made_in_chunks(asm_listing_text(facts), 1 << 20);
+    const std::string asm_whole = whole_text(asm_listing_text(facts), 1 << 20);
     const std::string c_whole = c_listing(facts, {{bytes.data(), bytes.size()}}, {}, 1 << 20);
     ASSERT_NE(asm_whole.find("    DW 0, 258, 0, 774, 1032, 258, 1548, 1806\n"), std::string::npos) << asm_whole;
     for (std::size_t chunk = 1; chunk <= 2 * listing_line_most + 1; ++chunk) {
-        ASSERT_EQ(made_in_chunks(asm_listing_text(facts), chunk), asm_whole) << "chunks of " << chunk;
+        ASSERT_EQ(whole_text(asm_listing_text(facts), chunk), asm_whole) << "chunks of " << chunk;
         ASSERT_EQ(c_listing(facts, {{bytes.data(), bytes.size()}}, {}, chunk), c_whole) << "chunks of " << chunk;
     }
 }
@@ -331,7 +322,7 @@ TEST(FrameTable, ALineHasRoomForOffsetsOfTwentyDigits) {
     ASSERT_GT(asm_table.find('\n') + 1, c_listing_line_most);  // longer than any line of bytes
     const std::uint8_t byte = 0;
     for (std::size_t chunk = 1; chunk <= 2 * listing_line_most + 1; ++chunk) {
-        EXPECT_EQ(between(made_in_chunks(asm_listing_text(facts), chunk), "hero_FRAME_TABLE:\n", "hero_SPRITE:"),
+        EXPECT_EQ(between(whole_text(asm_listing_text(facts), chunk), "hero_FRAME_TABLE:\n", "hero_SPRITE:"),
                   "hero_FRAME_TABLE:\n" + asm_table)
             << "chunks of " << chunk;
         EXPECT_NE(c_listing(facts, {{&byte, 1}}, {}, chunk).find(c_table), std::string::npos) << "chunks of " << chunk;
