@@ -102,6 +102,11 @@ BitmapProblem gather_color_rows(const FileImage& image, const BitmapHeader& head
     if (const BitmapProblem problem = check_stored_rows(image, header); problem != BitmapProblem::none) {
         return problem;
     }
+    // No rows: nothing to gather, and no line of the width to gather them
+    // in, which would be gigabytes for a width near 2^31.
+    if (row_count(header) == 0) {
+        return BitmapProblem::none;
+    }
     const auto width = static_cast<std::size_t>(header.width);
     const std::uint64_t stride = stored_row_bytes(header);
     const std::uint64_t rows = row_count(header);

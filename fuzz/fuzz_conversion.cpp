@@ -5,7 +5,8 @@
 // Then again with a see-through colour and frames, chosen from the file
 // header's reserved bytes (6 to 9, which the conversion never reads), whose
 // mask, frames and interleaving must agree with the whole picture's file (in
-// a picture of colours: by alpha, or its first colour).
+// a picture of colours: by alpha, or its first colour), and shifted copies
+// and repeats dropped; and colours matched by distance (bit 1 of byte 6).
 //
 // Built with libFuzzer as quadrelle_fuzz; built without it (fuzz_replay.cpp)
 // as a plain program that replays the files it is given.
@@ -81,6 +82,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     if (size >= 10 && (data[6] & 1) != 0 && plane_length <= (1u << 16)) {
         check_see_through_and_frames(image, conversion, data + 7);
+    }
+    if (size >= 10 && (data[6] & 2) != 0 && plane_length <= (1u << 16)) {
+        check_nearest(image, conversion);
     }
     return 0;
 }

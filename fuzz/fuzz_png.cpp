@@ -103,6 +103,9 @@ void check_conversion(const FileImage& image, bool converts) {
     if ((crc >> 24 & 1) != 0) {
         check_see_through_and_frames(image, conversion, choice);
     }
+    if ((crc >> 25 & 1) != 0) {
+        check_nearest(image, conversion);
+    }
 }
 
 }  // namespace

@@ -251,7 +251,9 @@ void convert_indices(const DecodedPicture& picture, const ConversionRequest& req
     // needed as they are, to count them.
     const bool decoder_maps = bytes && picture.maps_indices && !use;
     ByteBuffer mapped;
-    if (bytes && !decoder_maps && !allocate_bytes(mapped, picture.width / 2)) {
+    // A line of the width only when there are lines: one of no height
+    // could be near 2^31 pixels wide.
+    if (bytes && !decoder_maps && picture.height != 0 && !allocate_bytes(mapped, picture.width / 2)) {
         problem = PictureProblem::out_of_memory;
         return;
     }
@@ -290,7 +292,7 @@ void convert_colors(const DecodedPicture& picture, const ConversionRequest& requ
     Split split{planes ? &conversion.planes : nullptr, plane_split(maps.picture),
                 planes && conversion.mask ? &*conversion.mask : nullptr, plane_split(mask_map(maps.see_through))};
     ByteBuffer values;
-    if (!allocate_bytes(values, picture.width / 2)) {
+    if (picture.height != 0 && !allocate_bytes(values, picture.width / 2)) {
         problem = PictureProblem::out_of_memory;
         return;
     }

@@ -59,6 +59,9 @@ void shift_lane(const SpriteShape& shape, const SpriteShape& shifted, const Lane
             for (unsigned s = 0; s < shifted.shifts; ++s) {
                 const unsigned d = s * 8 / shifted.shifts;
                 const std::uint8_t* const from = line - d / 2;
+                // The pair before each: one pointer back, in the margin, for
+                // from[p - 1] at p = 0 would add 2^64 - 1 to the pointer.
+                const std::uint8_t* const before = from - 1;
                 const std::uint64_t at = (f * shifted.shifts + s) * stored_bytes;
                 for (unsigned k = 0; k < 4; ++k) {
                     std::uint8_t* bytes = copy.segment(k, y, 0) + at;
@@ -69,7 +72,7 @@ void shift_lane(const SpriteShape& shape, const SpriteShape& shifted, const Lane
                     } else {
                         for (std::uint64_t g = 0; g < stored.line_bytes; ++g) {
                             const std::uint64_t p = 4 * g + k;
-                            bytes[g * step] = static_cast<std::uint8_t>(right_to_left(from[p - 1]) | left_to_right(from[p]));
+                            bytes[g * step] = static_cast<std::uint8_t>(right_to_left(before[p]) | left_to_right(from[p]));
                         }
                     }
                 }

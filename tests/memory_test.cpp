@@ -23,6 +23,9 @@ std::string limit_kib(unsigned kib) { return "ulimit -v " + std::to_string(kib);
 // 8192 x 8192 pixels in a few hundred bytes: an RLE4 stream of row skips.
 Bytes largest_square() { return rle4_row_skips(8192, 8192, 40); }
 
+// 2,147,483,640 x 0 pixels of 32 bits: no line, however wide.
+Bytes widest_empty() { return make_true_color_bmp(TrueColorForm{"32-bit", 32}, 2147483640u, 0, {}); }
+
 // 8 x 6,094,850 pixels of RLE8, row skips alone: six million lines.
 Bytes tallest_rle8() {
     Bytes bytes = rle4_row_skips(8, 6094850, 6094850 / 255 + 1);
@@ -82,6 +85,7 @@ TEST_F(Memory, PicturesOfAnyShapeConvertWithinTheLimit) {
         {"square, 16 x 16 frames, 2 shifted copies", largest_square, {"-f", "16x16", "--shifts", "2"}, "", 500000},
         {"square, 8 x 1 frames, each stored once", largest_square, {"-f", "8x1", "--dedup"}, "", 500000},
         {"8 x 6,094,850 RLE8", tallest_rle8, {}, "", 1048576},
+        {"2,147,483,640 x 0, 32 bits", widest_empty, {}, "", 500000},
         {"8 x 6,094,850 RLE8, a mask, mode 1", tallest_rle8, {"-t", "0"}, "1", 1048576},
         // The sprite, half a byte a pixel.
         {"square, C header", largest_square, {"--c"}, "", bound_kib(square_pixels, square_file, square_pixels / 2)},
