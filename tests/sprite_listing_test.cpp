@@ -23,6 +23,18 @@ SpriteFacts hero_facts() {
     return facts;
 }
 
+// The facts of a sheet of `frames` frames of `shifts` copies each, stored
+// `frame_bytes` apart, as `stored_of` says (null: each in its own place).
+SpriteFacts sheet_facts(std::uint64_t frames, std::uint64_t shifts, std::uint64_t frame_bytes,
+                        const std::vector<std::uint32_t>* stored_of) {
+    SpriteFacts facts = hero_facts();
+    facts.frames = frames;
+    facts.shifts = shifts;
+    facts.frame_bytes = frame_bytes;
+    facts.stored_of = stored_of;
+    return facts;
+}
+
 // The header's sprite array, from its opening line to its closing one.
 std::string sprite_array(const std::string& header) {
     const std::size_t start = header.find("hero_SPRITE[hero_BYTES] = {\n");
@@ -240,11 +252,7 @@ TEST(FrameTable, EachFrameAndCopyAtItsStoredFrame) {
          "55000\n"},
     };
     for (const auto& c : cases) {
-        SpriteFacts facts = hero_facts();
-        facts.frames = c.frames;
-        facts.shifts = c.shifts;
-        facts.frame_bytes = c.frame_bytes;
-        facts.stored_of = c.stored_of;
+        const SpriteFacts facts = sheet_facts(c.frames, c.shifts, c.frame_bytes, c.stored_of);
         const std::uint8_t byte = 0;
         EXPECT_EQ(between(asm_listing(facts), "hero_FRAME_TABLE:\n", "hero_SPRITE:\n"),
                   "hero_FRAME_TABLE:\n" + c.asm_table)
@@ -272,11 +280,7 @@ TEST(FrameTable, ItsLargestOffsetIsTheFurthestStoredFrame) {
         {32769, 1, 2, nullptr, 65536},
     };
     for (const auto& c : cases) {
-        SpriteFacts facts = hero_facts();
-        facts.frames = c.frames;
-        facts.shifts = c.shifts;
-        facts.frame_bytes = c.frame_bytes;
-        facts.stored_of = c.stored_of;
+        const SpriteFacts facts = sheet_facts(c.frames, c.shifts, c.frame_bytes, c.stored_of);
         EXPECT_EQ(largest_frame_offset(facts), c.largest) << c.frames << " x " << c.shifts;
     }
 }
