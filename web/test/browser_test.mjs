@@ -318,7 +318,11 @@ try {
       const target = path.join(downloads, name);
       fs.rmSync(target, { force: true });
       const before = begun.length;
-      await page.click(`#downloads a[download="${name}"]`);
+      // The link is followed from the keyboard, a user's gesture as a click
+      // is, but one that no shift of the page's layout (a preview drawn
+      // late) can make miss it.
+      await page.focus(`#downloads a[download="${name}"]`);
+      await page.keyboard.press('Enter');
       const started = await until(() => begun.length > before);
       const guid = started ? begun[before].guid : null;
       const completed = started && (await until(() => ended.has(guid))) && ended.get(guid) === 'completed';
