@@ -64,6 +64,10 @@
     if (seeThrough === 'color') args.push('-t', $('see-through-color').value.trim());
     if (seeThrough === 'alpha') args.push('-t', 'alpha');
     if ($('interleave').checked) args.push('--interleave');
+    const shifts = $('shifts').value;
+    if (shifts !== '') args.push('--shifts', shifts);
+    if ($('dedup').checked) args.push('--dedup');
+    if ($('nearest').checked) args.push('--nearest');
     if ($('strict').checked) args.push('--strict');
     if ($('asm').checked) args.push('--asm');
     if ($('c-listing').checked) args.push('--c');
@@ -164,16 +168,40 @@
     return { width, height, rgba };
   }
 
+  // The value of option `name` in the converter's arguments, or null.
+  function valueOf(args, name) {
+    const at = args.indexOf(name);
+    return at >= 0 ? args[at + 1] : null;
+  }
+
+  // How the previewer reads the sprite's stored frames: by -f, with
+  // --shifts each frame's copies in a row. A sprite whose repeats were
+  // dropped (--dedup) is a run of stored frames with no telling which frame
+  // or copy each one is: it is shown as they stand, each one (W + 8) x H
+  // with --shifts, W x H of the frame (or the whole picture) without.
+  function previewFrames(args) {
+    const frame = valueOf(args, '-f');
+    const shifts = valueOf(args, '--shifts');
+    if (!args.includes('--dedup')) {
+      const preview = [];
+      if (frame) preview.push('-f', frame);
+      if (shifts) preview.push('--shifts', shifts);
+      return preview;
+    }
+    if (!shifts) return frame ? ['-f', frame] : [];
+    if (!frame && !drawn) return [];
+    const [width, height] = frame ? frame.split('x').map(Number) : [drawn.width, drawn.height];
+    return ['-f', width + 8 + 'x' + height];
+  }
+
   function previewArguments(args, files) {
     const sprite = files.find((file) => file.name.endsWith('.spr'));
     if (!sprite) return null;
-    const preview = ['-m', $('mode').value, '-s', String(scale())];
-    const frameAt = args.indexOf('-f');
-    if (frameAt >= 0) {
-      preview.push('-f', args[frameAt + 1]);
-      const columns = $('columns').value.trim();
-      if (columns !== '' && columns !== '0') preview.push('--columns', columns);
-    }
+    const frames = previewFrames(args);
+    const preview = ['-m', $('mode').value, '-s', String(scale()), ...frames];
+    // The previewer takes --columns only for frames it cuts.
+    const columns = $('columns').value.trim();
+    if (frames.length && columns !== '' && columns !== '0') preview.push('--columns', columns);
     const mask = files.find((file) => file.name.endsWith('.msk'));
     if (args.includes('-t') && args.includes('--interleave')) preview.push('--interleave');
     else if (mask) preview.push('--mask', mask.name);

@@ -71,7 +71,7 @@ const screen = [[0, 0, 0], [255, 0, 0], [177, 0, 0], [0, 255, 0], [0, 177, 0], [
   [177, 177, 177], [0, 0, 0]];
 
 // An uncompressed 4-bit BMP, its lines bottom first.
-function bmp4(width, height, index) {
+function bmp4(width, height, index, palette = screen) {
   const lineBytes = Math.ceil(width / 8) * 4;
   const offset = 14 + 40 + 64;
   const bmp = Buffer.alloc(offset + lineBytes * height);
@@ -85,7 +85,7 @@ function bmp4(width, height, index) {
   bmp.writeUInt16LE(4, 28);
   bmp.writeUInt32LE(lineBytes * height, 34);
   bmp.writeUInt32LE(16, 46);
-  screen.forEach(([r, g, b], i) => bmp.set([b, g, r, 0], 54 + i * 4));
+  palette.forEach(([r, g, b], i) => bmp.set([b, g, r, 0], 54 + i * 4));
   for (let y = 0; y < height; y++) {
     for (let x = 0; x < width; x++) {
       const at = offset + (height - 1 - y) * lineBytes + (x >> 1);
@@ -154,6 +154,16 @@ function sheetIndex(x, y) {
   return 9;
 }
 
+// Four 16 x 16 frames on a magenta ground: a square, a cross, the square
+// again, and a ring of light grey, #C0C0C0 (palette index 15), which the
+// levels make white and the nearest colour grey.
+const greyPalette = [...screen.slice(0, 15), [192, 192, 192]];
+function repeatIndex(x, y) {
+  const f = Math.floor(x / 16), u = x % 16;
+  if (f === 3) return Math.abs(Math.hypot(u - 7.5, y - 7.5) - 5) < 1.2 ? 15 : 9;
+  return sheetIndex((f === 2 ? 0 : f) * 16 + u, y);
+}
+
 function wideIndex(x, y) {
   return ((x >> 3) + (y >> 2)) % 15;
 }
@@ -183,6 +193,8 @@ const pictures = {
   'cut.bmp': rainbow.subarray(0, 200),
   // A name that starts like an option, with a mask beside its sprite.
   '-dash.bmp': bmp4(16, 8, (x, y) => (x + y) % 4),
+  // A sheet with a frame repeated and a colour off the screen's levels.
+  'repeat.bmp': bmp4(64, 16, repeatIndex, greyPalette),
   // The largest sprite.
   'wide.bmp': bmp4(2040, 255, wideIndex),
 };
@@ -267,7 +279,10 @@ try {
       set('frame-height', s.frame?.[1] ?? '');
       set('scale', s.scale ?? '4');
       set('columns', s.columns ?? '0');
-      for (const id of ['interleave', 'strict', 'asm', 'c-listing']) document.getElementById(id).checked = !!s[id];
+      set('shifts', s.shifts ?? '');
+      for (const id of ['interleave', 'dedup', 'nearest', 'strict', 'asm', 'c-listing']) {
+        document.getElementById(id).checked = !!s[id];
+      }
     }, settings);
     const before = await runCount();
     const chooser = await page.$('#picture');
@@ -320,7 +335,11 @@ try {
       const before = begun.length;
       // The link is followed from the keyboard, a user's gesture as a click
       // is, but one that no shift of the page's layout (a preview drawn
-      // late) can make miss it.
+      // late) can make miss it. The browser lets a page download one file
+      // after each gesture, and a key's gesture may reach it only after the
+      // download that the key asks for: a click on the heading first, which
+      // does nothing, is the gesture this download counts on.
+      await page.click('h1');
       await page.focus(`#downloads a[download="${name}"]`);
       await page.keyboard.press('Enter');
       const started = await until(() => begun.length > before);
@@ -410,6 +429,23 @@ try {
   const cut = await compare('a damaged file', 'cut.bmp', ['cut.bmp'], null);
   check('a damaged file: the failure said',
     cut.status.includes('Error: the file is truncated, the pixel data runs past its end!'), cut.status);
+
+  // Shifted copies, repeats stored once, colours by distance. The previewer
+  // cannot tell which frame or copy each stored one is: the page shows the
+  // stored frames, each one byte column wider than the frame.
+  await load('repeat.bmp', { frame: ['16', '16'], seeThrough: 'index', index: '9', shifts: '4', dedup: true,
+    nearest: true, scale: '2', columns: '4' });
+  const repeat = await compare('shifted copies stored once', 'repeat.bmp',
+    ['-f', '16x16', '-t', '9', '--shifts', '4', '--dedup', '--nearest', 'repeat.bmp'],
+    ['-m', '0', '-s', '2', '-f', '24x16', '--columns', '4', '--mask', 'repeat.msk', 'repeat.spr']);
+  check('shifted copies stored once: the repeated frame dropped', repeat.report.includes('Stored: 12 of 16'),
+    repeat.report);
+  // Every copy kept: the previewer shows each frame's copies in a row.
+  const kept = await runCount();
+  await page.click('#dedup');
+  await converted(kept, 'a click on --dedup');
+  await compare('shifted copies', 'repeat.bmp', ['-f', '16x16', '-t', '9', '--shifts', '4', '--nearest', 'repeat.bmp'],
+    ['-m', '0', '-s', '2', '-f', '16x16', '--shifts', '4', '--columns', '4', '--mask', 'repeat.msk', 'repeat.spr']);
 
   // A file whose name starts with '-' is the picture, not an option, for
   // both programs.
