@@ -434,10 +434,10 @@ try {
   // cannot tell which frame or copy each stored one is: the page shows the
   // stored frames, each one byte column wider than the frame.
   await load('repeat.bmp', { frame: ['16', '16'], seeThrough: 'index', index: '9', shifts: '4', dedup: true,
-    nearest: true, scale: '2', columns: '4' });
+    nearest: true, scale: '2' });
   const repeat = await compare('shifted copies stored once', 'repeat.bmp',
     ['-f', '16x16', '-t', '9', '--shifts', '4', '--dedup', '--nearest', 'repeat.bmp'],
-    ['-m', '0', '-s', '2', '-f', '24x16', '--columns', '4', '--mask', 'repeat.msk', 'repeat.spr']);
+    ['-m', '0', '-s', '2', '-f', '24x16', '--mask', 'repeat.msk', 'repeat.spr']);
   check('shifted copies stored once: the repeated frame dropped', repeat.report.includes('Stored: 12 of 16'),
     repeat.report);
   // Every copy kept: the previewer shows each frame's copies in a row.
@@ -445,7 +445,7 @@ try {
   await page.click('#dedup');
   await converted(kept, 'a click on --dedup');
   await compare('shifted copies', 'repeat.bmp', ['-f', '16x16', '-t', '9', '--shifts', '4', '--nearest', 'repeat.bmp'],
-    ['-m', '0', '-s', '2', '-f', '16x16', '--shifts', '4', '--columns', '4', '--mask', 'repeat.msk', 'repeat.spr']);
+    ['-m', '0', '-s', '2', '-f', '16x16', '--shifts', '4', '--mask', 'repeat.msk', 'repeat.spr']);
 
   // A file whose name starts with '-' is the picture, not an option, for
   // both programs.
