@@ -446,6 +446,20 @@ try {
   await converted(kept, 'a click on --dedup');
   await compare('shifted copies', 'repeat.bmp', ['-f', '16x16', '-t', '9', '--shifts', '4', '--nearest', 'repeat.bmp'],
     ['-m', '0', '-s', '2', '-f', '16x16', '--shifts', '4', '--mask', 'repeat.msk', 'repeat.spr']);
+  // The whole picture one frame, stored once: its copies as stored, each
+  // one byte column wider than the picture.
+  await page.click('#dedup');
+  await converted(kept + 1, 'a click on --dedup');
+  const whole = await runCount();
+  await page.evaluate(() => {
+    document.getElementById('frame-width').value = '';
+    document.getElementById('frame-height').value = '';
+    document.getElementById('frame-height').dispatchEvent(new Event('change', { bubbles: true }));
+  });
+  await converted(whole, 'the frame size cleared');
+  await compare('a picture\'s shifted copies stored once', 'repeat.bmp',
+    ['-t', '9', '--shifts', '4', '--dedup', '--nearest', 'repeat.bmp'],
+    ['-m', '0', '-s', '2', '-f', '72x16', '--mask', 'repeat.msk', 'repeat.spr']);
 
   // A file whose name starts with '-' is the picture, not an option, for
   // both programs.
