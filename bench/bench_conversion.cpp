@@ -146,16 +146,21 @@ void split(benchmark::State& state) {
     count_bytes(state, p);
 }
 
-template <SpriteLayout layout>
-void whole_conversion(benchmark::State& state) {
-    const Picture& p = picture_of(state);
-    ConversionRequest request;
-    request.layout = layout;
+// The whole conversion of the picture in memory, as `request` asks.
+void time_conversion(benchmark::State& state, const Picture& p, const ConversionRequest& request) {
     for (auto _ : state) {
         const Conversion conversion = convert_file(p.image, request);
         benchmark::DoNotOptimize(conversion.picture.sprite_file.data.get());
     }
     count_bytes(state, p);
+}
+
+template <SpriteLayout layout>
+void whole_conversion(benchmark::State& state) {
+    const Picture& p = picture_of(state);
+    ConversionRequest request;
+    request.layout = layout;
+    time_conversion(state, p, request);
 }
 
 // Frames of 16 x 16 and a mask: the split writes 2 bytes at a time.
@@ -164,11 +169,7 @@ void framed_conversion(benchmark::State& state) {
     ConversionRequest request;
     request.frame = SpriteSize{2, 16};
     request.see_through = SeeThroughColor{0, {}};
-    for (auto _ : state) {
-        const Conversion conversion = convert_file(p.image, request);
-        benchmark::DoNotOptimize(conversion.picture.sprite_file.data.get());
-    }
-    count_bytes(state, p);
+    time_conversion(state, p, request);
 }
 
 // Frames of 16 x 16, a mask and 8 shifted copies of each: the files are
@@ -179,11 +180,7 @@ void shifted_conversion(benchmark::State& state) {
     request.frame = SpriteSize{2, 16};
     request.see_through = SeeThroughColor{0, {}};
     request.shifts = 8;
-    for (auto _ : state) {
-        const Conversion conversion = convert_file(p.image, request);
-        benchmark::DoNotOptimize(conversion.picture.sprite_file.data.get());
-    }
-    count_bytes(state, p);
+    time_conversion(state, p, request);
 }
 
 // Frames of 8 x 1, as cut and each distinct one once: a look-up in the
@@ -194,11 +191,7 @@ void tiny_frames_conversion(benchmark::State& state) {
     ConversionRequest request;
     request.frame = SpriteSize{1, 1};
     request.dedup = dedup;
-    for (auto _ : state) {
-        const Conversion conversion = convert_file(p.image, request);
-        benchmark::DoNotOptimize(conversion.picture.sprite_file.data.get());
-    }
-    count_bytes(state, p);
+    time_conversion(state, p, request);
 }
 
 // RLE4 decoding alone, and the whole conversion of an RLE4 file.
@@ -245,11 +238,7 @@ void rle4_conversion(benchmark::State& state) {
         state.SkipWithError("the RLE4 picture does not convert");
         return;
     }
-    for (auto _ : state) {
-        const Conversion conversion = convert_file(p.image);
-        benchmark::DoNotOptimize(conversion.picture.sprite_file.data.get());
-    }
-    count_bytes(state, p);
+    time_conversion(state, p, {});
 }
 
 void sizes(benchmark::internal::Benchmark* b) {
