@@ -5,10 +5,11 @@
 // picture and options: the report, the exit status, every file byte for
 // byte, and the preview canvas pixel for pixel against quadrelle-preview's
 // BMP. It also measures the page's conversion of the largest sprite against
-// the native program's, and takes the page's screenshot.
+// the native program's. With --screenshot, it saves the page showing the
+// example as FILE (docs/make_pictures.sh makes the README's that way).
 //
 //   node browser_test.mjs --page DIR --native DIR --examples DIR
-//                         [--screenshot FILE] [--chromium PROGRAM]
+//                         [--work DIR] [--screenshot FILE] [--chromium PROGRAM]
 //
 // Exits 77 (skipped) when the browser, puppeteer-core (npm ci in this
 // folder) or the native programs are not there.
@@ -177,7 +178,11 @@ function screenPixels(width, height, index) {
   return { width, height, rgba };
 }
 
-const fixtures = fs.mkdtempSync(path.join(os.tmpdir(), 'quadrelle-web-'));
+// Everything the test writes goes into one folder (--work, the build's),
+// removed when every check passed.
+const work = options.work ?? os.tmpdir();
+fs.mkdirSync(work, { recursive: true });
+const fixtures = fs.mkdtempSync(path.join(work, 'quadrelle-web-'));
 const rainbow = fs.readFileSync(path.join(options.examples, 'rainbow.bmp'));
 const pictures = {
   'rainbow.bmp': rainbow,
@@ -228,24 +233,23 @@ function median(values) {
 
 // ---- The page --------------------------------------------------------------
 
-const userData = fs.mkdtempSync(path.join(os.tmpdir(), 'quadrelle-chromium-'));
-const downloads = fs.mkdtempSync(path.join(fixtures, 'downloads-'));
+const userData = fs.mkdtempSync(path.join(work, 'quadrelle-chromium-'));
 const args = ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
   '--disable-component-update', '--disable-sync', '--user-data-dir=' + userData];
 if (process.getuid?.() === 0) args.push('--no-sandbox');
-// Time enough for a machine busy with other work: a step that takes this
-// long has failed.
-const patience = 120000;
-const browser = await puppeteer.launch({ executablePath: chromium, headless: true, args, timeout: patience,
-  protocolTimeout: patience, defaultViewport: { width: 1280, height: 1000 } });
+// Time enough for a machine busy with other work: a browser that has not
+// started in this long has failed, and so has a step of the page (a
+// conversion, a preview drawn) that takes more than a few seconds.
+const startPatience = 120000;
+const stepPatience = 20000;
+const browser = await puppeteer.launch({ executablePath: chromium, headless: true, args, timeout: startPatience,
+  protocolTimeout: startPatience, defaultViewport: { width: 1280, height: 1000 } });
 
 try {
   const page = await browser.newPage();
-  page.setDefaultTimeout(patience);
+  page.setDefaultTimeout(stepPatience);
   const errors = [];
   page.on('pageerror', (error) => errors.push(String(error)));
-  const cdp = await page.createCDPSession();
-  await cdp.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: downloads, eventsEnabled: true });
   await page.goto(pathToFileURL(path.join(options.page, 'index.html')).href);
   await page.evaluate(() => window.quadrellePage.ready());
 
@@ -312,42 +316,31 @@ try {
     });
   }
 
-  // The browser's downloads as it reports them: the file each began, and
-  // how each ended. Its file may be there before it is whole.
-  const begun = [];
-  const ended = new Map();
-  cdp.on('Browser.downloadWillBegin', (event) => begun.push(event));
-  cdp.on('Browser.downloadProgress', (event) => {
-    if (event.state !== 'inProgress') ended.set(event.guid, event.state);
-  });
-  async function until(condition) {
-    const start = Date.now();
-    while (!condition() && Date.now() - start < patience) await new Promise((r) => setTimeout(r, 20));
-    return condition();
-  }
-
-  // Clicks each download link and waits for its file to be whole.
+  // The files each download link offers, read from the link's own object
+  // URL in the page: the bytes a click saves, with no download to wait
+  // for. (A browser lets a page start one download per user gesture, and
+  // a test that clicks each link races that rule.) A link that is not
+  // there, or not to an object URL, is its own failure, at once.
   async function download(names) {
+    const read = await page.evaluate(async (wanted) => {
+      const got = {};
+      for (const name of wanted) {
+        const link = [...document.querySelectorAll('#downloads a')].find((a) => a.download === name);
+        if (!link || !link.href.startsWith('blob:')) {
+          got[name] = { error: link ? 'links to ' + link.href : 'no link' };
+          continue;
+        }
+        const bytes = new Uint8Array(await (await fetch(link.href)).arrayBuffer());
+        let binary = '';
+        for (let i = 0; i < bytes.length; i += 0x8000) binary += String.fromCharCode(...bytes.subarray(i, i + 0x8000));
+        got[name] = { bytes: btoa(binary) };
+      }
+      return got;
+    }, names);
     const got = {};
     for (const name of names) {
-      const target = path.join(downloads, name);
-      fs.rmSync(target, { force: true });
-      const before = begun.length;
-      // The link is followed from the keyboard, a user's gesture as a click
-      // is, but one that no shift of the page's layout (a preview drawn
-      // late) can make miss it. The browser lets a page download one file
-      // after each gesture, and a key's gesture may reach it only after the
-      // download that the key asks for: a click on the heading first, which
-      // does nothing, is the gesture this download counts on.
-      await page.click('h1');
-      await page.focus(`#downloads a[download="${name}"]`);
-      await page.keyboard.press('Enter');
-      const started = await until(() => begun.length > before);
-      const guid = started ? begun[before].guid : null;
-      const completed = started && (await until(() => ended.has(guid))) && ended.get(guid) === 'completed';
-      check(`the download of ${name}`, completed && begun[before].suggestedFilename === name,
-        started ? `${begun[before].suggestedFilename}: ${ended.get(guid)}` : 'never began');
-      got[name] = completed && fs.existsSync(target) ? fs.readFileSync(target) : null;
+      check(`the download of ${name}`, read[name].bytes !== undefined, read[name].error);
+      got[name] = read[name].bytes !== undefined ? Buffer.from(read[name].bytes, 'base64') : null;
     }
     return got;
   }
