@@ -2,8 +2,8 @@
 # Fetches a library's source from Debian's source package and unpacks it
 # (its patches applied) into FOLDER/NAME, for the builds that compile it
 # into the programs: libspng for the static and Windows builds, zlib too for
-# the web page. Everything apt needs for it (a deb-src line, its lists, its
-# cache) lives in FOLDER/apt, so the machine's own setup is not touched.
+# the web page. Everything apt needs for it (the deb-src entries, its lists,
+# its cache) lives in FOLDER/apt, so the machine's own setup is not touched.
 # apt checks the files against the signed release; a source already
 # unpacked (FOLDER/NAME/CHECK there) is kept.
 #   tools/fetch_debian_source.sh PACKAGE NAME CHECK [FOLDER]
@@ -25,12 +25,27 @@ done
 apt_dir="$folder/apt"
 rm -rf "$folder/$name"
 mkdir -p "$apt_dir/lists/partial" "$apt_dir/cache/archives/partial" "$apt_dir/download/$package"
-# The suite the machine's own packages come from, so that the source is the
-# one its -dev package was built from.
+# The machine's own Debian sources (its mirror, its proxy through apt's own
+# settings), as deb-src entries in a file of this folder: every entry of
+# the sources apt reads (sources.list and sources.list.d's .list and
+# .sources files, one-line and deb822 forms) whose suite is the machine's
+# release or one of its updates, so that the source is the one its -dev
+# package was built from.
 . /etc/os-release
-echo "deb-src [signed-by=/usr/share/keyrings/debian-archive-keyring.gpg] http://deb.debian.org/debian ${VERSION_CODENAME:-bookworm} main" \
-  >"$apt_dir/sources.list"
-options=(-o Dir::Etc::SourceList="$apt_dir/sources.list" -o Dir::Etc::SourceParts=/dev/null
+release=${VERSION_CODENAME:-bookworm}
+sources=()
+[ -f /etc/apt/sources.list ] && sources+=(/etc/apt/sources.list)
+for file in /etc/apt/sources.list.d/*.list /etc/apt/sources.list.d/*.sources; do
+  [ -f "$file" ] && sources+=("$file")
+done
+mkdir -p "$apt_dir/sources.list.d"
+tools/deb_src_entries.sh "$release" "${sources[@]}" >"$apt_dir/sources.list.d/machine.sources"
+if ! grep -q '^Types: deb-src' "$apt_dir/sources.list.d/machine.sources"; then
+  echo "$me: no Debian $release entry in the machine's apt sources: taking deb.debian.org"
+  printf 'Types: deb-src\nURIs: http://deb.debian.org/debian\nSuites: %s\nComponents: main\nSigned-By: %s\n' \
+    "$release" /usr/share/keyrings/debian-archive-keyring.gpg >"$apt_dir/sources.list.d/machine.sources"
+fi
+options=(-o Dir::Etc::SourceList=/dev/null -o Dir::Etc::SourceParts="$apt_dir/sources.list.d"
          -o Dir::State::Lists="$apt_dir/lists" -o Dir::Cache="$apt_dir/cache" -o APT::Sandbox::User=root)
 apt-get "${options[@]}" -qq update
 (cd "$apt_dir/download/$package" && apt-get "${options[@]}" -qq source --download-only "$package")
