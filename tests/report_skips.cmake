@@ -1,9 +1,25 @@
 # Run by ctest after the tests (CTestCustom.cmake): the tests that were
-# skipped because a tool is missing, each with the package that brings it,
-# and one line that installs them all. CTest's own summary only says
-# "Skipped".
+# skipped because a test suite is not there, with where to get it; and the
+# tests skipped because a tool is missing, each with the package that
+# brings it, and one line that installs them all. CTest's own summary only
+# says "Skipped".
 #
-#   cmake -DNOTES=FOLDER -P report_skips.cmake
+#   cmake -DNOTES=FOLDER [-DBMP_SUITE=FOLDER -DBMP_SUITE_SOURCE=TEXT]
+#         [-DPNG_SUITE=FOLDER -DPNG_SUITE_SOURCE=TEXT] -P report_skips.cmake
+set(absent)
+if(BMP_SUITE AND NOT IS_DIRECTORY "${BMP_SUITE}")
+  list(APPEND absent "  BmpSuite.*: no BMP Suite at ${BMP_SUITE}, get it from ${BMP_SUITE_SOURCE}")
+endif()
+if(PNG_SUITE AND NOT IS_DIRECTORY "${PNG_SUITE}")
+  list(APPEND absent "  PngSuite.*: no PngSuite at ${PNG_SUITE}, get it with ${PNG_SUITE_SOURCE}")
+endif()
+if(absent)
+  message("")
+  message("Skipped, because a test suite is not there (the cache variables QUADRELLE_BMP_SUITE and QUADRELLE_PNG_SUITE name its folder):")
+  foreach(line ${absent})
+    message("${line}")
+  endforeach()
+endif()
 file(GLOB notes "${NOTES}/*")
 if(NOT notes)
   return()
