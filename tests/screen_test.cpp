@@ -229,6 +229,30 @@ TEST(Screen, ListingsNameTheBlocksAddressesAndLengthsAndHoldTheFile) {
     EXPECT_EQ(c_array(header, "gfx_title_SCREEN[gfx_title_BYTES] = {\n"), read_file(dir.file("gfx-title.bin")));
 }
 
+TEST(Screen, MessagesAboutItsFileCallItAScreen) {
+    const struct {
+        const char* picture;
+        std::vector<std::string> args;
+        std::string message;
+    } cases[] = {
+        {"...", {"--screen", "..."}, "Error: no screen name can be formed from: ...\n"},
+        {"a\"b.bmp", {"--screen", "--asm", "a\"b.bmp"},
+         "Error: the screen a\"b.screen has a name the include's strings cannot hold (a '\"', a '\\' or a control "
+         "character)!\n"},
+        {"title.bmp", {"--screen", "--c", "-o", "title.h", "title.bmp"},
+         "Error: the screen title.h and the C header title.h are one file, which cannot be written twice!\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.picture);
+        TempDir dir;
+        write_file(dir.file(c.picture), bmp4_picture());
+        const ProcessResult r = run_quadrelle(dir.path, c.args);
+        EXPECT_EQ(r.status, 1);
+        EXPECT_TRUE(r.out.ends_with("\n" + c.message)) << r.out;
+        EXPECT_EQ(list_tree(dir.path), std::vector<std::string>{c.picture});
+    }
+}
+
 struct PreviewCase {
     std::vector<std::string> args;
     int status;
