@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string_view>
+#include <utility>
 
 #include "sprite_listing.h"
 
@@ -131,6 +132,11 @@ constexpr OptionRule<Options> option_rules[] = {
      "store each distinct frame (or copy) once: a repeat is the\n"
      "frame stored before it",
      set<&Options::dedup>},
+    {0, "screen", nullptr,
+     "write a whole screen (.screen) of a 256 x 192 picture: the\n"
+     "four blocks in the screen's own line order, no size bytes;\n"
+     "no -t, -f, --shifts, --dedup or MODE",
+     set<&Options::screen>},
     {0, "asm", nullptr, "write an include file for Z80 assemblers beside it (.inc)", set<&Options::asm_listing>},
     {0, "c", nullptr, "write a C header beside it (.h)", set<&Options::c_listing>},
     {0, "incbin-dir", "DIR", "with --asm: the include's INCBINs name DIR/FILE", parse_incbin_dir},
@@ -139,6 +145,28 @@ constexpr OptionRule<Options> option_rules[] = {
 };
 
 constexpr ArgumentRules argument_rules{.attached_values = false, .options_after_operands = false};
+
+// What --screen cannot go with, "" for nothing: a screen is one picture in
+// the screen's own order, with no mask and no frames.
+std::string screen_error(const CommandLine& line) {
+    const Options& options = line.options;
+    if (!options.screen) {
+        return "";
+    }
+    const char* other = options.see_through  ? "-t or --transparent"
+                        : options.interleave ? "--interleave"
+                        : options.frames     ? "-f or --frames"
+                        : options.shifts > 1 ? "--shifts"
+                        : options.dedup      ? "--dedup"
+                                             : nullptr;
+    if (other != nullptr) {
+        return std::string("option '--screen' cannot go with ") + other + ": a screen has no mask and no frames";
+    }
+    if (line.mode != nullptr) {
+        return "option '--screen' takes no MODE: a screen's blocks are in the screen's own line order";
+    }
+    return "";
+}
 
 }  // namespace
 
@@ -153,6 +181,8 @@ CommandLine parse_command_line(int argc, const char* const argv[]) {
     line.mode = operands.size() > 1 ? operands[1] : nullptr;
     if (line.file == nullptr && argc > 1 && !line.options.help && !line.options.version) {
         line.error = "no FILE after the options";
+    } else if (std::string screen = screen_error(line); !screen.empty()) {
+        line.error = std::move(screen);
     } else if (line.options.interleave && !line.options.see_through) {
         line.error = "option '--interleave' needs a see-through colour, -t or --transparent";
     }

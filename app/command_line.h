@@ -30,6 +30,7 @@ struct Options {
     bool interleave = false;       // --interleave: the mask inside the sprite file
     unsigned shifts = 1;           // --shifts N: copies of each frame, 2, 4 or 8 (1: none)
     bool dedup = false;            // --dedup: each distinct stored frame once
+    bool screen = false;           // --screen: a whole screen, not a sprite
     bool asm_listing = false;      // --asm
     bool c_listing = false;        // --c
     std::string incbin_dir;        // --incbin-dir DIR: the include's INCBINs name DIR/FILE ("" for none)

@@ -12,6 +12,7 @@
 #include "preview_command_line.h"
 #include "replace_file.h"
 #include "same_file.h"
+#include "screen_file.h"
 #include "sprite_decode.h"
 #include "sprite_file.h"
 #include "sprite_sheet.h"
@@ -37,6 +38,7 @@ enum class PreviewMessage {
     not_interleaved,      // with --interleave: no whole number of sprites with their masks
     mask_unreadable,      // the --mask file cannot be read
     mask_length,          // the --mask file is not as long as the sprite
+    not_a_screen,         // with --screen: not the length of a screen file
     too_short,            // shorter than the two size bytes
     no_picture,           // the two size bytes alone
     no_fit,               // no sprite size gives the length
@@ -58,6 +60,7 @@ struct LoadedSprite {
     ByteBuffer plain, plain_mask;
     const std::uint8_t* bytes = nullptr;
     std::size_t length = 0;
+    SpriteLayout layout = SpriteLayout::per_line;  // of `bytes`: a screen is read as whole blocks
     const std::uint8_t* mask = nullptr;  // nullptr: no mask
 };
 
@@ -75,6 +78,7 @@ struct PreviewFacts {
     const char* mask = nullptr;
     std::string output;
     const std::uint8_t* size_bytes = nullptr;  // the sprite's first two bytes
+    std::uint64_t length = 0;                  // the file's, as read
     unsigned shifts = 1;
     SheetGeometry geometry;
 };
@@ -110,6 +114,10 @@ void print_message(std::FILE* out, std::FILE* err, PreviewMessage message, const
         return mask_says("cannot be read");
     case PreviewMessage::mask_length:
         return mask_says("is not as long as the sprite, so it is not its mask");
+    case PreviewMessage::not_a_screen:
+        std::fprintf(err, "%s: %s: is %llu bytes, not the %llu of a screen (quadrelle --screen)\n", program,
+                     facts.sprite, pixels(facts.length), pixels(screen_file_bytes));
+        return;
     case PreviewMessage::too_short:
         return sprite_says("is shorter than the two size bytes of a sprite");
     case PreviewMessage::no_picture:
@@ -213,6 +221,20 @@ PreviewMessage load_sprite(const PreviewCommandLine& line, LoadedSprite& loaded)
     }
     loaded.bytes = loaded.file.bytes.data.get();
     loaded.length = loaded.file.length;
+    loaded.layout = options.layout;
+    if (options.screen) {
+        // A screen reads as the sprite of whole blocks it was made from.
+        if (loaded.length != screen_file_bytes) {
+            return PreviewMessage::not_a_screen;
+        }
+        if (!sprite_from_screen(loaded.bytes, loaded.plain)) {
+            return PreviewMessage::out_of_memory;
+        }
+        loaded.bytes = loaded.plain.data.get();
+        loaded.length = loaded.plain.size;
+        loaded.layout = SpriteLayout::whole_sprite;
+        return PreviewMessage::none;
+    }
     if (options.interleave) {
         const std::uint64_t frame_bytes = interleaved_frame_bytes(options, loaded.bytes, loaded.length);
         if (!deinterleave(loaded.bytes, loaded.length, static_cast<std::size_t>(frame_bytes), loaded.plain,
@@ -269,6 +291,8 @@ PreviewMessage sheet_geometry(const PreviewOptions& options, const LoadedSprite&
         if (loaded.length == 0 || loaded.length % (options.shifts * frame_bytes) != 0) {
             return misfit;
         }
+    } else if (options.screen) {
+        stored = screen_size;
     } else if (options.shifts > 1) {
         stored = stated_size(options, loaded.bytes, loaded.length, false);
     }
@@ -308,9 +332,11 @@ PreviewMessage sheet_geometry(const PreviewOptions& options, const LoadedSprite&
 }
 
 std::string default_output(std::string_view sprite) {
-    constexpr std::string_view extension = ".spr";
-    if (sprite.size() > extension.size() && sprite.substr(sprite.size() - extension.size()) == extension) {
-        sprite.remove_suffix(extension.size());
+    for (const std::string_view extension : {std::string_view(".spr"), std::string_view(".screen")}) {
+        if (sprite.size() > extension.size() && sprite.substr(sprite.size() - extension.size()) == extension) {
+            sprite.remove_suffix(extension.size());
+            break;
+        }
     }
     return std::string(sprite) + "-preview.bmp";
 }
@@ -345,7 +371,7 @@ PreviewMessage write_preview(const PreviewCommandLine& line, const LoadedSprite&
     }
     Sheet sheet;
     if (!frames_to_sheet(loaded.bytes, loaded.mask, geometry.frame, geometry.frames, geometry.columns,
-                         options.layout, options.scale, sheet)) {
+                         loaded.layout, options.scale, sheet)) {
         return PreviewMessage::out_of_memory;
     }
     const auto width = static_cast<std::uint32_t>(sheet.width), height = static_cast<std::uint32_t>(sheet.height);
@@ -397,6 +423,7 @@ int preview(int argc, const char* const argv[], std::FILE* out, std::FILE* err) 
     facts.output = line.options.output.value_or(default_output(line.sprite));
     LoadedSprite loaded;
     PreviewMessage message = load_sprite(line, loaded);
+    facts.length = loaded.file.length;
     if (message == PreviewMessage::none) {
         facts.size_bytes = loaded.bytes;
         message = sheet_geometry(line.options, loaded, facts.geometry);

@@ -11,6 +11,7 @@ bool parse_layout(PreviewOptions& options, std::string_view value, std::string& 
         return false;
     }
     options.layout = value == "1" ? SpriteLayout::whole_sprite : SpriteLayout::per_line;
+    options.layout_given = true;
     return true;
 }
 
@@ -102,12 +103,31 @@ constexpr OptionRule<PreviewOptions> option_rules[] = {
      "the sprite holds its mask (quadrelle --interleave): the\n"
      "same",
      set<&PreviewOptions::interleave>},
+    {0, "screen", nullptr,
+     "the file is a whole screen (quadrelle --screen): show it,\n"
+     "256 x 192 pixels; no -m, -f, --columns, --shifts, --mask\n"
+     "or --interleave",
+     set<&PreviewOptions::screen>},
     {'h', "help", nullptr, "this text", set<&PreviewOptions::help>},
     {0, "version", nullptr, "the program's version", set<&PreviewOptions::version>},
 };
 static_assert(largest_scale == 64, "the help of -s gives the largest scale");
 
 constexpr ArgumentRules argument_rules{.attached_values = true, .options_after_operands = true};
+
+// The option that --screen cannot go with, null for none.
+const char* screen_misfit(const PreviewOptions& options) {
+    if (!options.screen) {
+        return nullptr;
+    }
+    return options.layout_given  ? "-m"
+           : options.frame       ? "-f"
+           : options.columns != 0 ? "--columns"
+           : options.shifts > 1  ? "--shifts"
+           : options.mask        ? "--mask"
+           : options.interleave  ? "--interleave"
+                                 : nullptr;
+}
 
 }  // namespace
 
@@ -127,6 +147,9 @@ PreviewCommandLine parse_preview_command_line(int argc, const char* const argv[]
         line.error = "--columns needs -f or --shifts";
     } else if (options.mask && options.interleave) {
         line.error = "a sprite with its mask inside (--interleave) takes no --mask";
+    } else if (const char* other = screen_misfit(options)) {
+        line.error = std::string("a whole screen (--screen) takes no ") + other +
+                     ": it has one size and one order, and no mask";
     }
     line.sprite = operands.empty() ? nullptr : operands[0];
     return line;

@@ -21,6 +21,7 @@ inline constexpr std::uint32_t largest_frame_side = 1u << 20;
 
 struct PreviewOptions {
     SpriteLayout layout = SpriteLayout::per_line;  // -m 0|1
+    bool layout_given = false;                     // -m was given
     std::optional<std::string> output;             // -o: the picture's path, "-" for standard output
     unsigned scale = 1;                            // -s
     std::optional<FramePixels> frame;              // -f WxH
@@ -28,6 +29,7 @@ struct PreviewOptions {
     unsigned shifts = 1;                           // --shifts: each frame stored 1, or 2, 4 or 8 times
     std::optional<std::string> mask;               // --mask: the mask file
     bool interleave = false;                       // --interleave: the mask inside the sprite file
+    bool screen = false;                           // --screen: a whole screen (quadrelle --screen)
     bool help = false;                             // -h, --help
     bool version = false;                          // --version
 };

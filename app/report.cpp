@@ -3,6 +3,7 @@
 #include "command_line.h"
 #include "extra_files.h"
 #include "picture_limits.h"
+#include "screen_file.h"
 #include "version.h"
 
 namespace {
@@ -95,7 +96,7 @@ std::string problem_text(BitmapProblem problem, const BitmapHeader& header) {
     return "";
 }
 
-std::string picture_problem_text(PictureProblem problem, const std::string& see_through) {
+std::string picture_problem_text(PictureProblem problem, const std::string& see_through, SpriteSize picture) {
     switch (problem) {
     case PictureProblem::none:
     case PictureProblem::unreadable:
@@ -108,6 +109,14 @@ std::string picture_problem_text(PictureProblem problem, const std::string& see_
         return "Sorry! " + see_through + " is not in the picture, so nothing can be see-through!\n";
     case PictureProblem::no_alpha:
         return "Sorry! The picture has no alpha, so nothing can be see-through!\n";
+    case PictureProblem::not_a_screen: {
+        char text[160];
+        std::snprintf(text, sizeof text, "Sorry! A %llux%llu picture is no screen: a screen is %llux%llu!\n",
+                      static_cast<unsigned long long>(8 * picture.line_bytes),
+                      static_cast<unsigned long long>(picture.height), static_cast<unsigned long long>(screen_width),
+                      static_cast<unsigned long long>(screen_height));
+        return text;
+    }
     }
     return "";
 }
@@ -137,7 +146,7 @@ std::string conversion_problem_text(const Conversion& conversion, const std::str
         }
         break;
     }
-    return picture_problem_text(conversion.picture.problem, see_through);
+    return picture_problem_text(conversion.picture.problem, see_through, conversion.picture.shape.picture);
 }
 
 void print_header_report(std::FILE* out, const BitmapHeader& header) {
@@ -373,12 +382,20 @@ void print_sprite_written(std::FILE* out) {
     std::fprintf(out, "sizeX/8, sizeY, blocks #c000,#4000,#e000,#6000\n");
 }
 
-std::string sprite_write_failure_text(const SpriteWriteResult& result, const char* input_path) {
+void print_screen_written(std::FILE* out) {
+    std::fprintf(out, "File sucsefully written:\n");
+    std::fprintf(out, "screen %dx%d, blocks #c000,#4000,#e000,#6000, %d bytes each, lines in the screen's order\n",
+                 static_cast<int>(screen_width), static_cast<int>(screen_height),
+                 static_cast<int>(screen_block_bytes));
+}
+
+std::string sprite_write_failure_text(const SpriteWriteResult& result, const char* input_path, bool screen) {
     switch (result.outcome) {
     case SpriteWrite::written:
         return "";
     case SpriteWrite::no_name:
-        return std::string("Error: no sprite name can be formed from: ") + input_path + "\n";
+        return std::string("Error: no ") + (screen ? "screen" : "sprite") + " name can be formed from: " + input_path +
+               "\n";
     case SpriteWrite::cannot_write:
         return "Error writing file: " + result.target;
     case SpriteWrite::out_of_memory:
@@ -390,7 +407,7 @@ std::string sprite_write_failure_text(const SpriteWriteResult& result, const cha
     return "";
 }
 
-std::string output_paths_text(const OutputPathCheck& check) {
+std::string output_paths_text(const OutputPathCheck& check, bool screen) {
     const auto shown = [](const std::string& path) {
         std::string text;
         for (const char c : path) {
@@ -405,7 +422,9 @@ std::string output_paths_text(const OutputPathCheck& check) {
         }
         return text;
     };
-    const auto role = [](OutputFile file) { return file == OutputFile::sprite ? "sprite" : extra_file(file).role; };
+    const auto role = [screen](OutputFile file) {
+        return file != OutputFile::sprite ? extra_file(file).role : screen ? "screen" : "sprite";
+    };
     switch (check.clash) {
     case PathClash::none:
         return "";

@@ -34,8 +34,9 @@ std::string problem_text(BitmapProblem problem, const BitmapHeader& header = {})
 
 // The message for a problem of the picture's conversion ("" for none; for
 // unreadable, the reader's own). The see-through ones name the colour as
-// given.
-std::string picture_problem_text(PictureProblem problem, const std::string& see_through = "");
+// given, not_a_screen the picture's size.
+std::string picture_problem_text(PictureProblem problem, const std::string& see_through = "",
+                                 SpriteSize picture = {});
 
 // The message for whatever stopped a conversion ("" for none): the format,
 // the reader's problem, or the picture's.
@@ -87,16 +88,19 @@ std::string no_frames_text(SpriteSize picture, FramePixels frame);
 // The writer's success lines, the frames, the files beside the sprite, and
 // its failure message.
 void print_sprite_written(std::FILE* out);
+// In place of the sprite's success lines, for a whole screen.
+void print_screen_written(std::FILE* out);
 void print_frames(std::FILE* out, std::uint64_t frames, FramePixels frame);
 // After the frames' line (or where it stands with -f): the shifted copies of
 // each frame and the stored frame's size, with shifts; the frames stored of
 // all frames and copies, when repeats were dropped (`dedup`).
 void print_stored_frames(std::FILE* out, const SpriteShape& shape, std::uint64_t stored_frames, bool dedup);
 void print_written_files(std::FILE* out, const SpriteOutput& output);
-std::string sprite_write_failure_text(const SpriteWriteResult& result, const char* input_path);
+// With `screen`, the file is named a screen where it would be a sprite.
+std::string sprite_write_failure_text(const SpriteWriteResult& result, const char* input_path, bool screen = false);
 // Why no file was written under the names the run has ("" for none): one
 // line, control characters in a name shown as \xHH.
-std::string output_paths_text(const OutputPathCheck& check);
+std::string output_paths_text(const OutputPathCheck& check, bool screen = false);
 
 // Where a run's failure message goes: on `out` as the report's last text,
 // as it stands; or, quiet, on `err`, each of its lines as

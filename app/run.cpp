@@ -50,7 +50,8 @@ int convert(const CommandLine& line, std::FILE* out, std::FILE* err) {
                                                          .interleave = options.interleave,
                                                          .shifts = options.shifts,
                                                          .dedup = options.dedup,
-                                                         .nearest = options.nearest});
+                                                         .nearest = options.nearest,
+                                                         .screen = options.screen});
     if (!options.quiet) {
         print_conversion_report(out, conversion);
     }
@@ -91,7 +92,9 @@ int convert(const CommandLine& line, std::FILE* out, std::FILE* err) {
     }
 
     SpriteOutput output;
-    output.sprite = options.output ? *options.output : make_output_name(path);
+    output.sprite = options.output        ? *options.output
+                    : options.screen      ? output_name_beside(path, ".screen")
+                                          : make_output_name(path);
     if (!output.sprite.empty()) {
         name_extra_files(output, options, converted_picture.mask.has_value());
     }
@@ -100,18 +103,22 @@ int convert(const CommandLine& line, std::FILE* out, std::FILE* err) {
     output.stored_of = &converted_picture.stored_of;
     output.stored_frames = converted_picture.stored_frames;
     output.incbin_dir = options.incbin_dir;
+    output.screen = converted_picture.screen;
     const OutputPathCheck paths = check_output_paths(path, output, !options.output);
     if (paths.clash != PathClash::none) {
-        print_failure(failure, output_paths_text(paths));
+        print_failure(failure, output_paths_text(paths, output.screen));
         return 1;
     }
     const SpriteWriteResult written = write_sprite_files(
         output, converted_picture.sprite_file, converted_picture.mask ? &converted_picture.mask_file : nullptr);
     if (written.outcome != SpriteWrite::written) {
-        print_failure(failure, sprite_write_failure_text(written, path));
+        print_failure(failure, sprite_write_failure_text(written, path, output.screen));
         return 1;
     }
-    if (!options.quiet) {
+    if (!options.quiet && output.screen) {
+        print_screen_written(out);
+        print_written_files(out, output);
+    } else if (!options.quiet) {
         print_sprite_written(out);
         if (options.frames) {
             print_frames(out, output_frames(output), *options.frames);

@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <cstdio>
 #include <cstring>
 #include <utility>
 
+#include "screen_file.h"
 #include "sprite_name.h"
 
 namespace {
@@ -15,6 +17,29 @@ std::vector<std::pair<const char*, std::uint64_t>> named_facts(const SpriteFacts
             {"LINE_BYTES", facts.line_bytes}, {"BLOCK_BYTES", facts.block_bytes}, {"FRAME_BYTES", facts.frame_bytes},
             {"BYTES", facts.bytes},           {"HEADER_BYTES", facts.header_bytes}, {"LAYOUT", facts.layout},
             {"INTERLEAVED", facts.interleaved}, {"SHIFTS", facts.shifts},         {"STORED", facts.stored}};
+}
+
+// A screen's facts: the name, the value, whether it is an address (shown in
+// hexadecimal).
+struct ScreenFact {
+    std::string name;
+    std::uint64_t value;
+    bool address;
+};
+
+std::vector<ScreenFact> screen_facts(const SpriteFacts& facts) {
+    std::vector<ScreenFact> named{{"BLOCK_BYTES", facts.block_bytes, false}, {"BYTES", facts.bytes, false}};
+    for (std::size_t k = 0; k < screen_block_addresses.size(); ++k) {
+        named.push_back({"ADDRESS_" + std::to_string(k), screen_block_addresses[k], true});
+    }
+    return named;
+}
+
+// An address as both assemblers read it, "0C000h", or as C does, "0xC000".
+std::string address_text(std::uint64_t address, bool for_c) {
+    char text[16];
+    std::snprintf(text, sizeof text, for_c ? "0x%04llX" : "%05llXh", static_cast<unsigned long long>(address));
+    return text;
 }
 
 static_assert(sizeof "_HEADER_BYTES" - 1 + listing_prefix_most <= listing_name_most &&
@@ -215,6 +240,14 @@ ListingText asm_listing_text(const SpriteFacts& facts) {
     ListingText text;
     std::vector<ListingPart>& parts = text.parts;
     add_text(parts, "; " + facts.sprite_file + ", written by quadrelle\n");
+    if (facts.screen) {
+        for (const ScreenFact& fact : screen_facts(facts)) {
+            add_text(parts, facts.prefix + "_" + fact.name + ": EQU " +
+                                (fact.address ? address_text(fact.value, false) : std::to_string(fact.value)) + "\n");
+        }
+        add_text(parts, facts.prefix + "_SCREEN:\n    INCBIN \"" + incbin_path(facts, facts.sprite_file) + "\"\n");
+        return text;
+    }
     for (const auto& [name, value] : named_facts(facts)) {
         add_text(parts, facts.prefix + "_" + name + ": EQU " + std::to_string(value) + "\n");
     }
@@ -234,20 +267,27 @@ ListingText c_listing_text(const SpriteFacts& facts, const std::vector<ByteSpan>
     std::vector<ListingPart>& parts = text.parts;
     add_text(parts, "/* " + facts.sprite_file + ", written by quadrelle */\n");
     add_text(parts, "#ifndef " + guard + "\n#define " + guard + "\n\n");
-    for (const auto& [name, value] : named_facts(facts)) {
-        add_text(parts, "#define " + facts.prefix + "_" + name + " " + std::to_string(value) + "\n");
+    if (facts.screen) {
+        for (const ScreenFact& fact : screen_facts(facts)) {
+            add_text(parts, "#define " + facts.prefix + "_" + fact.name + " " +
+                                (fact.address ? address_text(fact.value, true) : std::to_string(fact.value)) + "\n");
+        }
+    } else {
+        for (const auto& [name, value] : named_facts(facts)) {
+            add_text(parts, "#define " + facts.prefix + "_" + name + " " + std::to_string(value) + "\n");
+        }
+        add_text(parts, "\nstatic const unsigned short " + facts.prefix + "_FRAME_OFFSET[" + facts.prefix +
+                            "_FRAMES * " + facts.prefix + "_SHIFTS] = {\n");
+        add_offsets(parts, facts, indent, true);
+        add_text(parts, "};\n");
     }
-    add_text(parts, "\nstatic const unsigned short " + facts.prefix + "_FRAME_OFFSET[" + facts.prefix + "_FRAMES * " +
-                        facts.prefix + "_SHIFTS] = {\n");
-    add_offsets(parts, facts, indent, true);
-    add_text(parts, "};\n");
     const auto array = [&](const char* name, const std::vector<ByteSpan>& bytes) {
         add_text(parts,
                  "\nstatic const unsigned char " + facts.prefix + "_" + name + "[" + facts.prefix + "_BYTES] = {\n");
         add_bytes(parts, bytes);
         add_text(parts, "};\n");
     };
-    array("SPRITE", sprite);
+    array(facts.screen ? "SCREEN" : "SPRITE", sprite);
     if (!facts.mask_file.empty()) {
         array("MASK", mask);
     }

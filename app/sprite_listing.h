@@ -30,6 +30,9 @@ struct SpriteFacts {
     std::string sprite_file;        // the file names alone, for a listing beside them
     std::string mask_file;          // "" without a mask file
     std::string incbin_dir;         // the folder an INCBIN names them in: "" for the names alone
+    // A whole screen (screen_file.h): its listings name block_bytes, bytes
+    // and the four blocks' addresses, then its file; nothing of frames.
+    bool screen = false;
 };
 
 // The frame table's entries, and the offset in the files of entry `copy`.
@@ -102,6 +105,11 @@ std::string whole_text(ListingText text, std::size_t chunk_bytes);
 // stored_of must live while it is made.
 ListingText asm_listing_text(const SpriteFacts& facts);
 
+// With the facts of a screen: "NAME: EQU value" for prefix_BLOCK_BYTES,
+// prefix_BYTES and prefix_ADDRESS_0 to prefix_ADDRESS_3 (the addresses of
+// the file's blocks in its order, in hexadecimal as 0C000h), then the label
+// prefix_SCREEN and the INCBIN of its file.
+//
 // The whole include as one text.
 std::string asm_listing(const SpriteFacts& facts);
 
@@ -111,7 +119,9 @@ std::string asm_listing(const SpriteFacts& facts);
 // prefix_SHIFTS], and the files' bytes as static const unsigned char arrays
 // prefix_SPRITE[prefix_BYTES] and prefix_MASK[prefix_BYTES]. The file names
 // appear only inside a comment. The spans and the facts' stored_of must
-// live while it is made.
+// live while it is made. With the facts of a screen: the guard, a #define
+// for each of the screen's facts (the addresses as 0xC000), and the file's
+// bytes as static const unsigned char prefix_SCREEN[prefix_BYTES].
 ListingText c_listing_text(const SpriteFacts& facts, const std::vector<ByteSpan>& sprite,
                            const std::vector<ByteSpan>& mask);
 

@@ -4,6 +4,10 @@
 #include <utility>
 
 std::string make_output_name(std::string_view input_path, PathStyle style) {
+    return output_name_beside(input_path, ".spr", style);
+}
+
+std::string output_name_beside(std::string_view input_path, std::string_view extension, PathStyle style) {
     const std::size_t name_start = file_name_start(input_path, style);
 
     const std::string_view folder = input_path.substr(0, name_start);
@@ -17,7 +21,7 @@ std::string make_output_name(std::string_view input_path, PathStyle style) {
 
     std::string output(folder);
     output += name;
-    output += ".spr";
+    output += extension;
     return output;
 }
 

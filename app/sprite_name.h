@@ -12,6 +12,10 @@
 // left (a file name of dots only).
 std::string make_output_name(std::string_view input_path, PathStyle style = native_path_style);
 
+// The same name with another extension: ".screen" for a whole screen.
+std::string output_name_beside(std::string_view input_path, std::string_view extension,
+                               PathStyle style = native_path_style);
+
 // A file beside the sprite: the sprite's path with the part of its file name
 // from the last dot (not the first character) replaced by `extension`, or
 // with `extension` appended when there is none. "gfx/hero.spr" and ".msk"

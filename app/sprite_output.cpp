@@ -6,6 +6,7 @@
 #include "extra_files.h"
 #include "path_style.h"
 #include "replace_file.h"
+#include "screen_file.h"
 #include "sprite_file.h"
 #include "sprite_listing.h"
 #include "sprite_name.h"
@@ -38,9 +39,17 @@ std::uint64_t layout_fact(const std::optional<SpriteLayout>& layout) {
 // The facts describe a stored frame: with shifts, one byte column wider
 // than the frame cut from the picture.
 SpriteFacts facts_of(const SpriteOutput& output, bool mask_file) {
-    const SpriteSize stored = stored_size(output.shape);
     SpriteFacts facts;
     facts.prefix = listing_prefix(output.sprite);
+    facts.sprite_file = file_name_of(output.sprite);
+    facts.incbin_dir = output.incbin_dir;
+    if (output.screen) {
+        facts.screen = true;
+        facts.block_bytes = screen_block_bytes;
+        facts.bytes = screen_file_bytes;
+        return facts;
+    }
+    const SpriteSize stored = stored_size(output.shape);
     facts.width = stored.line_bytes * 8;
     facts.height = stored.height;
     facts.frames = output_frames(output);
@@ -54,9 +63,7 @@ SpriteFacts facts_of(const SpriteOutput& output, bool mask_file) {
     facts.stored = output.stored_frames != 0 ? output.stored_frames : shape_copies(output.shape);
     facts.bytes = facts.stored * facts.frame_bytes;
     facts.stored_of = output.stored_of;
-    facts.sprite_file = file_name_of(output.sprite);
     facts.mask_file = mask_file ? file_name_of(output.mask) : "";
-    facts.incbin_dir = output.incbin_dir;
     return facts;
 }
 

@@ -5,6 +5,7 @@
 #include "dedup_frames.h"
 #include "nearest_color.h"
 #include "pixel_encoding.h"
+#include "screen_file.h"
 #include "see_through_indices.h"
 #include "shift_frames.h"
 
@@ -363,9 +364,43 @@ bool store_frames(const ConversionRequest& request, PictureConversion& conversio
     return true;
 }
 
+// A screen is converted as a sprite of whole blocks, with nothing of a
+// mask or of frames.
+ConversionRequest screen_request(const ConversionRequest& request) {
+    ConversionRequest plain = request;
+    plain.see_through.reset();
+    plain.layout = SpriteLayout::whole_sprite;
+    plain.frame.reset();
+    plain.interleave = false;
+    plain.shifts = 1;
+    plain.dedup = false;
+    return plain;
+}
+
+// The sprite of whole blocks as the screen file: its size bytes dropped,
+// each block's lines in the screen's order. A picture of another size is
+// not_a_screen, and has no files.
+void store_screen(PictureConversion& conversion) {
+    const SpriteSize picture = conversion.shape.picture;
+    if (picture.line_bytes != screen_size.line_bytes || picture.height != screen_size.height) {
+        conversion.problem = PictureProblem::not_a_screen;
+        conversion.sprite_file = {};
+        return;
+    }
+    ByteBuffer screen;
+    if (!screen_from_planes(conversion.sprite_file.data.get() + frame_header_bytes, screen)) {
+        conversion.problem = PictureProblem::out_of_memory;
+        return;
+    }
+    conversion.sprite_file = std::move(screen);
+    conversion.screen = true;
+    conversion.planes.first = nullptr;
+}
+
 }  // namespace
 
-PictureConversion convert_picture(const DecodedPicture& picture, const ConversionRequest& request) {
+PictureConversion convert_picture(const DecodedPicture& picture, const ConversionRequest& asked) {
+    const ConversionRequest request = asked.screen ? screen_request(asked) : asked;
     PictureConversion conversion;
     if (picture.lines == PictureLines::colors) {
         convert_colors(picture, request, conversion);
@@ -374,6 +409,9 @@ PictureConversion convert_picture(const DecodedPicture& picture, const Conversio
     }
     if (conversion.problem == PictureProblem::none && !store_frames(request, conversion)) {
         conversion.problem = PictureProblem::out_of_memory;
+    }
+    if (conversion.problem == PictureProblem::none && request.screen) {
+        store_screen(conversion);
     }
     return conversion;
 }

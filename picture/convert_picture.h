@@ -32,6 +32,10 @@ struct ConversionRequest {
     unsigned shifts = 1;      // copies of each frame: 1, or 2, 4 or 8 shifted
     bool dedup = false;       // each distinct stored frame once
     bool nearest = false;     // colours to the nearest screen colour, not by levels
+    // The whole screen (screen_file.h): a 256 x 192 picture, with no mask
+    // and no frames (the see-through colour, layout, frames, interleaving,
+    // shifts and dedup play no part). Any other size is not_a_screen.
+    bool screen = false;
 };
 
 inline ColorMatching color_matching(const ConversionRequest& request) {
@@ -46,6 +50,7 @@ enum class PictureProblem {
     see_through_not_in_palette,  // a picture of indices: the colour or index is no entry of it
     see_through_not_in_picture,  // a picture of colours: no pixel has the colour, or an index was given
     no_alpha,                    // see-through by alpha, in a picture with none
+    not_a_screen,                // a whole screen asked for, of a picture of another size
 };
 
 // It stops at the first problem, and holds what the steps before it found:
@@ -62,12 +67,13 @@ struct PictureConversion {
     // when every copy is stored in its own place (copy c is stored frame c).
     std::vector<std::uint32_t> stored_of;
     std::uint64_t stored_frames = 0;         // the frames in the files
+    bool screen = false;                     // sprite_file is a screen file (screen_file.h)
     ByteBuffer sprite_file;                  // the sprite file, whole (interleaved: with the mask inside)
     ByteBuffer mask_file;                    // with a see-through colour and no interleaving
     // The picture's planes in sprite_file, empty when the shape has no
     // layout: with shifted copies, those of copy 0 of each frame. After
-    // repeats were dropped and the frames moved, only their sizes stand:
-    // `first` is null.
+    // repeats were dropped and the frames moved, or the lines put in the
+    // screen's order, only their sizes stand: `first` is null.
     PlaneSet planes;
     std::optional<PlaneSet> mask;            // with a see-through colour: its pixels' bits set (in
                                              // mask_file, or sprite_file when interleaved), as planes

@@ -10,7 +10,7 @@
 # alone, is in the sprite and mask files. Then: a sprite without a mask;
 # two headers in one C file; a name far longer than a C name may be; and an
 # include assembled from the folder above the sprite's, with -I and with
-# --incbin-dir.
+# --incbin-dir; and a whole screen's listings (--screen).
 #
 #   tests/listings.sh QUADRELLE
 # Exits with 77 (skipped), and says so, when a tool is not installed.
@@ -286,5 +286,48 @@ assemble -I gfx
 grep -qx '    INCBIN "gfx/hero.spr"' gfx/hero.inc || { echo "listings: the INCBIN is not of gfx/hero.spr"; exit 1; }
 assemble
 cd ..
+
+# A whole screen: both assemblers give its facts, its label and the file;
+# gcc's program writes the same facts and the header's array; sdcc takes it.
+python3 - <<'PY'
+import struct
+bmp = open("2 hero-walk.bmp", "rb").read()
+at, = struct.unpack_from("<I", bmp, 10)
+palette = bmp[54:at]
+rows = b"".join(bytes((((x + y) % 15) << 4 | (x + y + 1) % 15) for x in range(0, 256, 2)) for y in reversed(range(192)))
+head = struct.pack("<2sIHHIIiiHHIIiiII", b"BM", at + len(rows), 0, 0, at, 40, 256, 192, 1, 4, 0, len(rows), 2835, 2835,
+                   16, 0)
+open("title.bmp", "wb").write(head + palette + rows)
+PY
+"$quadrelle" -q --screen --asm --c title.bmp
+screen_facts="title_BLOCK_BYTES, title_BYTES, title_ADDRESS_0, title_ADDRESS_1, title_ADDRESS_2, title_ADDRESS_3"
+printf '    ORG 0\n    DEFW %s, title_SCREEN\n    INCLUDE "title.inc"\n' "$screen_facts" >main.asm
+python3 - >expected.bin <<'PY'
+import struct, sys
+screen = open("title.screen", "rb").read()
+if len(screen) != 24576:
+    sys.exit("listings: the screen is %d bytes" % len(screen))
+sys.stdout.buffer.write(struct.pack("<7H", 6144, 24576, 0xC000, 0x4000, 0xE000, 0x6000, 14) + screen)
+PY
+assemble
+cat >screen.c <<'C'
+#include <stdio.h>
+#include "title.h"
+int main(void) {
+    const unsigned long facts[] = {title_BLOCK_BYTES, title_BYTES, title_ADDRESS_0, title_ADDRESS_1, title_ADDRESS_2,
+                                   title_ADDRESS_3, 14};
+    unsigned i;
+    for (i = 0; i < sizeof facts / sizeof facts[0]; ++i) {
+        putchar((int)(facts[i] & 255));
+        putchar((int)(facts[i] >> 8));
+    }
+    fwrite(title_SCREEN, 1, sizeof title_SCREEN, stdout);
+    return 0;
+}
+C
+gcc -std=c99 -Wall -Wextra -pedantic -Werror -o screen screen.c || { echo "listings: gcc does not take a screen's header"; exit 1; }
+./screen >gcc.bin && cmp gcc.bin expected.bin || { echo "listings: a screen's header is not its include"; exit 1; }
+printf '#include "title.h"\nunsigned char first(void) { return title_SCREEN[title_BLOCK_BYTES]; }\n' >z80.c
+sdcc -mz80 -c z80.c >sdcc.log 2>&1 || { echo "listings: sdcc does not take a screen's header:"; cat sdcc.log; exit 1; }
 
 echo "listings: pasmo, z80asm, gcc and sdcc take them"
