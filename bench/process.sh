@@ -12,9 +12,10 @@
 #     bench/floor_png.cpp (the same, decoding with libspng a row at a time);
 #   - the 2040 x 255 RGBA8 PNG against ImageMagick's convert to a BMP
 #     followed by a conversion of that BMP, where ImageMagick is installed.
-# The two commands run in turn, and the ratio is taken pair by pair, so that
-# a drift in the machine's speed moves both; the median of the ratios is
-# printed. Then the peak memory of pictures of every shape, against the
+# The two commands run in turn as whole processes, with no shell between
+# (bench/paired_timer.cpp), and the ratio is taken pair by pair, so that a
+# drift in the machine's speed moves both; the median of the ratios is
+# printed. Also a run in a folder of 10,000 entries against one of 10. Then the peak memory of pictures of every shape, against the
 # bound of 3.1 x the file plus 1 byte a pixel (for an 8192 x 8192 RGBA8 PNG:
 # the file plus 2 bytes a pixel), and the write calls of an 8192 x 8192
 # conversion.
@@ -46,50 +47,40 @@ make_png=$build/bench/make_png
 "$make_png" 8192 8192 "$work/big-rgba.png" rgba
 cd "$work"
 
-now_ns() { date +%s%N; }
-
-# paired_ratio A_COMMAND B_COMMAND: the median of A's time over B's, each
-# pair run back to back after one warm-up of each.
+timer=$build/bench/paired_timer
+# paired_ratio A_PROGRAM [ARG]... --vs B_PROGRAM [ARG]...: the median of A's
+# time over B's, pair by pair (bench/paired_timer.cpp: each a whole
+# process, no shell between, after one warm-up of each).
 paired_ratio() {
-  local a=$1 b=$2 ratios=() start middle end
-  eval "$a" >/dev/null 2>&1
-  eval "$b" >/dev/null 2>&1
-  for _ in $(seq "$runs"); do
-    start=$(now_ns)
-    eval "$a" >/dev/null 2>&1
-    middle=$(now_ns)
-    eval "$b" >/dev/null 2>&1
-    end=$(now_ns)
-    ratios+=("$(awk -v a=$((middle - start)) -v b=$((end - middle)) 'BEGIN { printf "%.3f", a / b }')")
-  done
-  printf '%s\n' "${ratios[@]}" | sort -n | awk -v n="$runs" '
-    NR == 1 { low = $1 } NR == int((n + 1) / 2) { median = $1 } { high = $1 }
-    END { printf "%.2f x (pairs from %.2f to %.2f)", median, low, high }'
+  "$timer" "$runs" "$@"
 }
 
 quadrelle=$build/quadrelle
 floor=$build/bench/floor
-# floor_for STEM [FLOOR]: the floor's command for the files a run of the
-# converter left for the picture STEM.bmp (sprite, then mask and listings).
+# floor_for STEM: the floor's arguments for the files a run of the converter
+# left for the picture STEM.bmp (sprite, then mask and listings), one a line.
 floor_for() {
-  local stem=$1 command="'${2:-$floor}' $1.bmp" file
+  local stem=$1 file
+  echo "$stem.bmp"
   for file in "$stem".spr "$stem".msk "$stem".inc "$stem".h; do
     if [ -e "$file" ]; then
-      command+=" $file $(stat -c %s "$file")"
+      echo "$file"
+      stat -c %s "$file"
     fi
   done
-  echo "$command"
 }
 # pair LABEL STEM [OPTIONS] [FLOOR]: the converter with OPTIONS on STEM.bmp,
 # mode 0, against the floor that writes the same files.
 pair() {
-  local label=$1 stem=$2 options=${3:-} floor_program=${4:-$floor}
+  local label=$1 stem=$2 options=() floor_program=${4:-$floor} floor_args=()
+  read -r -a options <<<"${3:-}"
   rm -f "$stem".spr "$stem".msk "$stem".inc "$stem".h
-  # shellcheck disable=SC2086
-  "$quadrelle" $options "$stem.bmp" 0 >/dev/null
-  echo "  $label: $(paired_ratio "'$quadrelle' $options $stem.bmp 0" "$(floor_for "$stem" "$floor_program")")"
+  "$quadrelle" "${options[@]}" "$stem.bmp" 0 >/dev/null
+  mapfile -t floor_args < <(floor_for "$stem")
+  echo "  $label: $(paired_ratio "$quadrelle" "${options[@]}" "$stem.bmp" 0 --vs "$floor_program" "${floor_args[@]}")"
 }
-echo "machine: $(nproc) cores, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ //'); $runs pairs each"
+echo "machine: $(nproc) cores, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ //'); $runs pairs each;" \
+     "load before: $(cut -d' ' -f1-3 /proc/loadavg)"
 echo "against the floor, replacing, mode 0:"
 pair "256 x 192" small
 pair "256 x 192, frames of 16 x 16" small "-f 16x16"
@@ -106,7 +97,7 @@ png_pair() {
   local label=$1 stem=$2
   rm -f "$stem".spr
   "$quadrelle" "$stem.png" 0 >/dev/null
-  echo "  $label: $(paired_ratio "'$quadrelle' $stem.png 0" "'$build/bench/floor_png' $stem.png $stem.spr $(stat -c %s "$stem.spr")")"
+  echo "  $label: $(paired_ratio "$quadrelle" "$stem.png" 0 --vs "$build/bench/floor_png" "$stem.png" "$stem.spr" "$(stat -c %s "$stem.spr")")"
 }
 echo "PNG against the PNG floor, replacing, mode 0:"
 png_pair "256 x 192, RGBA8" small-rgba
@@ -115,9 +106,21 @@ png_pair "2040 x 255, RGBA8" wide-rgba
 png_pair "2040 x 255, 8-bit palette" wide-palette
 if command -v convert >/dev/null && convert -version 2>/dev/null | grep -q ImageMagick; then
   echo "ImageMagick's convert to a BMP, then a conversion of it, against the converter on the PNG:"
-  echo "  256 x 192, RGBA8: $(paired_ratio "convert small-rgba.png BMP3:small-im.bmp && '$quadrelle' small-im.bmp 0" "'$quadrelle' small-rgba.png 0")"
-  echo "  2040 x 255, RGBA8: $(paired_ratio "convert wide-rgba.png BMP3:wide-im.bmp && '$quadrelle' wide-im.bmp 0" "'$quadrelle' wide-rgba.png 0")"
+  for stem in small wide; do
+    echo "  $( [ $stem = small ] && echo '256 x 192' || echo '2040 x 255'), RGBA8: $(paired_ratio convert "$stem-rgba.png" "BMP3:$stem-im.bmp" \
+      --then "$quadrelle" "$stem-im.bmp" 0 --vs "$quadrelle" "$stem-rgba.png" 0)"
+  done
 fi
+
+# A run's cost in a crowded folder: the same picture converted in a folder
+# of 10,000 entries and in one of 10.
+mkdir crowded sparse
+cp small.bmp crowded/ && cp small.bmp sparse/
+for i in $(seq 9999); do : >"crowded/other-$i.spr"; done
+for i in $(seq 9); do : >"sparse/other-$i.spr"; done
+echo "a folder of 10,000 entries against one of 10:"
+echo "  256 x 192: $(paired_ratio "$quadrelle" crowded/small.bmp 0 --vs "$quadrelle" sparse/small.bmp 0)"
+rm -rf crowded sparse
 
 # peak LABEL STEM [OPTIONS] [MODE]: the converter's peak memory against the
 # bound, 3.1 x the file plus 1 byte a pixel.
@@ -125,8 +128,13 @@ peak() {
   local label=$1 stem=$2 options=${3:-} mode=${4:-0} size pixels kib
   size=$(stat -c %s "$stem.bmp")
   pixels=$(( $(od -An -t u4 -j 18 -N 4 "$stem.bmp") * $(od -An -t u4 -j 22 -N 4 "$stem.bmp") ))
+  local status=0
   # shellcheck disable=SC2086
-  kib=$(/usr/bin/time -f %M "$quadrelle" $options "$stem.bmp" "$mode" 2>&1 >/dev/null | tail -n 1)
+  kib=$(/usr/bin/time -f %M "$quadrelle" $options "$stem.bmp" "$mode" 2>&1 >/dev/null | tail -n 1) || status=$?
+  if [ "$status" -ne 0 ]; then
+    echo "  $label: the conversion failed with status $status"
+    return
+  fi
   awk -v label="$label" -v p=$((kib * 1024)) -v s="$size" -v n="$pixels" 'BEGIN {
     bound = 3.1 * s + n
     printf "  %s: %.0f MiB, %.2f x the bound (%.0f MiB)\n", label, p / 1048576, p / bound, bound / 1048576 }'
@@ -136,7 +144,6 @@ echo "peak memory:"
 peak "8 x 2,000,000, 4-bit ($(stat -c %s tall.bmp) bytes)" tall
 peak "8 x 2,000,000, RLE8 ($(stat -c %s tall-rle8.bmp) bytes)" tall-rle8
 peak "8192 x 8192, RLE4 row skips ($(stat -c %s skips.bmp) bytes), -f 8x1 -t 0" skips "-f 8x1 -t 0"
-peak "8192 x 8192, RLE4 row skips, -f 8x1 -t 0 --c" skips "-f 8x1 -t 0 --c"
 peak "8192 x 8192, RLE4 row skips, --c" skips "--c"
 peak "8192 x 8192 ($(stat -c %s big.bmp) bytes), mode 0" big
 peak "8192 x 8192, -t 0 --c" big "-t 0 --c"
