@@ -96,4 +96,42 @@ TEST(PngRun, DamageAfterIhdrIsToldAfterTheDecodingHeading) {
     }
 }
 
+TEST(PngRun, AlphaBelow128IsSeeThroughAnd128IsNot) {
+    // 8 x 1 white, the alphas in pairs, one pair a byte of each plane: as
+    // RGBA, and as a palette of one white entry for each alpha (tRNS).
+    const std::uint8_t alphas[8] = {127, 128, 128, 127, 0, 255, 129, 126};
+    Bytes rgba, indices, plte, trns;
+    for (std::uint8_t i = 0; i < 8; ++i) {
+        rgba.insert(rgba.end(), {255, 255, 255, alphas[i]});
+        indices.push_back(i);
+        plte.insert(plte.end(), {255, 255, 255});
+        trns.push_back(alphas[i]);
+    }
+    const struct {
+        const char* name;
+        Bytes file;
+    } cases[] = {
+        {"RGBA", make_png(ihdr_data(8, 1, 8, png_rgb_alpha), {}, unfiltered(rgba, 32))},
+        {"palette", make_png(ihdr_data(8, 1, 8, png_palette), {{"PLTE", plte}, {"tRNS", trns}}, unfiltered(indices, 8))},
+    };
+    for (const auto& c : cases) {
+        TempDir dir;
+        write_file(dir.file("pic.png"), c.file);
+        const ProcessResult r = run_in_process({"-t", "alpha", dir.file("pic.png")});
+        ASSERT_EQ(r.status, 0) << c.name << ":\n" << r.out;
+        // Every bit of a see-through pixel: 0x47 on the left of a byte,
+        // 0xB8 on the right.
+        const Bytes mask = read_file(dir.file("pic.msk"));
+        EXPECT_EQ(mask, (Bytes{1, 1, 0x47, 0xB8, 0x47, 0xB8})) << c.name;
+        // The sprite holds the white of the other pixels, and none of its
+        // bits where the mask lets the screen through.
+        const Bytes sprite = read_file(dir.file("pic.spr"));
+        ASSERT_EQ(sprite.size(), 6u) << c.name;
+        for (std::size_t i = 2; i < 6; ++i) {
+            EXPECT_EQ(sprite[i] & mask[i], 0) << c.name << " " << i;
+            EXPECT_EQ(sprite[i] | mask[i], 0xFF) << c.name << " " << i;
+        }
+    }
+}
+
 }  // namespace
