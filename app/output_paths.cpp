@@ -31,8 +31,7 @@ bool one_file(const std::string& a, const std::string& b, PathStyle style) {
 
 }  // namespace
 
-OutputPathCheck check_output_paths(const std::string& input_path, const SpriteOutput& output, bool sprite_over_input,
-                                   PathStyle style) {
+OutputPathCheck check_output_paths(const std::string& input_path, const SpriteOutput& output, PathStyle style) {
     std::vector<std::pair<OutputFile, const std::string*>> written;
     const auto add = [&written](OutputFile file, const std::string& path) {
         if (!path.empty()) {
@@ -50,7 +49,7 @@ OutputPathCheck check_output_paths(const std::string& input_path, const SpriteOu
                 return {PathClash::same_file, written[j].first, *written[j].second, file, *path};
             }
         }
-        if (!(file == OutputFile::sprite && sprite_over_input) && one_file(*path, input_path, style)) {
+        if (one_file(*path, input_path, style)) {
             return {PathClash::input, file, *path, OutputFile::sprite, input_path};
         }
     }

@@ -27,13 +27,13 @@ struct OutputPathCheck {
 
 // Checks the paths of `output` that are not "" (the sprite first, then the
 // mask, the include and the header): no two may name one file, and none
-// the input at `input_path`, but for a sprite named after the input with
-// `sprite_over_input` (an input "sun.spr" has always been replaced by its
-// own sprite, once it is read). Two paths name one file when their texts
-// are the same (on Windows, but for the case of ASCII letters), which
-// covers files that are not there yet, or when the system says so
+// the input at `input_path`, whether named with -o or after the input (a
+// picture "sun.spr" would give the sprite "sun.spr", and be lost). Two
+// paths name one file when their texts are the same (on Windows, but for
+// the case of ASCII letters), which covers files that are not there yet,
+// or when the system says so
 // (same_file: links and other spellings are seen through). Then, with an
 // include, the sprite's and the mask's file names must fit its strings
 // (fits_listing_string).
-OutputPathCheck check_output_paths(const std::string& input_path, const SpriteOutput& output, bool sprite_over_input,
+OutputPathCheck check_output_paths(const std::string& input_path, const SpriteOutput& output,
                                    PathStyle style = native_path_style);

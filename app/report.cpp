@@ -253,17 +253,16 @@ void print_bitmap_report(std::FILE* out, const BitmapReading& reading) {
 }
 
 // The PNG reader's sections: from "PNG format detected!" to the decoding
-// heading, or to where its problem stopped it.
+// heading, or to a damaged header. Any problem of the chunks past IHDR,
+// before the pixels or among them, is told after the decoding heading; the
+// palette is shown once it was read.
 void print_png_report(std::FILE* out, const PngReading& reading, ColorMatching matching) {
     std::fprintf(out, "PNG format detected!\n\n");
     if (!reading.header) {
         return;
     }
     print_png_header_report(out, *reading.header);
-    if (!reading.colours) {
-        return;
-    }
-    if (reading.header->colour_type == png_palette) {
+    if (reading.colours && reading.header->colour_type == png_palette) {
         print_png_palette_section(out, *reading.colours, matching);
     }
     std::fprintf(out, "\nPNG Decoding data...\n");

@@ -104,7 +104,7 @@ int convert(const CommandLine& line, std::FILE* out, std::FILE* err) {
     output.stored_frames = converted_picture.stored_frames;
     output.incbin_dir = options.incbin_dir;
     output.screen = converted_picture.screen;
-    const OutputPathCheck paths = check_output_paths(path, output, !options.output);
+    const OutputPathCheck paths = check_output_paths(path, output);
     if (paths.clash != PathClash::none) {
         print_failure(failure, output_paths_text(paths, output.screen));
         return 1;

@@ -38,8 +38,7 @@ BitmapProblem check_stored_rows(const FileImage& image, const BitmapHeader& head
     if (const BitmapProblem problem = check_pixel_rows(image, header); problem != BitmapProblem::none) {
         return problem;
     }
-    // Both factors are below 2^31: the product fits.
-    if (static_cast<std::uint64_t>(header.width) * row_count(header) > largest_picture_pixels) {
+    if (!picture_fits(static_cast<std::uint64_t>(header.width), row_count(header))) {
         return BitmapProblem::too_many_pixels;
     }
     return BitmapProblem::none;

@@ -126,7 +126,7 @@ BitmapProblem check_rle(const BitmapHeader& header) {
     if (const BitmapProblem problem = check_width(header); problem != BitmapProblem::none) {
         return problem;
     }
-    if (static_cast<std::uint64_t>(header.width) * row_count(header) > largest_picture_pixels) {
+    if (!picture_fits(static_cast<std::uint64_t>(header.width), row_count(header))) {
         return BitmapProblem::too_many_pixels;
     }
     return BitmapProblem::none;

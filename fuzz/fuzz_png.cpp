@@ -132,12 +132,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (seen.header.colour_type == png_palette && seen.colours.palette_count == 0) {
         __builtin_trap();
     }
+    // The program decodes only a picture that fits.
+    if (!picture_fits(seen.header.width, seen.header.height)) {
+        return 0;
+    }
     const PngProblem pixels = decode_png_rows(image, PngRowSink{check_row, &seen});
     if (pixels == PngProblem::none && seen.rows != seen.header.height) {
         __builtin_trap();
     }
-    const bool larger = seen.header.width > largest_picture_side || seen.header.height > largest_picture_side;
-    if (larger != (pixels == PngProblem::too_large)) {
+    if (pixels == PngProblem::too_large) {
         __builtin_trap();
     }
     check_conversion(image, pixels == PngProblem::none && seen.header.width % 8 == 0);

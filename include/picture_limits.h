@@ -2,11 +2,18 @@
 
 #include <cstdint>
 
-// The largest picture converted. A sprite's size bytes describe at most
+// The largest square picture converted. A sprite's size bytes describe at most
 // 2040 x 255 pixels (and wrap beyond), so this leaves room for sheets of
 // frames, while every buffer of a run stays small: its sprite file is 32 MiB.
 inline constexpr std::uint64_t largest_picture_side = 8192;
 inline constexpr std::uint64_t largest_picture_pixels = largest_picture_side * largest_picture_side;  // 2^26
+
+// The one bound on a picture's size, for every format: its pixels, however
+// its sides share them (8200 x 8 fits as well as 8192 x 8192). Sides of up
+// to 2^32 each; no product is formed that could wrap.
+constexpr bool picture_fits(std::uint64_t width, std::uint64_t height) {
+    return height == 0 || width <= largest_picture_pixels / height;
+}
 
 // The largest input file read. Its pixel data takes at most 4 bytes a pixel
 // (uncompressed 32-bit rows; an RLE stream that writes each pixel as its own

@@ -211,7 +211,7 @@ bool write_contents(const FileToWrite& file, const std::function<bool(std::span<
 //     path checked once more just before;
 //  7. on success the hidden names of the old files go; on a failure each
 //     renamed path gets its old file back (or nothing, where nothing was),
-//     and every hidden name goes.
+//     in the reverse order of the renames, and every hidden name goes.
 // A run stopped anywhere leaves the old sprite as long as any companion is
 // old, and hidden files only from step 4 to step 7.
 ReplaceResult replace_files(std::span<const FileToWrite> files) {
@@ -265,13 +265,19 @@ ReplaceResult replace_files(std::span<const FileToWrite> files) {
         test_pause("replaced");
     }
 
+    // Put back in the reverse order of the renames: the file renamed last
+    // first, so that the sprite, renamed after every companion, is never new
+    // beside an old companion.
     const bool replaced = result.status == ReplaceStatus::replaced;
+    std::size_t put_backs = 0;
     for (std::size_t k = count; k-- > 0;) {
         FileTarget& target = targets[order[k]];
         // A hidden old file that could not go back, or that was set aside
         // and never replaced, is its only copy: it stays.
         bool keep_hidden = target.set_aside && !renamed[order[k]];
         if (renamed[order[k]] && !replaced) {
+            const std::string point = "put-back-" + std::to_string(++put_backs);
+            test_pause(point.c_str());
             keep_hidden = !put_back(target);
         }
         if (!target.temporary.empty()) {

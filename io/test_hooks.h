@@ -18,8 +18,11 @@
 // bytes) and "written" (each new file), "named" (all of them), "link" (each second name of an old file:
 // failing, it makes the run set the old file aside instead), "rename-1", "rename-2"... (just before each
 // rename: the companions in turn, the sprite last), "set-aside" (an old
-// file just moved to its hidden name, where it has no second name) and
-// "replaced" (all renamed, the old files' hidden names not yet removed).
+// file just moved to its hidden name, where it has no second name),
+// "replaced" (all renamed, the old files' hidden names not yet removed) and,
+// after a failed rename, "put-back-1", "put-back-2"... (just before each
+// renamed path gets its old file back: the reverse of the renames, the one
+// renamed last first).
 #ifdef QUADRELLE_TEST_HOOKS
 #include <csignal>
 #include <cstdlib>

@@ -7,7 +7,7 @@ enum class PngProblem {
     not_png,                 // the file does not start with the PNG signature
     damaged_header,          // IHDR missing, cut, with a bad checksum, or with a field the format forbids
     unsupported_width,       // a width that is not a multiple of 8
-    too_large,               // a side longer than largest_picture_side (picture_limits.h)
+    too_large,               // more pixels than picture_fits (picture_limits.h) allows
     cut_short,               // the file ends before the picture does (or before IEND)
     damaged_data,            // a bad checksum of a critical chunk, a chunk out of place or of the wrong
                              // size, a bad filter byte, a broken zlib stream, no IDAT, no PLTE for a

@@ -13,7 +13,11 @@
 
 namespace {
 
-static_assert(largest_picture_side <= 0x7FFFFFFF, "the limit is a valid PNG side");
+// The longest sides of a picture that fits (picture_fits), at least 8
+// pixels wide: the decoder's limits, so that no buffer is sized after a
+// side past them.
+constexpr std::uint64_t widest_picture = largest_picture_pixels, highest_picture = largest_picture_pixels / 8;
+static_assert(widest_picture <= 0x7FFFFFFF, "the limits are valid PNG sides");
 
 using SpngContext = std::unique_ptr<spng_ctx, decltype(&spng_ctx_free)>;
 
@@ -74,11 +78,31 @@ std::uint32_t read_u32_big_endian(const std::uint8_t* bytes) {
     return std::uint32_t{bytes[0]} << 24 | std::uint32_t{bytes[1]} << 16 | std::uint32_t{bytes[2]} << 8 | bytes[3];
 }
 
+// IHDR's fields as the file stores them, from its data at 16.
+spng_ihdr stored_ihdr(const std::uint8_t* bytes) {
+    const std::uint8_t* data = bytes + ihdr_type_offset + 4;
+    spng_ihdr ihdr{};
+    ihdr.width = read_u32_big_endian(data);
+    ihdr.height = read_u32_big_endian(data + 4);
+    ihdr.bit_depth = data[8];
+    ihdr.color_type = data[9];
+    ihdr.compression_method = data[10];
+    ihdr.filter_method = data[11];
+    ihdr.interlace_method = data[12];
+    return ihdr;
+}
+
 // Reads IHDR (and the signature) into the context. libspng checks IHDR's
 // CRC only once it reads the next chunk, where a bad one would look like
 // damaged data: it is checked here, as part of the header.
+//
+// libspng checks every field, then counts a row's bytes in 32 bits: a
+// valid picture whose rows are longer (more than 2^29 pixels wide) fails
+// that count, and no chunk past IHDR can be read. Its fields are taken
+// from the file then, with too_large: it is far past what converts.
 PngProblem read_ihdr(spng_ctx* ctx, const FileImage& file, spng_ihdr& ihdr) {
-    const PngProblem problem = header_problem(spng_get_ihdr(ctx, &ihdr));
+    const int error = spng_get_ihdr(ctx, &ihdr);
+    const PngProblem problem = error == SPNG_EOVERFLOW ? PngProblem::none : header_problem(error);
     if (problem != PngProblem::none) {
         return problem;
     }
@@ -87,7 +111,14 @@ PngProblem read_ihdr(spng_ctx* ctx, const FileImage& file, spng_ihdr& ihdr) {
     }
     const std::uint8_t* bytes = file.bytes.data.get();
     const uLong crc = crc32(crc32(0, nullptr, 0), bytes + ihdr_type_offset, ihdr_crc_offset - ihdr_type_offset);
-    return crc == read_u32_big_endian(bytes + ihdr_crc_offset) ? PngProblem::none : PngProblem::damaged_header;
+    if (crc != read_u32_big_endian(bytes + ihdr_crc_offset)) {
+        return PngProblem::damaged_header;
+    }
+    if (error == SPNG_EOVERFLOW) {
+        ihdr = stored_ihdr(bytes);
+        return PngProblem::too_large;
+    }
+    return PngProblem::none;
 }
 
 // The palette indices of a row stored at 1, 2 or 4 bits, the leftmost pixel
@@ -213,8 +244,9 @@ PngProblem read_png_header(const FileImage& file, PngHeader& header) {
         return PngProblem::out_of_memory;
     }
     spng_ihdr ihdr{};
+    // A picture too large for libspng to read past IHDR still has a header.
     const PngProblem problem = read_ihdr(ctx.get(), file, ihdr);
-    if (problem != PngProblem::none) {
+    if (problem != PngProblem::none && problem != PngProblem::too_large) {
         return problem;
     }
     header = {ihdr.width, ihdr.height, ihdr.bit_depth, ihdr.color_type, ihdr.interlace_method, file.length};
@@ -267,17 +299,13 @@ PngProblem decode_png_rows(const FileImage& file, PngRowSink sink) {
         return PngProblem::not_png;
     }
     const SpngContext ctx = open_png(file);
-    if (!ctx || spng_set_image_limits(ctx.get(), largest_picture_side, largest_picture_side) != 0) {
+    if (!ctx || spng_set_image_limits(ctx.get(), widest_picture, highest_picture) != 0) {
         return PngProblem::out_of_memory;
     }
     spng_ihdr ihdr{};
     PngProblem problem = read_ihdr(ctx.get(), file, ihdr);
     if (problem != PngProblem::none) {
         return problem;
-    }
-    // libspng checks the same limit; every buffer below is sized after it.
-    if (ihdr.width > largest_picture_side || ihdr.height > largest_picture_side) {
-        return PngProblem::too_large;
     }
     const RowForm form = row_form(ihdr);
     problem = data_problem(spng_decode_image(ctx.get(), nullptr, 0, form.format, form.flags));

@@ -46,9 +46,10 @@ struct PngHeader {
     std::uint64_t file_length = 0;  // the whole file's, in bytes
 };
 
-// The signature and IHDR. A side longer than this program converts is no
-// problem here: the header is read as the file gives it (decode_png_rows
-// refuses it). Problems: not_png, damaged_header, out_of_memory.
+// The signature and IHDR. A picture larger than this program converts is
+// no problem here, up to the 2^31 - 1 of each side that the format allows:
+// the header is read as the file gives it (read_png refuses the picture).
+// Problems: not_png, damaged_header, out_of_memory.
 PngProblem read_png_header(const FileImage& file, PngHeader& header);
 
 // A PLTE entry, with its tRNS alpha: 255 where tRNS gives none.
@@ -75,7 +76,8 @@ struct PngColours {
 // and checked). A PLTE of an RGB picture (a hint for viewers) is given too.
 // Problems: those of read_png_header, and cut_short, damaged_data (a palette
 // picture without PLTE among them), unknown_critical_chunk,
-// chunk_too_large, out_of_memory.
+// chunk_too_large, out_of_memory; too_large for rows longer than libspng
+// counts (past 2^32 bytes), past which it reads no chunk.
 PngProblem read_png_colours(const FileImage& file, PngColours& colours);
 
 // Decodes the pixels and sends them to `sink`, row 0 first:
@@ -93,8 +95,10 @@ PngProblem read_png_colours(const FileImage& file, PngColours& colours);
 // rows (at most 1 byte a pixel), then sent row by row.
 //
 // After the last row, the chunks up to IEND are read and checked too. On a
-// problem the rows already sent are to be thrown away. Problems: those of
-// read_png_colours, and too_large (checked before any buffer is sized).
+// problem the rows already sent are to be thrown away. The caller has
+// checked the picture's size (read_png does): a side past what a picture
+// that fits can have is too_large, before any buffer is sized. Problems:
+// those of read_png_colours, and too_large.
 PngProblem decode_png_rows(const FileImage& file, PngRowSink sink);
 
 // The largest ancillary chunk kept (text, a colour profile, Exif), and all

@@ -30,6 +30,15 @@ bool has_alpha(const PngHeader& header, const PngColours& colours) {
     }
 }
 
+// The gates every picture meets before its pixels: the width, then the
+// size.
+PngProblem size_problem(const PngHeader& header) {
+    if (header.width % 8 != 0) {
+        return PngProblem::unsupported_width;
+    }
+    return picture_fits(header.width, header.height) ? PngProblem::none : PngProblem::too_large;
+}
+
 }  // namespace
 
 void read_png(const FileImage& image, PngReading& reading) {
@@ -42,16 +51,19 @@ void read_png(const FileImage& image, PngReading& reading) {
     }
     reading.header = header;
     PngColours colours;
-    if ((problem = read_png_colours(image, colours)) != PngProblem::none) {
+    const PngProblem colours_problem = read_png_colours(image, colours);
+    // too_large here: rows so long that libspng reads no chunk past IHDR.
+    // Such a picture meets the gates below as any other picture too large.
+    if (colours_problem == PngProblem::none) {
+        reading.colours = colours;
+    } else if (colours_problem != PngProblem::too_large) {
+        problem = colours_problem;
         return;
     }
-    reading.colours = colours;
-    if (header.width % 8 != 0) {
-        problem = PngProblem::unsupported_width;
+    if ((problem = size_problem(header)) != PngProblem::none) {
         return;
     }
-    if (header.width > largest_picture_side || header.height > largest_picture_side) {
-        problem = PngProblem::too_large;
+    if ((problem = colours_problem) != PngProblem::none) {
         return;
     }
 

@@ -144,6 +144,28 @@ TEST(FileSet, ARenameThatFailsPutsEveryFileBackAsItWas) {
     }
 }
 
+TEST(FileSet, AFailedSetOfRenamesIsPutBackInReverse) {
+    // The sprite's rename, the last, fails: the three companions renamed
+    // before it get their old files back, the one renamed last first.
+    // Killed just before each put-back, the companions put back so far are
+    // old, the others still new, and the sprite is old throughout.
+    const std::size_t companions = renamed_in_turn.size() - 1;
+    for (std::size_t put_back = 1; put_back <= companions; ++put_back) {
+        SCOPED_TRACE("put-back-" + std::to_string(put_back));
+        TempDir dir;
+        const Folder before = old_set(dir, true);
+        hold_at(dir.path, "put-back-" + std::to_string(put_back),
+                "QUADRELLE_FAIL_AT=rename-" + std::to_string(renamed_in_turn.size()), true);
+        Folder after = folder_of(dir.path);
+        for (std::size_t k = 0; k < renamed_in_turn.size(); ++k) {
+            const std::string& name = renamed_in_turn[k];
+            const bool still_new = k + put_back <= companions;
+            const Folder& expected = still_new ? new_set() : before;
+            EXPECT_EQ(after[name], expected.at(name)) << name << (still_new ? " is not new" : " is not old");
+        }
+    }
+}
+
 TEST(FileSet, ARunStoppedAtAnyRenameLeavesTheOldSpriteWhileAnyCompanionIsOld) {
     // Killed just before each rename in turn, and after the last: the files
     // renamed so far are new, the others old, and the sprite, renamed last,

@@ -43,9 +43,23 @@ TEST(NativeText, BytesThatAreNoUtf8BecomeReplacementCharacters) {
         {"\xE0\x80\xAF", u"\uFFFD\uFFFD\uFFFD"},  // the same in 3 bytes
         {"\xD0", u"\uFFFD"},                      // cut short
         {"\xF4\x90\x80\x80", u"\uFFFD\uFFFD\uFFFD\uFFFD"},  // past U+10FFFF
+        // F5 to FF start no sequence, whatever follows: each byte is its own U+FFFD.
+        {"\xF5\x80\x80\x80", u"\uFFFD\uFFFD\uFFFD\uFFFD"},
+        {"\xF7\xBF\xBF\xBF", u"\uFFFD\uFFFD\uFFFD\uFFFD"},
+        {"\xF8\x80\x80", u"\uFFFD\uFFFD\uFFFD"},
+        {"\xF8\x88\x80\x80\x80", u"\uFFFD\uFFFD\uFFFD\uFFFD\uFFFD"},
+        {"\xFC\x80\x80\x80\x80\x80", u"\uFFFD\uFFFD\uFFFD\uFFFD\uFFFD\uFFFD"},
+        {"a\xFEz", u"a\uFFFDz"},
+        {"\xFF\xBF\xBF", u"\uFFFD\uFFFD\uFFFD"},
+        {"\xC1\xBF", u"\uFFFD\uFFFD"},   // C0 and C1 start only overlong forms
+        {"\xE2\x82", u"\uFFFD\uFFFD"},   // cut short after a lead of 3
+        {"\xF0\x9F\x98", u"\uFFFD\uFFFD\uFFFD"},  // cut short after a lead of 4
+        {"\xF0\x8F\xBF\xBF", u"\uFFFD\uFFFD\uFFFD\uFFFD"},  // an overlong U+FFFF
+        // The largest of each length still stands.
+        {"\x7F\xDF\xBF\xEF\xBF\xBF\xF4\x8F\xBF\xBF", std::u16string(u"\x7F\u07FF\uFFFF") + char16_t(0xDBFF) + char16_t(0xDFFF)},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(utf16_from_utf8(c.narrow), c.wide);
+        EXPECT_EQ(utf16_from_utf8(c.narrow), c.wide) << ::testing::PrintToString(c.narrow);
     }
 }
 

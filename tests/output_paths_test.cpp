@@ -99,25 +99,31 @@ TEST(OutputPaths, OnWindowsPathsThatDifferInCaseAreOneFile) {
     SpriteOutput output;
     output.sprite = "gfx/OUT.MSK";
     output.mask = "gfx/OUT.msk";
-    const OutputPathCheck windows = check_output_paths("in.bmp", output, false, PathStyle::windows);
+    const OutputPathCheck windows = check_output_paths("in.bmp", output, PathStyle::windows);
     EXPECT_EQ(windows.clash, PathClash::same_file);
     EXPECT_EQ(windows.path, "gfx/OUT.MSK");
     EXPECT_EQ(windows.other_file, OutputFile::mask);
-    EXPECT_EQ(check_output_paths("in.bmp", output, false, PathStyle::posix).clash, PathClash::none);
+    EXPECT_EQ(check_output_paths("in.bmp", output, PathStyle::posix).clash, PathClash::none);
     output.mask = "";
-    EXPECT_EQ(check_output_paths("GFX/out.msk", output, false, PathStyle::windows).clash, PathClash::input);
-    EXPECT_EQ(check_output_paths("GFX/out.msk", output, true, PathStyle::windows).clash, PathClash::none);
+    EXPECT_EQ(check_output_paths("GFX/out.msk", output, PathStyle::windows).clash, PathClash::input);
 }
 
-TEST(OutputPaths, ASpriteNamedAfterItsInputStillReplacesIt) {
-    // Without -o, "hero.spr" gives the sprite "hero.spr", as it always has;
-    // its mask beside it is a file of its own.
-    ExampleDir example;
-    fs::rename(example.dir.file("rainbow.bmp"), example.dir.file("hero.spr"));
-    const ProcessResult r = run_quadrelle(example.dir.path, {"-q", "-t", "0", "--asm", "hero.spr"});
-    EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(list_tree(example.dir.path), (std::vector<std::string>{"hero.inc", "hero.msk", "hero.spr"}));
-    EXPECT_EQ(read_file(example.dir.file("hero.spr")).size(), 2u + 64 * 32 / 2);
+TEST(OutputPaths, APictureNamedLikeItsSpriteIsRefusedAsWithO) {
+    // "hero.spr" gives the sprite "hero.spr": the picture, its only copy,
+    // is not written over, whether the name comes from -o or from it.
+    const std::string message = "Error: the sprite hero.spr is the picture hero.spr itself, which is not written over!\n";
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"-t", "0", "--asm", "hero.spr"},
+                                                 {"-o", "hero.spr", "hero.spr"},
+                                                 {"hero.spr", "1"}}) {
+        SCOPED_TRACE(::testing::PrintToString(args));
+        ExampleDir example;
+        fs::rename(example.dir.file("rainbow.bmp"), example.dir.file("hero.spr"));
+        const std::map<std::string, std::string> before = snapshot(example.dir.path);
+        const ProcessResult r = run_quadrelle(example.dir.path, args);
+        EXPECT_EQ(r.status, 1);
+        EXPECT_TRUE(r.out.ends_with("---------------------------------\n" + message)) << r.out;
+        EXPECT_EQ(snapshot(example.dir.path), before);
+    }
 }
 
 TEST(OutputPaths, ANameTheIncludeCannotHoldWritesNothing) {

@@ -11,6 +11,7 @@
 
 #include "picture_limits.h"
 #include "png_fixture.h"
+#include "read_png.h"
 
 namespace {
 
@@ -241,6 +242,11 @@ std::size_t chunk_at(const Bytes& file, const std::string& type) {
     return static_cast<std::size_t>(at - file.begin()) - 4;
 }
 
+std::uint32_t read_u32_big_endian_at(const Bytes& file, std::size_t at) {
+    return std::uint32_t{file.at(at)} << 24 | std::uint32_t{file.at(at + 1)} << 16 |
+           std::uint32_t{file.at(at + 2)} << 8 | file.at(at + 3);
+}
+
 TEST(PngReader, EachFaultIsItsOwnProblem) {
     const Bytes good = good_grey();
     ASSERT_EQ(decode_png(good).problem, PngProblem::none);
@@ -268,6 +274,12 @@ TEST(PngReader, EachFaultIsItsOwnProblem) {
         return file;
     }();
     const Bytes raw = unfiltered(Bytes(16, 0x55), 8);
+    // The chunk after IHDR claims 2^31 bytes, past the format's largest.
+    Bytes long_chunk(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(chunk_at(good, "IHDR") + 25));
+    for (const int byte : {0x80, 0x00, 0x00, 0x00, int{'t'}, int{'E'}, int{'X'}, int{'t'}}) {
+        long_chunk.push_back(static_cast<std::uint8_t>(byte));
+    }
+    long_chunk.resize(long_chunk.size() + 64, 0);
     const struct {
         const char* name;
         Bytes file;
@@ -284,6 +296,7 @@ TEST(PngReader, EachFaultIsItsOwnProblem) {
         {"a broken zlib stream", broken_stream, PngProblem::damaged_data},
         {"an empty stream", empty_stream, PngProblem::cut_short},
         {"no IDAT", no_idat, PngProblem::damaged_data},
+        {"a chunk length past 2^31 - 1", long_chunk, PngProblem::damaged_data},
         {"a palette picture without PLTE", make_png(ihdr_data(8, 2, 8, png_palette), {}, raw), PngProblem::damaged_data},
         {"an unknown critical chunk", make_png(ihdr_data(8, 2, 8, png_grey), {{"QUAD", {1}}}, raw),
          PngProblem::unknown_critical_chunk},
@@ -294,27 +307,57 @@ TEST(PngReader, EachFaultIsItsOwnProblem) {
          PngProblem::cut_short},
         {"no IEND", Bytes(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(chunk_at(good, "IEND"))),
          PngProblem::cut_short},
-        {"8193 wide", make_png(ihdr_data(8193, 1, 8, png_grey), {}, unfiltered(Bytes(8193, 0), 8193)),
-         PngProblem::too_large},
-        {"8193 high", make_png(ihdr_data(8, 8193, 1, png_grey), {}, unfiltered(Bytes(8193, 0), 1)),
-         PngProblem::too_large},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(decode_png(c.file).problem, c.problem) << c.name;
     }
 }
 
-TEST(PngReader, APictureTooLargeStillHasItsHeaderAndPalette) {
-    const Bytes file = make_png(ihdr_data(8200, 1, 8, png_palette), {{"PLTE", {1, 2, 3}}}, unfiltered(Bytes(8200, 0), 8200));
-    PngHeader header;
-    ASSERT_EQ(read_png_header(image_of(file), header), PngProblem::none);
-    EXPECT_EQ(header.width, 8200u);
-    PngColours colours;
-    ASSERT_EQ(read_png_colours(image_of(file), colours), PngProblem::none);
-    EXPECT_EQ(colours.palette_count, 1u);
-    const PngRowSink sink{[](void*, std::uint64_t, const std::uint8_t*) { FAIL() << "a row of a picture too large"; },
-                          nullptr};
-    EXPECT_EQ(decode_png_rows(image_of(file), sink), PngProblem::too_large);
+TEST(PngReader, ThePicturesSizeIsItsPixelsAndEveryValidSideHasAHeader) {
+    // Only the header and the chunks before the pixels are read: the
+    // stream need not hold the rows it claims.
+    const Bytes raw = unfiltered(Bytes(8, 0), 8);
+    const std::vector<PngChunk> plte{{"PLTE", {1, 2, 3}}};
+    const struct {
+        const char* name;
+        Bytes file;
+        PngProblem problem;
+        bool colours;  // whether the palette and tRNS were read
+    } cases[] = {
+        {"8200 x 8", make_png(ihdr_data(8200, 8, 1, png_grey), {}, raw), PngProblem::none, true},
+        {"8192 x 8192", make_png(ihdr_data(8192, 8192, 8, png_rgb_alpha), {}, raw), PngProblem::none, true},
+        {"8 x 8388608", make_png(ihdr_data(8, 8388608, 8, png_palette), plte, raw), PngProblem::none, true},
+        {"8 x 8388609", make_png(ihdr_data(8, 8388609, 8, png_palette), plte, raw), PngProblem::too_large, true},
+        {"8200 x 8193", make_png(ihdr_data(8200, 8193, 8, png_palette), plte, raw), PngProblem::too_large, true},
+        {"67108864 x 1", make_png(ihdr_data(67108864, 1, 8, png_rgb), {}, raw), PngProblem::none, true},
+        {"67108872 x 1", make_png(ihdr_data(67108872, 1, 8, png_rgb), {}, raw), PngProblem::too_large, true},
+        {"8 x 2147483647", make_png(ihdr_data(8, 2147483647, 1, png_grey), {}, raw), PngProblem::too_large, true},
+        // Rows past 2^32 bytes: libspng reads no chunk past IHDR.
+        {"2147483640 x 1 RGB", make_png(ihdr_data(2147483640, 1, 8, png_rgb), {}, raw), PngProblem::too_large, false},
+        {"2147483640 x 2147483647 RGBA of 16 bits", make_png(ihdr_data(2147483640, 2147483647, 16, png_rgb_alpha), {}, raw),
+         PngProblem::too_large, false},
+        {"2147483647 x 1 RGB", make_png(ihdr_data(2147483647, 1, 8, png_rgb), {}, raw), PngProblem::unsupported_width,
+         false},
+        {"2147483647 x 1 grey of 1 bit", make_png(ihdr_data(2147483647, 1, 1, png_grey), {}, raw),
+         PngProblem::unsupported_width, true},
+    };
+    for (const auto& c : cases) {
+        const FileImage image = image_of(c.file);
+        PngReading reading;
+        read_png(image, reading);
+        EXPECT_EQ(reading.problem, c.problem) << c.name;
+        ASSERT_TRUE(reading.header) << c.name;
+        EXPECT_EQ(reading.header->width, read_u32_big_endian_at(c.file, 16)) << c.name;
+        EXPECT_EQ(reading.header->height, read_u32_big_endian_at(c.file, 20)) << c.name;
+        EXPECT_EQ(reading.colours.has_value(), c.colours) << c.name;
+        EXPECT_EQ(reading.picture.has_value(), c.problem == PngProblem::none) << c.name;
+        if (reading.colours && reading.header->colour_type == png_palette) {
+            EXPECT_EQ(reading.colours->palette_count, 1u) << c.name;
+        }
+        // The header alone is no problem, whatever the size.
+        PngHeader header;
+        EXPECT_EQ(read_png_header(image, header), PngProblem::none) << c.name;
+    }
 }
 
 TEST(PngReader, DecompressionBombsEndWithoutHoldingWhatTheyClaim) {

@@ -180,11 +180,15 @@ TEST(Run, ZeroHeightGivesASpriteOfItsHeader) {
     EXPECT_EQ(read_file(dir.file("pic.spr")), (Bytes{0x02, 0x00}));
 }
 
-TEST(Run, AnInputNamedLikeItsSpriteIsReplacedByIt) {
+TEST(Run, AnInputNamedLikeItsSpriteIsNotWrittenOver) {
     TempDir dir;
     write_file(dir.file("pic.spr"), small_bitmap());
-    EXPECT_EQ(run_in_process({dir.file("pic.spr")}).status, 0);
-    EXPECT_EQ(read_file(dir.file("pic.spr")).size(), 18u);
+    const ProcessResult r = run_in_process({dir.file("pic.spr")});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(ends_with(r.out, decoding_heading + "Error: the sprite " + dir.file("pic.spr") + " is the picture " +
+                                     dir.file("pic.spr") + " itself, which is not written over!\n"))
+        << r.out;
+    EXPECT_EQ(read_file(dir.file("pic.spr")), small_bitmap());
     EXPECT_EQ(list_tree(dir.path), std::vector<std::string>{"pic.spr"});
 }
 

@@ -4,8 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "bitmap_fixture.h"
+#include "allocate_bytes.h"
 #include "convert_file.h"
+#include "dedup_frames.h"
 #include "process.h"
 
 namespace {
@@ -230,6 +234,54 @@ TEST(Dedup, RepeatedFramesPointAtTheFirstAndTheFilesAreTheSheetWithoutTheRepeats
             EXPECT_EQ(bytes_of(got.sprite_file), bytes_of(want.sprite_file));
             EXPECT_EQ(bytes_of(got.mask_file), bytes_of(want.mask_file));
         }
+    }
+}
+
+ByteBuffer buffer_of(const Bytes& bytes) {
+    ByteBuffer buffer;
+    EXPECT_TRUE(allocate_bytes(buffer, bytes.size()));
+    std::copy(bytes.begin(), bytes.end(), buffer.data.get());
+    return buffer;
+}
+
+// The mask's frames move down with the sprite's, to the same places, and
+// take part in telling frames apart.
+TEST(Dedup, TheMasksFramesMoveDownWithTheSprites) {
+    const struct {
+        const char* name;
+        Bytes sprite, mask;
+        Bytes kept_sprite, kept_mask;
+        std::vector<std::uint32_t> stored_of;
+    } cases[] = {
+        {"a repeat before the frames that move",
+         {1, 1, 2, 2, 1, 1, 3, 3, 4, 4},
+         {9, 8, 7, 6, 9, 8, 5, 4, 3, 2},
+         {1, 1, 2, 2, 3, 3, 4, 4},
+         {9, 8, 7, 6, 5, 4, 3, 2},
+         {0, 1, 0, 2, 3}},
+        {"the same sprite bytes under other masks",
+         {1, 1, 1, 1, 1, 1, 1, 1},
+         {5, 5, 6, 6, 5, 5, 7, 7},
+         {1, 1, 1, 1, 1, 1},
+         {5, 5, 6, 6, 7, 7},
+         {0, 1, 0, 2}},
+        {"the same mask under other sprite bytes",
+         {1, 2, 3, 4, 1, 2, 5, 6},
+         {0, 0, 0, 0, 0, 0, 0, 0},
+         {1, 2, 3, 4, 5, 6},
+         {0, 0, 0, 0, 0, 0},
+         {0, 1, 0, 2}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ByteBuffer sprite = buffer_of(c.sprite), mask = buffer_of(c.mask);
+        std::vector<std::uint32_t> stored_of;
+        std::uint64_t stored = 0;
+        ASSERT_TRUE(dedup_frames(2, sprite, &mask, stored_of, stored));
+        EXPECT_EQ(bytes_of(sprite), c.kept_sprite);
+        EXPECT_EQ(bytes_of(mask), c.kept_mask);
+        EXPECT_EQ(stored_of, c.stored_of);
+        EXPECT_EQ(stored, c.kept_sprite.size() / 2);
     }
 }
 

@@ -116,7 +116,7 @@ bool draw_picture(const char* path) {
         read_bitmap(image, bitmap);
         picture = bitmap.picture ? &*bitmap.picture : nullptr;
     }
-    if (picture == nullptr || picture->width > largest_picture_side || picture->height > largest_picture_side) {
+    if (picture == nullptr || !picture_fits(picture->width, picture->height)) {
         return false;
     }
     DrawnPicture drawn{picture, std::vector<std::uint8_t>(picture->width * picture->height * 4)};
