@@ -23,11 +23,16 @@ struct FileTarget {
     bool had_old = false;   // something was at `name` when it was kept
     bool set_aside = false;  // no second name could be made: the old file moves to `kept` at its own rename
     int folder_handle = -1;  // POSIX: the folder, open
+    bool shares_folder = false;  // POSIX: folder_handle is an earlier target's, which closes it
     int file = -1;           // POSIX: the new file, open until it is named
 };
 
 // The outcome of one attempt at a step that makes a name.
 enum class Attempt { done, name_taken, nothing_there, failed };
+
+// What stands at a name in the target's folder: nothing, a regular file
+// older than leftover_age_seconds (no run's any more), or anything else.
+enum class NameState { absent, old_file, other };
 
 // --- Given by replace_file.cpp -------------------------------------------
 
@@ -37,6 +42,11 @@ std::string temporary_prefix(const std::string& name);
 // Whether a name in the folder is one of ours for the file whose prefix is
 // given.
 bool is_leftover_name(const std::string& name, const std::string& prefix);
+
+// The hidden names a run tries first for `name`'s files, in turn: the only
+// names a later run looks at to remove what a killed run left.
+inline constexpr unsigned leftover_slots = 8;
+std::string slot_name(const std::string& name, unsigned slot);
 
 // Calls `attempt` with fresh names for `target` until one is not taken, and
 // returns that name; empty when every attempt failed.
@@ -51,15 +61,23 @@ bool write_contents(const FileToWrite& file, const std::function<bool(std::span<
 // --- Given by each system's source file ----------------------------------
 
 // Splits the path into folder and name, and opens the folder where the
-// system can; false if there is no name or no folder.
-bool open_target(const std::string& path, FileTarget& target);
+// system can; false if there is no name or no folder. With `same_folder`, a
+// target already open in the same folder (by the same path), its open
+// folder is shared instead: a run reaches each folder through one handle,
+// whatever happens to the path meanwhile.
+bool open_target(const std::string& path, FileTarget& target, const FileTarget* same_folder);
 
 // Nothing at all, a regular file, or a symbolic link to either.
 bool replaceable(const FileTarget& target);
 
+// What stands at `name` in the target's folder, without following a link.
+NameState name_state(const FileTarget& target, const std::string& name);
+
 // Removes every regular file in the target's folder whose name starts with
 // one of the prefixes and that is older than leftover_age_seconds: one scan
-// of the folder for all the files a run writes there.
+// of the folder for all the files a run writes there. Only needed where
+// every slot name of a file was taken, so that a run went on to names of
+// chance.
 void remove_old_leftovers(const FileTarget& in_folder, std::span<const std::string> prefixes);
 
 // Writes the file's contents whole (write_contents) to a new file in the
@@ -81,5 +99,6 @@ bool rename_name(const FileTarget& target, const std::string& from, const std::s
 
 void remove_name(const FileTarget& target, const std::string& name);
 
-// Closes whatever of the target is still open.
+// Closes whatever of the target is still open (a shared folder is closed by
+// the target that opened it).
 void close_target(FileTarget& target);

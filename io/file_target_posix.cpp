@@ -90,10 +90,15 @@ bool keep_mode(const FileTarget& target) {
 
 }  // namespace
 
-bool open_target(const std::string& path, FileTarget& target) {
+bool open_target(const std::string& path, FileTarget& target, const FileTarget* same_folder) {
     const std::size_t start = file_name_start(path);
     target.name = path.substr(start);
     target.folder = path.substr(0, start);
+    if (same_folder != nullptr) {
+        target.folder_handle = same_folder->folder_handle;
+        target.shares_folder = true;
+        return target.folder_handle >= 0 && !target.name.empty();
+    }
     const std::string folder = start == 0 ? "." : target.folder;
 #ifdef O_PATH
     target.folder_handle = open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
@@ -118,6 +123,15 @@ bool replaceable(const FileTarget& target) {
         return errno == ENOENT;
     }
     return S_ISREG(info.st_mode);
+}
+
+NameState name_state(const FileTarget& target, const std::string& name) {
+    struct stat info {};
+    if (fstatat(target.folder_handle, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
+        return errno == ENOENT ? NameState::absent : NameState::other;
+    }
+    return S_ISREG(info.st_mode) && std::time(nullptr) - info.st_mtime > leftover_age_seconds ? NameState::old_file
+                                                                                              : NameState::other;
 }
 
 void remove_old_leftovers(const FileTarget& in_folder, std::span<const std::string> prefixes) {
@@ -195,8 +209,8 @@ void close_target(FileTarget& target) {
         close(target.file);
         target.file = -1;
     }
-    if (target.folder_handle >= 0) {
+    if (target.folder_handle >= 0 && !target.shares_folder) {
         close(target.folder_handle);
-        target.folder_handle = -1;
     }
+    target.folder_handle = -1;
 }

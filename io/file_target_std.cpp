@@ -14,7 +14,7 @@
 
 namespace fs = std::filesystem;
 
-bool open_target(const std::string& path, FileTarget& target) {
+bool open_target(const std::string& path, FileTarget& target, const FileTarget*) {
     const std::size_t start = file_name_start(path);
     target.folder = path.substr(0, start);
     target.name = path.substr(start);
@@ -39,6 +39,22 @@ bool replaceable(const FileTarget& target) {
     }
     const fs::file_status pointed = fs::status(path, error);
     return pointed.type() == fs::file_type::not_found || pointed.type() == fs::file_type::regular;
+}
+
+NameState name_state(const FileTarget& target, const std::string& name) {
+    std::error_code error;
+    const fs::path path = native_path(target.folder + name);
+    const fs::file_status status = fs::symlink_status(path, error);
+    if (status.type() == fs::file_type::not_found) {
+        return NameState::absent;
+    }
+    if (error || status.type() != fs::file_type::regular) {
+        return NameState::other;
+    }
+    const auto written = fs::last_write_time(path, error);
+    return !error && fs::file_time_type::clock::now() - written > std::chrono::seconds(leftover_age_seconds)
+               ? NameState::old_file
+               : NameState::other;
 }
 
 void remove_old_leftovers(const FileTarget& in_folder, std::span<const std::string> prefixes) {

@@ -6,6 +6,7 @@
 
 #include "file_target.h"
 #include "io_platform.h"
+#include "path_style.h"
 #include "test_hooks.h"
 
 #if QUADRELLE_IO_POSIX && defined(__linux__) && __has_include(<sys/random.h>)
@@ -52,13 +53,17 @@ std::string temporary_name(const std::string& prefix) {
     return name;
 }
 
-// Like with_fresh_name(), telling what the last attempt found.
+// Like with_fresh_name(), telling what the last attempt found. The names
+// tried: the slot names in turn, then names of chance.
 Attempt attempt_fresh_names(const FileTarget& target, const std::function<Attempt(const std::string&)>& attempt,
                             std::string& made) {
     const std::string prefix = temporary_prefix(target.name);
+    const char* first = test_first_name();
     for (int i = 0; i < name_attempts; ++i) {
-        const char* first = i == 0 ? test_first_name() : nullptr;
-        const std::string name = first != nullptr ? std::string(first) : temporary_name(prefix);
+        const unsigned slot = static_cast<unsigned>(first != nullptr ? i - 1 : i);
+        const std::string name = first != nullptr && i == 0 ? std::string(first)
+                                 : slot < leftover_slots    ? slot_name(target.name, slot)
+                                                            : temporary_name(prefix);
         const Attempt outcome = attempt(name);
         if (outcome == Attempt::done) {
             made = name;
@@ -77,18 +82,39 @@ void fail(ReplaceResult& result, ReplaceStatus status, std::size_t i) {
     }
 }
 
-// One scan of each folder, for the leftovers of all the files in it.
+// Whether every slot name of the target was taken: it removes those that
+// are old, and says whether a run may have gone on to names of chance.
+bool remove_old_slots(const FileTarget& target) {
+    bool every_slot_taken = true;
+    for (unsigned slot = 0; slot < leftover_slots; ++slot) {
+        const std::string name = slot_name(target.name, slot);
+        const NameState state = name_state(target, name);
+        if (state == NameState::old_file) {
+            remove_name(target, name);
+        }
+        every_slot_taken = every_slot_taken && state != NameState::absent;
+    }
+    return every_slot_taken;
+}
+
+// A run's own leftovers, found by their names: the folder is read only for
+// a file whose every slot name was taken (one scan of each such folder, for
+// all of them in it), so that a run costs the same however many files the
+// folder holds.
 void remove_leftovers(std::span<const FileTarget> targets) {
-    std::vector<bool> scanned(targets.size(), false);
+    std::vector<bool> crowded(targets.size(), false);
     for (std::size_t i = 0; i < targets.size(); ++i) {
-        if (scanned[i]) {
+        crowded[i] = remove_old_slots(targets[i]);
+    }
+    for (std::size_t i = 0; i < targets.size(); ++i) {
+        if (!crowded[i]) {
             continue;
         }
         std::vector<std::string> prefixes;
         for (std::size_t k = i; k < targets.size(); ++k) {
-            if (!scanned[k] && targets[k].folder == targets[i].folder) {
+            if (crowded[k] && targets[k].folder == targets[i].folder) {
                 prefixes.push_back(temporary_prefix(targets[k].name));
-                scanned[k] = true;
+                crowded[k] = false;
             }
         }
         remove_old_leftovers(targets[i], prefixes);
@@ -108,7 +134,12 @@ void keep_old(FileTarget& target) {
     target.had_old = outcome != Attempt::nothing_there;
     if (outcome == Attempt::failed) {
         target.set_aside = true;
-        target.kept = temporary_name(temporary_prefix(target.name));
+        target.kept = with_fresh_name(target, [&](const std::string& name) {
+            return name_state(target, name) == NameState::absent ? Attempt::done : Attempt::name_taken;
+        });
+        if (target.kept.empty()) {
+            target.kept = temporary_name(temporary_prefix(target.name));
+        }
     }
 }
 
@@ -166,6 +197,12 @@ bool is_leftover_name(const std::string& name, const std::string& prefix) {
     return name.size() == prefix.size() + random_characters && name.starts_with(prefix);
 }
 
+// The prefix, then "aaaaaaa" and the slot's character: as long as a name of
+// chance, so that every hidden name of a file is alike.
+std::string slot_name(const std::string& name, unsigned slot) {
+    return temporary_prefix(name) + std::string(random_characters - 1, base32[0]) + base32[slot % 32];
+}
+
 std::string with_fresh_name(const FileTarget& target, const std::function<Attempt(const std::string& name)>& attempt) {
     std::string made;
     attempt_fresh_names(target, attempt, made);
@@ -219,7 +256,20 @@ ReplaceResult replace_files(std::span<const FileToWrite> files) {
     std::vector<FileTarget> targets(count);
     ReplaceResult result;
     for (std::size_t i = 0; i < count && result.status == ReplaceStatus::replaced; ++i) {
-        if (!open_target(files[i].path, targets[i])) {
+        // One handle for each folder: a file beside an earlier one (the same
+        // folder by its path) shares its handle, so that a link to the
+        // folder changed during the run cannot split the set.
+        const FileTarget* same_folder = nullptr;
+        const std::size_t start = file_name_start(files[i].path);
+        for (std::size_t k = 0; k < i && same_folder == nullptr; ++k) {
+            if (targets[k].folder == std::string_view(files[i].path).substr(0, start)) {
+                same_folder = &targets[k];
+            }
+        }
+        if (i == 1) {
+            test_pause("opened");
+        }
+        if (!open_target(files[i].path, targets[i], same_folder)) {
             fail(result, ReplaceStatus::cannot_write, i);
         } else if (!replaceable(targets[i])) {
             fail(result, ReplaceStatus::not_replaceable, i);
@@ -286,7 +336,11 @@ ReplaceResult replace_files(std::span<const FileToWrite> files) {
         if (!target.kept.empty() && !keep_hidden) {
             remove_name(target, target.kept);
         }
-        close_target(target);
+    }
+    // A folder's handle is closed by the target that opened it, the first
+    // in its folder, after every target that shares it.
+    for (std::size_t i = count; i-- > 0;) {
+        close_target(targets[i]);
     }
     return result;
 }

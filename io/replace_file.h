@@ -58,7 +58,7 @@ struct ReplaceResult {
 // - The temporary file is created exclusively (never an existing file, nor
 //   one a link points to). On Linux it has no name while its bytes are
 //   written (O_TMPFILE). It gets one, ".qd" and characters derived from the
-//   path's file name and chance, only once every byte of every file is
+//   path's file name, then a slot or chance, only once every byte of every file is
 //   written, and keeps it only until the rename.
 // - Until every file is in place, the old file at each path but files[0]
 //   keeps a second name of the same kind (a hard link; where the file system
@@ -66,7 +66,11 @@ struct ReplaceResult {
 // - A run killed in the renames, or anywhere in the write where a file system
 //   cannot make unnamed files, leaves such hidden files behind. A later run
 //   on the same path removes them once they are older than any run takes
-//   (leftover_age); it looks through each folder once.
+//   (leftover_age), finding them by their names: each file tries a few
+//   fixed hidden names first, and a later run looks only at those (it reads
+//   the folder only where every one of them was taken).
+// - Every file in one folder (by its path) is reached through one handle of
+//   that folder, opened for the first of them.
 // - A replaced regular file keeps its permission bits (without set-user-ID,
 //   set-group-ID and sticky); a new file gets 0666 less the umask.
 // - On any failure every renamed path gets its old file back (or nothing,

@@ -13,7 +13,8 @@
 //   QUADRELLE_FIRST_NAME=NAME  the first name tried for every hidden file is
 //                              NAME, so that a test can have it taken
 //
-// The points, in the order of a run: "created", "produce" (each chunk a
+// The points, in the order of a run: "opened" (the sprite's folder open,
+// the other files' paths not yet reached), "created", "produce" (each chunk a
 // producer is asked for: failing, it is a producer that cannot make its
 // bytes) and "written" (each new file), "named" (all of them), "link" (each second name of an old file:
 // failing, it makes the run set the old file aside instead), "rename-1", "rename-2"... (just before each

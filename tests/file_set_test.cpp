@@ -11,6 +11,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
@@ -18,6 +19,7 @@
 
 #include "bitmap_fixture.h"
 #include "process.h"
+#include "file_target.h"
 #include "replace_file.h"
 
 namespace {
@@ -272,6 +274,68 @@ TEST(FileSet, SomethingOtherThanAFilePutAtAPathJustBeforeItsRenameStaysAndTheRes
             EXPECT_EQ(after, before) << "the folder holds" << names_in(after);
         }
     }
+}
+
+TEST(FileSet, ALinkToTheFolderChangedDuringTheRunCannotSplitTheSet) {
+#ifdef QUADRELLE_PORTABLE_IO
+    GTEST_SKIP() << "standard C++ has no folder handle: each file is reached by its whole path";
+#endif
+    // The sprite and its companions are written through `out`, a link to
+    // the folder `a`; once the run has opened the folder for the sprite,
+    // the link is turned to `b`. The run reaches the folder through the one
+    // handle it opened: every file lands in `a`, none in `b`.
+    TempDir dir;
+    fs::copy_file(source_path("examples/rainbow.bmp"), dir.file("rainbow.bmp"));
+    fs::create_directory(dir.file("a"));
+    fs::create_directory(dir.file("b"));
+    fs::create_directory_symlink("a", dir.file("out"));
+    const std::vector<std::string> arguments{"-t", "0", "--asm", "--c", "-o", "out/rainbow.spr", "rainbow.bmp"};
+    EXPECT_EQ(hold_at(dir.path, "opened", "", false, "ln -sfn b out", arguments), 0);
+    EXPECT_EQ(fs::read_symlink(dir.file("out")), fs::path("b"));
+    Folder written = folder_of(dir.file("a"));
+    EXPECT_EQ(names_in(written), " rainbow.h rainbow.inc rainbow.msk rainbow.spr");
+    EXPECT_EQ(written["rainbow.spr"], new_set().at("rainbow.spr"));
+    EXPECT_EQ(written["rainbow.msk"], new_set().at("rainbow.msk"));
+    EXPECT_EQ(list_tree(dir.file("b")), std::vector<std::string>{});
+}
+
+TEST(FileSet, EveryHiddenSlotTakenStillWritesAndTheFolderIsSearchedForLeftovers) {
+    // A run looks for what an earlier run left only at the few hidden names
+    // its own files try first (their slots), never reading the folder, so a
+    // run costs the same in a folder of any size. Where every slot of the
+    // sprite is taken (by runs still at work, as far as it can tell), it
+    // goes on to names of chance, and reads the folder once for leftovers
+    // of that kind. Once the slots are old, the next run removes them by
+    // their names.
+    TempDir dir;
+    fs::copy_file(source_path("examples/rainbow.bmp"), dir.file("rainbow.bmp"));
+    const Bytes theirs{'b', 'u', 's', 'y'};
+    std::vector<std::string> slots;
+    for (unsigned slot = 0; slot < leftover_slots; ++slot) {
+        slots.push_back(slot_name("rainbow.spr", slot));
+        write_file(dir.file(slots.back()), theirs);
+    }
+    const std::string of_chance = temporary_prefix("rainbow.spr") + "qqqqqqqq";
+    write_file(dir.file(of_chance), theirs);
+    const auto two_hours_ago = fs::file_time_type::clock::now() - std::chrono::hours(2);
+    fs::last_write_time(dir.file(of_chance), two_hours_ago);
+
+    for (const bool named_from_start : {false, true}) {
+        SCOPED_TRACE(named_from_start ? "named from the start" : "unnamed");
+        const ProcessResult r = run_hooked(dir.path, named_from_start ? "QUADRELLE_NAMED_TEMPORARY=1" : "X=1",
+                                           std::vector<std::string>{"rainbow.bmp"});
+        EXPECT_EQ(r.status, 0) << r.out;
+        EXPECT_EQ(read_file(dir.file("rainbow.spr")), read_file(source_path("examples/expected/rainbow-mode0.spr")));
+        std::vector<std::string> expected = slots;
+        expected.insert(expected.end(), {"rainbow.bmp", "rainbow.spr"});
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(list_tree(dir.path), expected);
+    }
+    for (const std::string& slot : slots) {
+        fs::last_write_time(dir.file(slot), two_hours_ago);
+    }
+    EXPECT_EQ(run_quadrelle(dir.path, {"rainbow.bmp"}).status, 0);
+    EXPECT_EQ(list_tree(dir.path), (std::vector<std::string>{"rainbow.bmp", "rainbow.spr"}));
 }
 
 TEST(FileSet, AHiddenNameThatIsTakenIsLeftAloneAndAnotherIsDrawn) {
