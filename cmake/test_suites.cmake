@@ -15,7 +15,7 @@ if(NOT IS_DIRECTORY "${QUADRELLE_PNG_SUITE}" AND EXISTS "${QUADRELLE_SPNG_SOURCE
 endif()
 set(QUADRELLE_BMP_SUITE_SOURCE "https://entropymine.com/jason/bmpsuite/ (version 2.8: its b, g, q and x folders)")
 set(QUADRELLE_PNG_SUITE_SOURCE "tools/fetch_spng_source.sh (libspng's source holds it), or http://www.schaik.com/pngsuite/")
-if(QUADRELLE_TESTS AND NOT QUADRELLE_WEB)
+if(QUADRELLE_TESTS AND NOT QUADRELLE_WEB AND NOT CMAKE_CROSSCOMPILING)
   if(NOT IS_DIRECTORY "${QUADRELLE_BMP_SUITE}")
     message(STATUS "The BMP Suite is not at ${QUADRELLE_BMP_SUITE}: the BmpSuite.* tests will be skipped "
                    "(get it from ${QUADRELLE_BMP_SUITE_SOURCE}, and set QUADRELLE_BMP_SUITE to its folder)")
