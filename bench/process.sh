@@ -15,7 +15,8 @@
 # The two commands run in turn as whole processes, with no shell between
 # (bench/paired_timer.cpp), and the ratio is taken pair by pair, so that a
 # drift in the machine's speed moves both; the median of the ratios is
-# printed. Also a run in a folder of 10,000 entries against one of 10. Then the peak memory of pictures of every shape, against the
+# printed. Also a run in a folder of 10,000 entries against one of 10, and
+# 500 runs, one a picture, into one folder against the floor's 500. Then the peak memory of pictures of every shape, against the
 # bound of 3.1 x the file plus 1 byte a pixel (for an 8192 x 8192 RGBA8 PNG:
 # the file plus 2 bytes a pixel), and the write calls of an 8192 x 8192
 # conversion.
@@ -121,6 +122,26 @@ for i in $(seq 9); do : >"sparse/other-$i.spr"; done
 echo "a folder of 10,000 entries against one of 10:"
 echo "  256 x 192: $(paired_ratio "$quadrelle" crowded/small.bmp 0 --vs "$quadrelle" sparse/small.bmp 0)"
 rm -rf crowded sparse
+
+# A build of 500 sprites, one run per picture, into one folder that holds
+# 1,000 entries when it is done, against the floor doing the same for each.
+mkdir many
+"$make" 16 16 many/frame.bmp
+"$quadrelle" many/frame.bmp 0 >/dev/null
+frame_bytes=$(stat -c %s many/frame.spr)
+rm many/frame.spr
+many_runs=() many_floors=()
+for i in $(seq 500); do
+  cp many/frame.bmp "many/p$i.bmp"
+  [ ${#many_runs[@]} -eq 0 ] || { many_runs+=(--then); many_floors+=(--then); }
+  many_runs+=("$quadrelle" "many/p$i.bmp" 0)
+  many_floors+=("$floor" "many/p$i.bmp" "many/p$i.spr" "$frame_bytes")
+done
+rm many/frame.bmp
+echo "500 runs, one a picture, into one folder of 1,000 entries:"
+# Half the pairs: each side is 500 processes.
+echo "  16 x 16 each: $("$timer" $(( (runs + 1) / 2 )) "${many_runs[@]}" --vs "${many_floors[@]}")"
+rm -rf many
 
 # peak LABEL STEM [OPTIONS] [MODE]: the converter's peak memory against the
 # bound, 3.1 x the file plus 1 byte a pixel.
