@@ -52,10 +52,39 @@
     for (const name of workFiles()) wasm.FS.unlink(work + '/' + name);
   }
 
+  // Controls that do not apply to the options chosen are off, so that what
+  // they hold neither counts nor stands in the way: the index and colour
+  // only for their kind of see-through, the mask inside only with one, the
+  // frames a row only with frames or copies, and with a whole screen
+  // nothing of masks, frames or layouts.
+  function updateControls() {
+    const screen = $('screen').checked;
+    const seeThrough = $('see-through').value;
+    const off = (id, disabled) => {
+      $(id).disabled = disabled;
+    };
+    for (const id of ['mode', 'see-through', 'frame-width', 'frame-height', 'shifts', 'dedup']) off(id, screen);
+    off('see-through-index', screen || seeThrough !== 'index');
+    off('see-through-color', screen || seeThrough !== 'color');
+    off('interleave', screen || seeThrough === '');
+    const frames = $('frame-width').value.trim() !== '' && $('frame-height').value.trim() !== '';
+    off('columns', screen || (!frames && $('shifts').value === ''));
+  }
+
   // The converter's arguments for the options chosen, as they would be
   // typed: the options, the file, and the mode unless it is the default.
   function converterArguments() {
     const args = [];
+    if ($('screen').checked) {
+      args.push('--screen');
+      if ($('asm').checked) args.push('--asm');
+      if ($('c-listing').checked) args.push('--c');
+      if ($('nearest').checked) args.push('--nearest');
+      if ($('strict').checked) args.push('--strict');
+      if (picture.name.startsWith('-')) args.push('--');
+      args.push(picture.name);
+      return args;
+    }
     const width = $('frame-width').value.trim();
     const height = $('frame-height').value.trim();
     if (width !== '' && height !== '') args.push('-f', width + 'x' + height);
@@ -133,11 +162,12 @@
     }
   }
 
+  // The canvas holds the picture pixel for pixel; the browser shows it
+  // `scale` times as wide (and as high, since its height follows).
   function setCanvas(canvas, width, height, rgba, scale) {
     canvas.width = width;
     canvas.height = height;
     canvas.style.width = width * scale + 'px';
-    canvas.style.height = height * scale + 'px';
     if (width > 0 && height > 0) {
       canvas.getContext('2d').putImageData(new ImageData(new Uint8ClampedArray(rgba), width, height), 0, 0);
     }
@@ -194,11 +224,19 @@
     return ['-f', width + 8 + 'x' + height];
   }
 
+  // The previewer's arguments for the files the run wrote, or null where it
+  // has nothing to show. The preview is made one screen pixel a pixel: the
+  // browser enlarges it.
   function previewArguments(args, files) {
+    const screen = files.find((file) => file.name.endsWith('.screen'));
+    if (screen) {
+      return ['--screen', '-o', '/run/preview.bmp', ...(screen.name.startsWith('-') ? ['--'] : []), screen.name];
+    }
     const sprite = files.find((file) => file.name.endsWith('.spr'));
-    if (!sprite) return null;
+    const mode = $('mode').value;
+    if (!sprite || (mode !== '0' && mode !== '1')) return null;
     const frames = previewFrames(args);
-    const preview = ['-m', $('mode').value, '-s', String(scale()), ...frames];
+    const preview = ['-m', mode, ...frames];
     // The previewer takes --columns only for frames it cuts.
     const columns = $('columns').value.trim();
     if (frames.length && columns !== '' && columns !== '0') preview.push('--columns', columns);
@@ -226,12 +264,18 @@
       return;
     }
     const picture = decodePreview(wasm.FS.readFile('/run/preview.bmp'));
-    setCanvas(canvas, picture.width, picture.height, picture.rgba, 1);
+    setCanvas(canvas, picture.width, picture.height, picture.rgba, scale());
   }
 
+  // The enlargement asked for, or, with none, the largest up to 4 at which
+  // the picture fits beside the options (a picture wider than that is shown
+  // smaller, to fit).
   function scale() {
     const value = Number.parseInt($('scale').value, 10);
-    return Number.isFinite(value) && value >= 1 && value <= 64 ? value : 1;
+    if (Number.isFinite(value) && value >= 1 && value <= 64) return value;
+    const width = drawn ? drawn.width : $('drawn').width;
+    const room = $('drawn').closest('section').clientWidth;
+    return width > 0 ? Math.max(1, Math.min(4, Math.floor(room / width))) : 1;
   }
 
   // The picture as the program's readers decode it; a picture they do not
@@ -254,7 +298,6 @@
       canvas.width = image.width;
       canvas.height = image.height;
       canvas.style.width = image.width * scale() + 'px';
-      canvas.style.height = image.height * scale() + 'px';
       canvas.getContext('2d').drawImage(image, 0, 0);
     } catch (e) {
       setCanvas(canvas, 0, 0, null, 1);
@@ -265,6 +308,7 @@
   let runs = 0;
 
   function convert() {
+    updateControls();
     if (!wasm || !picture) return;
     try {
       convertWith(converterArguments());
@@ -279,7 +323,31 @@
     }
   }
 
+  // The control a command-line error is about, by what its message names.
+  const errorControls = [
+    [/frame size/, 'frame-width'],
+    [/see-through colour/, 'see-through'],
+    [/shifted copies/, 'shifts'],
+    [/'--screen'/, 'screen'],
+  ];
+
+  // What failed, said in the page's words: a command-line error names the
+  // control that is wrong, not the program's --help.
+  function failureText(run) {
+    const lines = (run.errors + run.report).trim().split('\n');
+    const last = lines[lines.length - 1];
+    if (run.status !== 2) return 'No sprite written (exit status ' + run.status + '): ' + last;
+    const message = last.replace(/^quadrelle: /, '').replace(/; try 'quadrelle --help'$/, '');
+    const found = errorControls.find(([pattern]) => pattern.test(message));
+    let id = found ? found[1] : null;
+    if (id === 'see-through') id = $('see-through').value === 'color' ? 'see-through-color' : 'see-through-index';
+    if (!id) return 'Nothing converted: ' + message + '.';
+    $(id).setAttribute('aria-invalid', 'true');
+    return 'Nothing converted: check ' + $(id).labels[0].textContent + ': ' + message + '.';
+  }
+
   function convertWith(args) {
+    for (const control of document.querySelectorAll('[aria-invalid]')) control.removeAttribute('aria-invalid');
     const run = runConverter(args);
     lastRun = { serial: ++runs, args, status: run.status, files: run.files.map((file) => file.name), ms: run.ms };
     $('command').textContent = 'quadrelle ' + args.map(quoted).join(' ');
@@ -290,14 +358,13 @@
       status.textContent = 'Converted: ' + run.files.map((file) => file.name).join(', ') + '.';
       showDownloads(run.files);
     } else {
-      const lines = (run.errors + run.report).trim().split('\n');
       status.className = 'failed';
-      status.textContent = 'No sprite written (exit status ' + run.status + '): ' + lines[lines.length - 1];
+      status.textContent = failureText(run);
       showDownloads([]);
     }
     showPreview(args, run.status === 0 ? run.files : []);
     $('drawn').style.width = $('drawn').width * scale() + 'px';
-    $('drawn').style.height = $('drawn').height * scale() + 'px';
+    $('drawn').style.height = '';
   }
 
   async function open(file) {
@@ -323,8 +390,16 @@
     convert();
   });
 
+  // The file is read when it is chosen, and the chooser emptied, so that
+  // choosing the same file again (saved anew from the editor) reads it
+  // again: a browser tells no change when the path chosen is the same.
   $('picture').addEventListener('change', (event) => {
-    if (event.target.files.length) open(event.target.files[0]);
+    if (event.target.files.length) {
+      const file = event.target.files[0];
+      open(file).finally(() => {
+        event.target.value = '';
+      });
+    }
   });
   $('options').addEventListener('submit', (event) => {
     event.preventDefault();
@@ -344,8 +419,11 @@
     if (event.dataTransfer.files.length) open(event.dataTransfer.files[0]);
   });
 
-  // For the browser test: the last run, and the conversion of the picture
-  // open timed `times` times over.
+  updateControls();
+
+  // For the browser test: the last run; the conversion of the picture open
+  // timed `times` times over; and a whole press of Convert (the conversion,
+  // the report, the preview and the picture drawn), as a user waits for it.
   window.quadrellePage = {
     ready: () => ready,
     lastRun: () => lastRun,
@@ -353,6 +431,15 @@
       const args = converterArguments();
       const ms = [];
       for (let i = 0; i < times; i++) ms.push(runConverter(args).ms);
+      return ms;
+    },
+    timePress: (times) => {
+      const ms = [];
+      for (let i = 0; i < times; i++) {
+        const start = performance.now();
+        convert();
+        ms.push(performance.now() - start);
+      }
       return ms;
     },
   };

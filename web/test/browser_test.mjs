@@ -202,6 +202,11 @@ const pictures = {
   'repeat.bmp': bmp4(64, 16, repeatIndex, greyPalette),
   // The largest sprite.
   'wide.bmp': bmp4(2040, 255, wideIndex),
+  // A whole screen.
+  'title.bmp': bmp4(256, 192, (x, y) => ((x >> 4) + (y >> 3)) % 15),
+  // A picture saved again under the same name: first the sheet, then the
+  // example.
+  'again.bmp': bmp4(48, 16, sheetIndex),
 };
 for (const [name, bytes] of Object.entries(pictures)) fs.writeFileSync(path.join(fixtures, name), bytes);
 
@@ -284,7 +289,7 @@ try {
       set('scale', s.scale ?? '4');
       set('columns', s.columns ?? '0');
       set('shifts', s.shifts ?? '');
-      for (const id of ['interleave', 'dedup', 'nearest', 'strict', 'asm', 'c-listing']) {
+      for (const id of ['screen', 'interleave', 'dedup', 'nearest', 'strict', 'asm', 'c-listing']) {
         document.getElementById(id).checked = !!s[id];
       }
     }, settings);
@@ -312,6 +317,7 @@ try {
         status: document.getElementById('status').textContent,
         links: [...document.querySelectorAll('#downloads a')].map((a) => a.download),
         preview: pixelsOf(canvas),
+        previewWidth: canvas.style.width,
       };
     });
   }
@@ -362,10 +368,18 @@ try {
       check(`${what}: ${file} byte for byte`, got[file] !== null && got[file]?.equals(expected.files[file]));
     }
     if (previewArgs) {
-      const picture = nativePreview(expected.dir, previewArgs);
+      // The page makes the preview one pixel a pixel and lets the browser
+      // enlarge it: the native previewer's picture at -s 1, shown -s times
+      // as wide.
+      const at = previewArgs.indexOf('-s');
+      const enlarged = at >= 0 ? Number(previewArgs[at + 1]) : 1;
+      const atOne = at >= 0 ? [...previewArgs.slice(0, at), ...previewArgs.slice(at + 2)] : previewArgs;
+      const picture = nativePreview(expected.dir, atOne);
       check(`${what}: the preview's size`, page.preview.width === picture.width && page.preview.height === picture.height,
         `${page.preview.width} x ${page.preview.height} != ${picture.width} x ${picture.height}`);
       check(`${what}: the preview's pixels`, Buffer.from(page.preview.rgba, 'base64').equals(picture.rgba));
+      check(`${what}: the preview enlarged ${enlarged} times`, page.previewWidth === picture.width * enlarged + 'px',
+        page.previewWidth);
     } else {
       check(`${what}: no preview`, page.preview.width === 0);
     }
@@ -460,11 +474,69 @@ try {
   await compare('a name that starts with -', '-dash.bmp', ['-t', '0', '--', '-dash.bmp'],
     ['-m', '0', '-s', '4', '--mask', '-dash.msk', '--', '-dash.spr']);
 
+  // A whole screen, with its listing: the screen's blocks, its preview by
+  // quadrelle-preview --screen, and no control of masks or frames to use.
+  await load('title.bmp', { screen: true, asm: true, scale: '2', seeThrough: 'index', frame: ['16', '16'] });
+  await compare('a whole screen', 'title.bmp', ['--screen', '--asm', 'title.bmp'],
+    ['--screen', '-s', '2', 'title.screen']);
+  const screenOff = await page.evaluate(() =>
+    ['mode', 'see-through', 'see-through-index', 'frame-width', 'shifts', 'dedup', 'interleave']
+      .filter((id) => !document.getElementById(id).disabled));
+  check('a whole screen: the controls of masks, frames and layouts off', screenOff.length === 0, screenOff.join(', '));
+
+  // The MODE that names no layout: the two size bytes only, and nothing to
+  // preview.
+  await load('rainbow.bmp', { mode: '2' });
+  await compare('the size bytes only', 'rainbow.bmp', ['rainbow.bmp', '2'], null);
+
+  // The same file chosen again once the editor saved it anew: the page
+  // reads it again, not the bytes it read the first time.
+  await load('again.bmp', {});
+  pictures['again.bmp'] = rainbow;
+  fs.writeFileSync(path.join(fixtures, 'again.bmp'), rainbow);
+  await load('again.bmp', {});
+  await compare('a file chosen again after it changed', 'again.bmp', ['again.bmp'], ['-m', '0', '-s', '4', 'again.spr']);
+
+  // A field the options do not use stands in no one's way, even holding
+  // what the browser would call invalid: the colour, with no see-through.
+  await load('rainbow.bmp', {});
+  await page.evaluate(() => {
+    document.getElementById('see-through-color').value = 'not a colour';
+  });
+  const pressed = await runCount();
+  await page.click('#convert');
+  await converted(pressed, 'a press of Convert with an unused field invalid');
+  const unused = await compare('a field not in use', 'rainbow.bmp', ['rainbow.bmp'], ['-m', '0', '-s', '4', 'rainbow.spr']);
+  check('a field not in use: it is off', await page.evaluate(() => document.getElementById('see-through-color').disabled));
+  check('a field not in use: converted', unused.run.status === 0, unused.status);
+
+  // A command line the converter refuses: the page names the control, not
+  // the program's --help.
+  await load('rainbow.bmp', { frame: ['12', '16'] });
+  const refused = await compare('a frame width no multiple of 8', 'rainbow.bmp', ['-f', '12x16', 'rainbow.bmp'], null);
+  check('a frame width no multiple of 8: the control named', refused.status.includes('check Frame width (-f)') &&
+    !refused.status.includes('--help'), refused.status);
+  check('a frame width no multiple of 8: the control marked',
+    await page.evaluate(() => document.getElementById('frame-width').getAttribute('aria-invalid') === 'true'));
+
   // The largest sprite: the same files, and the time of its conversion
   // against the native program's.
   await load('wide.bmp', { scale: '1' });
   const wide = await compare('the largest sprite', 'wide.bmp', ['wide.bmp'], ['-m', '0', '-s', '1', 'wide.spr']);
   checkDrawn('the largest sprite', wide, screenPixels(2040, 255, wideIndex));
+  // With no enlargement asked for, a picture wider than the page is shown
+  // to fit it, and the report stays above it, where it is seen.
+  await load('wide.bmp', { scale: '' });
+  const fitted = await page.evaluate(() => {
+    const section = document.getElementById('drawn').closest('section').getBoundingClientRect();
+    const box = (id) => document.getElementById(id).getBoundingClientRect();
+    return { room: section.width, drawn: box('drawn').width, preview: box('preview').width,
+      report: box('report').top, pictures: box('drawn').top, window: window.innerHeight };
+  });
+  check('a picture wider than the page: shown to fit', fitted.drawn <= fitted.room && fitted.preview <= fitted.room,
+    JSON.stringify(fitted));
+  check('a picture wider than the page: the report seen first', fitted.report < fitted.pictures &&
+    fitted.report < fitted.window, JSON.stringify(fitted));
   const times = 21;
   const pageMs = median(await page.evaluate((n) => window.quadrellePage.timeConversion(n), times));
   const dir = fs.mkdtempSync(path.join(fixtures, 'timed-'));
@@ -478,14 +550,21 @@ try {
   const ratio = pageMs / median(nativeMs);
   console.log(`web_page: converting 2040 x 255 takes ${ratio.toFixed(2)} x the native program's time ` +
     `(medians of ${times} runs each)`);
+  // What a user waits for: the whole press of Convert, the preview and the
+  // picture drawn included, at the default enlargement.
+  await page.evaluate(() => { document.getElementById('scale').value = ''; });
+  const pressMs = median(await page.evaluate((n) => window.quadrellePage.timePress(n), times));
+  console.log(`web_page: a press of Convert on 2040 x 255 takes ${(pressMs / median(nativeMs)).toFixed(2)} x the ` +
+    `native converter's time (${pressMs.toFixed(1)} ms; medians of ${times} runs each)`);
   check('the largest sprite converts within 3 x the native time', ratio <= 3, ratio.toFixed(2));
 
   // The keyboard reaches every control, in the order they stand, from the
   // top of the page freshly opened.
   await page.reload();
   await page.evaluate(() => window.quadrellePage.ready());
+  // (Controls that do not apply are off, and the keyboard passes them by.)
   const controls = await page.evaluate(() =>
-    [...document.querySelectorAll('input, select, button, #report')].map((control) => control.id));
+    [...document.querySelectorAll('input:not(:disabled), select:not(:disabled), button, #report')].map((control) => control.id));
   const reached = [];
   for (let i = 0; i < controls.length + 8 && reached.length < controls.length; i++) {
     await page.keyboard.press('Tab');
