@@ -181,6 +181,12 @@ CommandLine parse_command_line(int argc, const char* const argv[]) {
     line.mode = operands.size() > 1 ? operands[1] : nullptr;
     if (line.file == nullptr && argc > 1 && !line.options.help && !line.options.version) {
         line.error = "no FILE after the options";
+    } else if (line.mode != nullptr && line.mode[0] == '-') {
+        // Nothing after FILE is an option, and a MODE that starts with '-'
+        // names no layout: it is an option put in the wrong place.
+        line.error = std::string("'") + line.mode + "' after FILE: options go before FILE";
+    } else if (operands.size() > 2) {
+        line.error = std::string("'") + operands[2] + "' after FILE and MODE: only a MODE may follow FILE";
     } else if (std::string screen = screen_error(line); !screen.empty()) {
         line.error = std::move(screen);
     } else if (line.options.interleave && !line.options.see_through) {

@@ -40,9 +40,8 @@ TEST(CommandLine, EachFormOfArgument) {
     } cases[] = {
         {{}, nullptr, nullptr, nullptr, false, false, false, false},
         {{"pic.bmp"}, "pic.bmp", nullptr, nullptr, false, false, false, false},
-        {{"pic.bmp", "1", "more", "-x"}, "pic.bmp", "1", nullptr, false, false, false, false},
-        // After FILE nothing is an option: "-q" is the mode, and names no layout.
-        {{"pic.bmp", "-q"}, "pic.bmp", "-q", nullptr, false, false, false, false},
+        // A MODE of any first character but '-' keeps its meaning.
+        {{"pic.bmp", "x"}, "pic.bmp", "x", nullptr, false, false, false, false},
         {{"-q", "pic.bmp"}, "pic.bmp", nullptr, nullptr, true, false, false, false},
         {{"--quiet", "--strict", "pic.bmp", "0"}, "pic.bmp", "0", nullptr, true, true, false, false},
         {{"-o", "out.spr", "pic.bmp"}, "pic.bmp", nullptr, "out.spr", false, false, false, false},
@@ -54,7 +53,7 @@ TEST(CommandLine, EachFormOfArgument) {
         // "-" is a file; "--" ends the options.
         {{"-", "1"}, "-", "1", nullptr, false, false, false, false},
         {{"--", "-pic.bmp", "1"}, "-pic.bmp", "1", nullptr, false, false, false, false},
-        {{"-q", "--", "--", "--"}, "--", "--", nullptr, true, false, false, false},
+        {{"-q", "--", "--", "1"}, "--", "1", nullptr, true, false, false, false},
         {{"-h"}, nullptr, nullptr, nullptr, false, false, true, false},
         {{"--strict", "--help", "pic.bmp"}, "pic.bmp", nullptr, nullptr, false, true, true, false},
         {{"--version"}, nullptr, nullptr, nullptr, false, false, false, true},
@@ -129,6 +128,16 @@ TEST(CommandLine, ErrorsEndTheRunWithStatusTwoAndTouchNothing) {
         {{"--dedup=1", "pic.bmp"}, "option '--dedup' takes no value"},
         {{"-q"}, "no FILE after the options"},
         {{"--strict", "--"}, "no FILE after the options"},
+        // After FILE nothing is an option: one there was put in the wrong
+        // place, and is not taken for a MODE that names no layout.
+        {{"-o", "j.spr", "pic.bmp", "-t", "alpha"}, "'-t' after FILE: options go before FILE"},
+        {{"pic.bmp", "-q"}, "'-q' after FILE: options go before FILE"},
+        {{"pic.bmp", "--asm"}, "'--asm' after FILE: options go before FILE"},
+        {{"pic.bmp", "-"}, "'-' after FILE: options go before FILE"},
+        {{"--", "-pic.bmp", "-1"}, "'-1' after FILE: options go before FILE"},
+        // Nor is anything after the MODE.
+        {{"-o", "j.spr", "pic.bmp", "0", "--asm"}, "'--asm' after FILE and MODE: only a MODE may follow FILE"},
+        {{"pic.bmp", "1", "more"}, "'more' after FILE and MODE: only a MODE may follow FILE"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(c.args));

@@ -76,7 +76,7 @@ TEST(Run, PaletteCheckComesAfterTheHeaderReportAndBeforeThePalette) {
 TEST(Run, ConvertsAndPrintsTheSuccessLines) {
     TempDir dir;
     write_file(dir.file("pic.bmp"), small_bitmap());
-    const ProcessResult r = run_in_process({dir.file("pic.bmp"), "0", "ignored", "too"});
+    const ProcessResult r = run_in_process({dir.file("pic.bmp"), "0"});
     EXPECT_EQ(r.status, 0);
     EXPECT_TRUE(ends_with(r.out, decoding_heading + success_lines)) << r.out;
     // Palette index i is ScreenColor i; line 0 holds 0..15, line 1 15..0.
