@@ -1,6 +1,7 @@
 // Writing, renaming and removing in standard C++ alone, for the portable
 // build.
 
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <system_error>
@@ -14,13 +15,17 @@ bool write_new_file(FileTarget& target, const FileToWrite& contents) {
     std::FILE* file = nullptr;
     target.temporary = with_fresh_name(target, [&](const std::string& name) {
         const std::string path = target.folder + name;
+        errno = 0;
         file = std::fopen(path.c_str(), "wbx");
         if (file != nullptr) {
             return Attempt::done;
         }
+        // Taken, even if what took it is gone by now: another run's file,
+        // renamed away since.
         std::error_code ignored;
-        return fs::symlink_status(native_path(path), ignored).type() != fs::file_type::not_found ? Attempt::name_taken
-                                                                                                  : Attempt::failed;
+        return errno == EEXIST || fs::symlink_status(native_path(path), ignored).type() != fs::file_type::not_found
+                   ? Attempt::name_taken
+                   : Attempt::failed;
     });
     if (file == nullptr) {
         return false;

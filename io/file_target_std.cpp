@@ -86,7 +86,7 @@ Attempt link_name(const FileTarget& target, const std::string& existing, const s
         return Attempt::done;
     }
     std::error_code ignored;
-    if (fs::symlink_status(to, ignored).type() != fs::file_type::not_found) {
+    if (error == std::errc::file_exists || fs::symlink_status(to, ignored).type() != fs::file_type::not_found) {
         return Attempt::name_taken;
     }
     return fs::symlink_status(from, ignored).type() == fs::file_type::not_found ? Attempt::nothing_there
