@@ -75,27 +75,23 @@
   // typed: the options, the file, and the mode unless it is the default.
   function converterArguments() {
     const args = [];
-    if ($('screen').checked) {
+    // A whole screen has no mask, frames or layout.
+    const screen = $('screen').checked;
+    if (screen) {
       args.push('--screen');
-      if ($('asm').checked) args.push('--asm');
-      if ($('c-listing').checked) args.push('--c');
-      if ($('nearest').checked) args.push('--nearest');
-      if ($('strict').checked) args.push('--strict');
-      if (picture.name.startsWith('-')) args.push('--');
-      args.push(picture.name);
-      return args;
+    } else {
+      const width = $('frame-width').value.trim();
+      const height = $('frame-height').value.trim();
+      if (width !== '' && height !== '') args.push('-f', width + 'x' + height);
+      const seeThrough = $('see-through').value;
+      if (seeThrough === 'index') args.push('-t', $('see-through-index').value.trim());
+      if (seeThrough === 'color') args.push('-t', $('see-through-color').value.trim());
+      if (seeThrough === 'alpha') args.push('-t', 'alpha');
+      if ($('interleave').checked) args.push('--interleave');
+      const shifts = $('shifts').value;
+      if (shifts !== '') args.push('--shifts', shifts);
+      if ($('dedup').checked) args.push('--dedup');
     }
-    const width = $('frame-width').value.trim();
-    const height = $('frame-height').value.trim();
-    if (width !== '' && height !== '') args.push('-f', width + 'x' + height);
-    const seeThrough = $('see-through').value;
-    if (seeThrough === 'index') args.push('-t', $('see-through-index').value.trim());
-    if (seeThrough === 'color') args.push('-t', $('see-through-color').value.trim());
-    if (seeThrough === 'alpha') args.push('-t', 'alpha');
-    if ($('interleave').checked) args.push('--interleave');
-    const shifts = $('shifts').value;
-    if (shifts !== '') args.push('--shifts', shifts);
-    if ($('dedup').checked) args.push('--dedup');
     if ($('nearest').checked) args.push('--nearest');
     if ($('strict').checked) args.push('--strict');
     if ($('asm').checked) args.push('--asm');
@@ -103,7 +99,7 @@
     // A name that starts with '-' would be read as an option.
     if (picture.name.startsWith('-')) args.push('--');
     args.push(picture.name);
-    if ($('mode').value !== '0') args.push($('mode').value);
+    if (!screen && $('mode').value !== '0') args.push($('mode').value);
     return args;
   }
 
