@@ -14,8 +14,9 @@
 #
 #   tests/z80_demo.sh QUADRELLE QUADRELLE_PREVIEW HARNESS [EXPECTED_FOLDER]
 # With EXPECTED_FOLDER, each case's programs and expected screen are kept
-# there (N-pasmo.bin, N-z80asm.bin, N.ppm, and N.txt its name), for the
-# check on Fuse (tests/fuse_demo.sh).
+# there (N-pasmo.bin, N-z80asm.bin, N.ppm, and N.txt its name, with
+# back.screen, and mode-off.bin, the demo that never turns the mode on,
+# over case 1's sheet), for the check on Fuse (tests/fuse_demo.sh).
 # Exits with 77 (skipped), and says so, when a tool is not installed (the
 # harness is "libz80ex" when it was not built for want of the library).
 set -euo pipefail
@@ -75,6 +76,7 @@ with open("back.bmp", "wb") as bmp:
 PY
 "$quadrelle" -q --screen -o back.screen back.bmp
 "$preview" --screen -o back-preview.bmp back.screen >/dev/null
+[ -z "$keep" ] || cp back.screen "$keep/back.screen"
 
 # The sheet converted, with the include, and the previewer's picture of its
 # stored frames in a row (FRAME_WIDTH wide each: 16, or 24 with shifts).
@@ -143,6 +145,9 @@ while IFS='|' read -r fault file script says; do
     echo "z80_demo: the harness took $fault"; exit 1
   fi
   grep -q "$says" broken.log || { echo "z80_demo: $fault failed, but not as it should:"; cat broken.log; exit 1; }
+  if [ -n "$keep" ] && [ "$file" = demo.asm ]; then
+    cp pasmo.bin "$keep/mode-off.bin"
+  fi
 done <<'FAULTS'
 a routine that leaves the mask out|draw_masked.asm|s/and (ix+0)/and 0/|pixels differ
 a next_line for lines one after another|screen.asm|/^next_line:/,/^    ret$/c\next_line:\n    ld a,e\n    add a,32\n    ld e,a\n    ret nc\n    inc d\n    ret|pixels differ
