@@ -1,15 +1,22 @@
 #!/usr/bin/env bash
-# The masked-draw routine of examples/z80 on a Z80: a sheet of four 16 x 16
-# frames with see-through pixels (and opaque black ones, and the last frame
-# a repeat of the second) is converted with its mask in a file of its own
-# and inside, with and without four shifted copies of each frame (and once
-# with the repeat stored once); the demo is assembled with pasmo and with
-# z80asm around each include, and run by the harness, which checks every
-# pixel of the screen against the previewer's picture of the frames over
-# the background. Then the harness must see the fault of a routine that
-# leaves the mask out, and the assemblers refuse a sheet in mode 1.
+# The routines of examples/z80 on a model of the Pentagon 1024 SL: a sheet
+# of four 16 x 16 frames with see-through pixels (and opaque black ones,
+# and the last frame a repeat of the second) is converted with its mask in a
+# file of its own and inside, with and without four shifted copies of each
+# frame (and once with the repeat stored once), and a 256 x 192 background
+# as a screen file; the demo is assembled with pasmo and with z80asm around
+# each include, and run by the harness, which checks every pixel of the
+# screen against the previewer's pictures of the background and of the
+# frames at the demo's places, across the thirds and clipped at every edge.
+# Then the harness must see the faults of a routine that leaves the mask
+# out, of a next_line for lines one after another, and of a demo that never
+# turns the mode on; and the assemblers refuse a sheet in mode 1.
 #
-#   tests/z80_demo.sh QUADRELLE QUADRELLE_PREVIEW HARNESS
+#   tests/z80_demo.sh QUADRELLE QUADRELLE_PREVIEW HARNESS [EXPECTED_FOLDER]
+# With EXPECTED_FOLDER, each case's programs and expected screen are kept
+# there (N-pasmo.bin, N-z80asm.bin, N.ppm, and N.txt its name, with
+# back.screen, and mode-off.bin, the demo that never turns the mode on,
+# over case 1's sheet), for the check on Fuse (tests/fuse_demo.sh).
 # Exits with 77 (skipped), and says so, when a tool is not installed (the
 # harness is "libz80ex" when it was not built for want of the library).
 set -euo pipefail
@@ -19,6 +26,7 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 . "$(dirname "$0")/need_tools.sh"
 need_tools z80_demo pasmo=pasmo z80asm=z80asm python3=python3 "$3"=libz80ex-dev
 harness=$(realpath "$3")
+keep=${4:+$(realpath "$4")}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work"
@@ -53,7 +61,22 @@ with open("sheet.bmp", "wb") as bmp:
     bmp.write(b"BM" + struct.pack("<IHHI", offset + len(data), 0, 0, offset))
     bmp.write(struct.pack("<IiiHHIIiiII", 40, width, height, 1, 4, 0, len(data), 2835, 2835, 16, 0))
     bmp.write(palette + data)
+
+# The background: 256 x 192, every colour, most neighbours unlike, and no
+# two lines of a character row alike.
+width, height = 256, 192
+pixels = [[1 + ((x // 3) * 5 + (y // 2) * 3 + (x * y) % 7) % 15 for x in range(width)] for y in range(height)]
+data = b"".join(bytes(pixels[y][x] << 4 | pixels[y][x + 1] for x in range(0, width, 2))
+                for y in reversed(range(height)))
+offset = 14 + 40 + len(palette)
+with open("back.bmp", "wb") as bmp:
+    bmp.write(b"BM" + struct.pack("<IHHI", offset + len(data), 0, 0, offset))
+    bmp.write(struct.pack("<IiiHHIIiiII", 40, width, height, 1, 4, 0, len(data), 2835, 2835, 16, 0))
+    bmp.write(palette + data)
 PY
+"$quadrelle" -q --screen -o back.screen back.bmp
+"$preview" --screen -o back-preview.bmp back.screen >/dev/null
+[ -z "$keep" ] || cp back.screen "$keep/back.screen"
 
 # The sheet converted, with the include, and the previewer's picture of its
 # stored frames in a row (FRAME_WIDTH wide each: 16, or 24 with shifts).
@@ -72,16 +95,25 @@ convert() {
 # runs each program; the routine and the demo are read from examples/z80
 # (-I), the include and its INCBINs from here.
 #   run_both CASE [DEMO_FOLDER]
+cases=0
 run_both() {
-  local name=$1 sources=${2:-$top/examples/z80}
+  local name=$1 sources=${2:-$top/examples/z80} expected=()
   pasmo -I "$sources" "$sources/demo.asm" pasmo.bin >pasmo.log 2>&1 </dev/null ||
     { echo "z80_demo: pasmo failed ($name):"; cat pasmo.log; exit 1; }
   z80asm -I "$sources" -o z80asm.bin "$sources/demo.asm" >z80asm.log 2>&1 </dev/null ||
     { echo "z80_demo: z80asm failed ($name):"; cat z80asm.log; exit 1; }
+  [ -n "$keep" ] && [ $# -lt 2 ] && expected=(expected.ppm)
   for program in pasmo.bin z80asm.bin; do
-    "$harness" "$program" sheet.inc preview.bmp </dev/null ||
+    "$harness" "$program" sheet.inc preview.bmp "$sources/demo.asm" back.screen back-preview.bmp "${expected[@]}" </dev/null ||
       { echo "z80_demo: $name, assembled by ${program%.bin}, draws wrong"; return 1; }
   done
+  if [ ${#expected[@]} -gt 0 ]; then
+    cases=$((cases + 1))
+    cp pasmo.bin "$keep/$cases-pasmo.bin"
+    cp z80asm.bin "$keep/$cases-z80asm.bin"
+    cp expected.ppm "$keep/$cases.ppm"
+    echo "$name" >"$keep/$cases.txt"
+  fi
 }
 
 # CASE|FRAME_WIDTH|CONVERTER_OPTIONS|PREVIEWER_OPTIONS
@@ -97,27 +129,40 @@ four shifted copies, the mask inside|24|--shifts 4 --interleave|--interleave
 four shifted copies, the repeated frame stored once|24|--shifts 4 --dedup|--mask sheet.msk
 CASES
 
-# The harness sees a fault: the routine without its mask, (screen AND 0) OR
-# sprite, blacks out the background under the see-through pixels.
+# The harness sees the faults: the routine without its mask, (screen AND 0)
+# OR sprite, blacks out the background under the see-through pixels; a
+# next_line for lines one after another puts a frame's lines where the
+# screen has others; a demo that never turns the mode on shows nothing.
 convert 16 -- --mask sheet.msk
-mkdir broken
-sed 's/and (ix+0)/and 0/' "$top/examples/z80/draw_masked.asm" >broken/draw_masked.asm
-cp "$top/examples/z80/demo.asm" broken/
-grep -q 'and 0$' broken/draw_masked.asm || { echo "z80_demo: no mask to leave out in draw_masked.asm"; exit 1; }
-if run_both "a routine without its mask" broken >broken.log 2>&1; then
-  echo "z80_demo: the harness took a routine that leaves the mask out"; exit 1
-fi
-grep -q 'pixels differ' broken.log || { echo "z80_demo: the routine without its mask failed, but not on its pixels:"; cat broken.log; exit 1; }
+# FAULT|FILE|SED_SCRIPT|WHAT_THE_HARNESS_SAYS
+while IFS='|' read -r fault file script says; do
+  rm -rf broken
+  mkdir broken
+  cp "$top"/examples/z80/*.asm broken/
+  sed "$script" "$top/examples/z80/$file" >"broken/$file"
+  ! cmp -s "broken/$file" "$top/examples/z80/$file" || { echo "z80_demo: no change made for $fault"; exit 1; }
+  if run_both "$fault" broken >broken.log 2>&1; then
+    echo "z80_demo: the harness took $fault"; exit 1
+  fi
+  grep -q "$says" broken.log || { echo "z80_demo: $fault failed, but not as it should:"; cat broken.log; exit 1; }
+  if [ -n "$keep" ] && [ "$file" = demo.asm ]; then
+    cp pasmo.bin "$keep/mode-off.bin"
+  fi
+done <<'FAULTS'
+a routine that leaves the mask out|draw_masked.asm|s/and (ix+0)/and 0/|pixels differ
+a next_line for lines one after another|screen.asm|/^next_line:/,/^    ret$/c\next_line:\n    ld a,e\n    add a,32\n    ld e,a\n    ret nc\n    inc d\n    ret|pixels differ
+a demo that never turns the mode on|demo.asm|s/^    call screen_on$/    nop/|the 16-colour mode is off
+FAULTS
 
 # A sheet in the whole-block layout (mode 1) would draw garbage: neither
 # assembler takes the demo around its include.
 "$quadrelle" -q -f 16x16 -t 0 --asm -o sheet.spr sheet.bmp 1
 refuses() {
   if "$@" >mode1.log 2>&1 </dev/null; then echo "z80_demo: $1 took a sheet in mode 1"; exit 1; fi
-  grep -q sheet_not_in_the_line_by_line_layout mode1.log ||
+  grep -q sprite_not_in_the_line_by_line_layout mode1.log ||
     { echo "z80_demo: $1 refused a sheet in mode 1, but not for its layout:"; cat mode1.log; exit 1; }
 }
 refuses pasmo -I "$top/examples/z80" "$top/examples/z80/demo.asm" mode1.bin
 refuses z80asm -I "$top/examples/z80" -o mode1.bin "$top/examples/z80/demo.asm"
 
-echo "z80_demo: the demo, assembled by pasmo and z80asm, draws every frame and copy as the previewer shows them"
+echo "z80_demo: the demo, assembled by pasmo and z80asm, shows the background and every frame at its places, clipped at every edge, as the previewer shows them"

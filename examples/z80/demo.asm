@@ -1,94 +1,147 @@
-; demo.asm: draws every frame and copy of a sheet, in the order of its
-; frame table, masked over what the screen holds, then halts.
+; demo.asm: a program for the Pentagon 1024 SL's 16-colour screen. It turns
+; the mode on, shows a whole-screen background, then draws frames of a
+; sheet, masked, at the places of its list below: each at its x with the
+; shifted copy that x asks for, across the screen's thirds and character
+; rows, and clipped at all four edges; then it halts.
 ;
-; The sheet is sheet.bmp, converted in the line-by-line layout with a mask,
-; in a file of its own or inside, and the include for assemblers:
+; The sheet is sheet.bmp, converted in the line-by-line layout (mode 0,
+; the default) with a mask, in a file of its own or inside, with its
+; include for assemblers; the background is back.png (or any 256 x 192
+; picture), converted as a screen:
 ;
 ;   quadrelle -f 16x16 -t 0 --asm sheet.bmp
+;   quadrelle --screen back.png
 ;
-; (with --interleave, --shifts N or --dedup too, as you like), then, in the
-; sheet's folder, which the include and its INCBINs are looked up in:
+; (the sheet with --interleave, --shifts N or --dedup too, as you like),
+; then, in the sheet's folder, which the include and its INCBINs are looked
+; up in:
 ;
 ;   pasmo -I DIR DIR/demo.asm demo.bin
 ;   z80asm -I DIR -o demo.bin DIR/demo.asm
 ;
-; where DIR is this folder, which holds draw_masked.asm.
+; where DIR is this folder, which holds the routines. A sheet in mode 1
+; stops the assembly (draw_masked.asm checks SPRITES_LAYOUT).
 ;
-; The program is for a plain 64 KiB: the four blocks of the screen at
-; #c000, #4000, #e000 and #6000, each 256 lines of 32 bytes, a line's
-; bytes one after another and the lines one after another. It is loaded
-; and started at #8000, with its stack in the 256 bytes below #c000: the
-; program and the sheet must end before #bf00. The frames go left to right
-; on the screen's top line, then as many lines down as a frame is high,
-; and so on: they must all fit.
+; The program is loaded and started at #8000, in page 2; its stack is the
+; 256 bytes below #c000, and the program and the sheet must end before
+; #bf00. Whoever loads it puts back.screen in RAM pages 0 and 1: its first
+; 16384 bytes at the start of page 0, the other 8192 at the start of
+; page 1. Interrupts are off throughout.
 
     ORG 08000h
     jp demo
 
     INCLUDE "sheet.inc"
+SPRITES_LAYOUT: EQU sheet_LAYOUT
+    INCLUDE "screen.asm"
     INCLUDE "draw_masked.asm"
+    INCLUDE "draw_clipped.asm"
 
-    IF sheet_LAYOUT
-    ; The routine reads the line-by-line layout (mode 0) alone: this name,
-    ; which nothing defines, stops the assembly of a sheet in any other.
-    DW sheet_not_in_the_line_by_line_layout
-    ENDIF
-
-DEMO_COPIES: EQU sheet_FRAMES * sheet_SHIFTS
-DEMO_TABLE_END: EQU sheet_FRAME_TABLE + 2 * DEMO_COPIES
-DEMO_ACROSS: EQU 32 / sheet_LINE_BYTES          ; frames on one row
-DEMO_ROW_BYTES: EQU 32 * sheet_HEIGHT           ; one row of frames down
+DEMO_PLACE_BYTES: EQU 8
 
 demo:
     di
     ld sp,0c000h
-    ld iy,sheet_FRAME_TABLE
-    ld de,0c000h        ; where the next frame goes, in block #c000
-    ld a,DEMO_ACROSS    ; the places left on this row
+    call screen_on
+    ld d,0              ; the background in pages 0 and 1
+    ld e,1
+    call show_screen
+    ld iy,demo_places
 demo_next:
-    push af
-    push de
-    ld c,(iy+0)         ; the frame's offset in the files
-    ld b,(iy+1)
+    ; The frame table's entry: frame * SHIFTS + the copy that x asks for.
+    ld a,(iy+0)
+    ld e,sheet_SHIFTS
+    call shift_copy
+    ld c,a
+    ld e,(iy+4)
+    ld d,0
+    ld hl,0
+    ld b,sheet_SHIFTS
+demo_times:
+    add hl,de
+    djnz demo_times
+    ld b,0
+    add hl,bc
+    add hl,hl
+    ld de,sheet_FRAME_TABLE
+    add hl,de
+    ld c,(hl)
+    inc hl
+    ld b,(hl)           ; BC: the stored frame's offset in the files
     IF sheet_INTERLEAVED
+    ELSE
+    ld ix,sheet_MASK
+    add ix,bc
+    ENDIF
     ld hl,sheet_SPRITE
     add hl,bc
+    ld a,(iy+6)
+    or a
+    jr nz,demo_clipped
+    ; Wholly on the screen: its address from (x, y).
+    ld b,(iy+0)
+    ld c,(iy+2)
+    ld e,sheet_SHIFTS
+    call screen_address
+    IF sheet_INTERLEAVED
     call draw_interleaved
     ELSE
-    ld hl,sheet_MASK
-    add hl,bc
-    push hl
-    pop ix
-    ld hl,sheet_SPRITE
-    add hl,bc
     call draw_masked
     ENDIF
-    pop hl
-    pop af
-    ld bc,sheet_LINE_BYTES
-    add hl,bc           ; the next place on the row
-    dec a
-    jr nz,demo_placed
-    ld bc,DEMO_ROW_BYTES - DEMO_ACROSS * sheet_LINE_BYTES
-    add hl,bc           ; or the first of the next row
-    ld a,DEMO_ACROSS
-demo_placed:
-    ex de,hl
-    inc iy
-    inc iy
+    jr demo_drawn
+demo_clipped:
+    ; Anywhere: its byte column, x / 8 rounded down, and its line.
+    ld b,(iy+1)
+    ld a,(iy+0)
+    sra b
+    rra
+    sra b
+    rra
+    sra b
+    rra
+    ld b,a
+    ld e,(iy+2)
+    ld d,(iy+3)
+    IF sheet_INTERLEAVED
+    call draw_interleaved_clipped
+    ELSE
+    call draw_masked_clipped
+    ENDIF
+demo_drawn:
+    ld bc,DEMO_PLACE_BYTES
+    add iy,bc
     push iy
     pop hl
-    ld bc,DEMO_TABLE_END
-    or a                ; no carry; A stays
+    ld bc,demo_places_end
+    or a
     sbc hl,bc
-    jr nz,demo_next
+    jp nz,demo_next
     halt
 
-; The plain buffer's next line: 32 bytes on.
-next_line:
-    ld a,e
-    add a,32
-    ld e,a
-    ret nc
-    inc d
-    ret
+; The places, one a line: x, y, the frame, and 1 to draw it clipped (0: it
+; is wholly on the screen, drawn by draw_masked or draw_interleaved).
+demo_places:
+    DW 24, 56, 0, 0         ; across the first third's end (line 63)
+    DW 101, 120, 1, 0       ; across the second's, at an odd x
+    DW 13, 3, 2, 0          ; across character rows
+    DW 150, 70, 3, 0
+    DW 206, 176, 1, 0       ; its last line the screen's last
+    DW 118, 90, 2, 1        ; clipped, though wholly on the screen
+    DW 60, 90, 0, 0         ; 
+    DW 66, 94, 3, 0         ; over the one before
+    DW -5, 30, 1, 1         ; the left edge
+    DW -14, 140, 3, 1
+    DW -23, 100, 0, 1       ; wholly left of it
+    DW 250, 100, 0, 1       ; the right edge
+    DW 237, 20, 2, 1
+    DW 255, 150, 3, 1
+    DW 70, -7, 2, 1         ; the top edge
+    DW 170, -15, 1, 1
+    DW 150, 185, 1, 1       ; the bottom edge
+    DW 91, 191, 0, 1
+    DW 40, 192, 2, 1        ; wholly below it
+    DW -9, -9, 0, 1         ; the four corners
+    DW 251, -3, 3, 1
+    DW -3, 187, 2, 1
+    DW 249, 181, 1, 1
+demo_places_end:

@@ -4,6 +4,13 @@
 ; (mode 0): its two size bytes (width / 8, height), then for each line its
 ; width / 8 bytes of block #c000, then those of #4000, #e000 and #6000.
 ;
+; Every sprite these routines draw is converted in mode 0 (quadrelle's
+; default). The program says so before it includes this file, with the
+; OR of the P_LAYOUT of every such sprite's listing:
+;   SPRITES_LAYOUT: EQU hero_LAYOUT | enemy_LAYOUT
+; A sprite in another layout (mode 1) stops the assembly here, with the
+; name sprite_not_in_the_line_by_line_layout, which nothing defines.
+;
 ; draw_masked        the mask in a file of its own (quadrelle -t)
 ;   HL  the stored frame: its first size byte, in the sprite file
 ;   IX  its mask: the same offset in the mask file
@@ -20,17 +27,31 @@
 ; stack, and next_line's.
 ; A size byte of 0 stands for 256, as in the file.
 ;
+; They do not clip: the frame's byte column plus its bytes a line (the
+; listing's P_LINE_BYTES) must be at most 32, or each line runs on into the
+; screen's next byte row (for a 16-pixel frame's shifted copies, 3 bytes a
+; line, the column at most 29); and its last line must be on the screen.
+; draw_clipped.asm draws a frame anywhere, only what is on the screen.
+;
 ; The other three blocks are at the same place in theirs: from an address
 ; in #c000-#dfff, XOR #80 gives #4000, OR #20 gives #e000, XOR #a0 #6000.
 ; All four must be in the address space at once: whatever memory pages hold
 ; them are switched in before the call.
 ;
 ; next_line is the PROGRAM's: the order of the screen's lines is the
-; machine's (or the program's own buffer's), not the sprite's.
+; machine's (screen.asm has it) or the program's own buffer's, not the
+; sprite's. The routines call it between a frame's lines, never after its
+; last one.
 ;   in   DE  an address in block #c000, the byte under the frame's left
 ;            edge on one line
 ;   out  DE  the address of the same byte column on the line below
-;   it may change AF and BC; it must keep HL, IX and IY.
+;   it may change AF and BC; it keeps every other register, HL, IX, IY and
+;   the alternate registers too (an EXX or EX AF,AF' inside is undone
+;   before it returns).
+
+    IF SPRITES_LAYOUT
+    DW sprite_not_in_the_line_by_line_layout
+    ENDIF
 
 draw_masked:
     ld c,(hl)           ; the bytes of a line in each block
@@ -62,10 +83,13 @@ dm_line:
     ld d,a
     call dm_bytes       ; block #6000
     pop de
+    pop bc
+    dec b
+    ret z               ; the last line: no line below to ask for
+    push bc
     call next_line
     pop bc
-    djnz dm_line
-    ret
+    jr dm_line
 
 ; C bytes of one block's line: HL the sprite's, IX the mask's, DE the screen's.
 dm_bytes:
@@ -109,10 +133,13 @@ di_line:
     ld d,a
     call di_bytes       ; block #6000
     pop de
+    pop bc
+    dec b
+    ret z               ; the last line: no line below to ask for
+    push bc
     call next_line
     pop bc
-    djnz di_line
-    ret
+    jr di_line
 
 ; C pairs of one block's line: HL at the mask's byte, the sprite's next;
 ; DE the screen's.
