@@ -13,10 +13,10 @@
 
 namespace {
 
-// The longest sides of a picture that fits (picture_fits), at least 8
-// pixels wide: the decoder's limits, so that no buffer is sized after a
-// side past them.
-constexpr std::uint64_t widest_picture = largest_picture_pixels, highest_picture = largest_picture_pixels / 8;
+// The longest sides of a picture that fits (picture_fits), whatever its
+// width: the decoder's limits, so that no buffer is sized after a side past
+// them, and no picture that fits is refused by them.
+constexpr std::uint64_t widest_picture = largest_picture_pixels, highest_picture = largest_picture_pixels;
 static_assert(widest_picture <= 0x7FFFFFFF, "the limits are valid PNG sides");
 
 using SpngContext = std::unique_ptr<spng_ctx, decltype(&spng_ctx_free)>;

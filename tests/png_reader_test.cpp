@@ -313,6 +313,19 @@ TEST(PngReader, EachFaultIsItsOwnProblem) {
     }
 }
 
+TEST(PngReader, TheDecoderRefusesNoPictureThatFitsHoweverNarrow) {
+    // The decoder takes every picture that fits, whatever its width (the
+    // program refuses a width that is no multiple of 8 before it decodes,
+    // but the decoder's own limits must not be what refuses a tall, narrow
+    // picture). Its stream is cut short: the rows it claims are not there.
+    const std::vector<PngChunk> plte{{"PLTE", {0, 255, 255}}};
+    for (const auto& [width, height] : {std::pair<std::uint32_t, std::uint32_t>{2, 11665410}, {1, 67108864}}) {
+        SCOPED_TRACE(std::to_string(width) + " x " + std::to_string(height));
+        const DecodedPng png = decode_png(make_png(ihdr_data(width, height, 1, png_palette), plte, unfiltered(Bytes(2, 0), 1)));
+        EXPECT_NE(png.problem, PngProblem::too_large);
+    }
+}
+
 TEST(PngReader, ThePicturesSizeIsItsPixelsAndEveryValidSideHasAHeader) {
     // Only the header and the chunks before the pixels are read: the
     // stream need not hold the rows it claims.
