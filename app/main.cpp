@@ -1,6 +1,7 @@
 #include <cstdio>
 #include <new>
 
+#include "file_size_signal.h"
 #include "native_args.h"
 #include "run.h"
 
@@ -22,7 +23,13 @@ int convert(int argc, const char* const argv[]) {
 }  // namespace
 
 #ifdef _WIN32
-int wmain(int argc, wchar_t* argv[]) { return run_with_utf8_arguments(argc, argv, convert); }
+int wmain(int argc, wchar_t* argv[]) {
+    ignore_file_size_signal();
+    return run_with_utf8_arguments(argc, argv, convert);
+}
 #else
-int main(int argc, char* argv[]) { return convert(argc, argv); }
+int main(int argc, char* argv[]) {
+    ignore_file_size_signal();
+    return convert(argc, argv);
+}
 #endif

@@ -4,29 +4,14 @@
 #include <vector>
 
 #include "extra_files.h"
+#include "name_text.h"
 #include "same_file.h"
 #include "sprite_listing.h"
 
 namespace {
 
-char folded(char c, PathStyle style) {
-    return style == PathStyle::windows && c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-bool same_text(const std::string& a, const std::string& b, PathStyle style) {
-    if (a.size() != b.size()) {
-        return false;
-    }
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (folded(a[i], style) != folded(b[i], style)) {
-            return false;
-        }
-    }
-    return true;
-}
-
-bool one_file(const std::string& a, const std::string& b, PathStyle style) {
-    return same_text(a, b, style) || same_file(a, b);
+bool one_file(const std::string& a, const std::string& b) {
+    return same_but_ascii_case(a, b) || same_file(a, b);
 }
 
 }  // namespace
@@ -45,11 +30,11 @@ OutputPathCheck check_output_paths(const std::string& input_path, const SpriteOu
     for (std::size_t i = 0; i < written.size(); ++i) {
         const auto& [file, path] = written[i];
         for (std::size_t j = 0; j < i; ++j) {
-            if (one_file(*written[j].second, *path, style)) {
+            if (one_file(*written[j].second, *path)) {
                 return {PathClash::same_file, written[j].first, *written[j].second, file, *path};
             }
         }
-        if (one_file(*path, input_path, style)) {
+        if (one_file(*path, input_path)) {
             return {PathClash::input, file, *path, OutputFile::sprite, input_path};
         }
     }

@@ -29,10 +29,13 @@ struct OutputPathCheck {
 // mask, the include and the header): no two may name one file, and none
 // the input at `input_path`, whether named with -o or after the input (a
 // picture "sun.spr" would give the sprite "sun.spr", and be lost). Two
-// paths name one file when their texts are the same (on Windows, but for
-// the case of ASCII letters), which covers files that are not there yet,
-// or when the system says so
-// (same_file: links and other spellings are seen through). Then, with an
+// paths name one file when their texts are the same but for the case of
+// ASCII letters, on every system, which covers files that are not there
+// yet: on a case-blind file system (FAT, exFAT, NTFS, APFS by default)
+// "OUT.MSK" and "out.msk" are one file, and a set of names that differ only
+// in case, written where case counts, loses a file once it is copied onto
+// one. Or when the system says so (same_file: links and other spellings
+// are seen through). Then, with an
 // include, the sprite's and the mask's file names must fit its strings
 // (fits_listing_string).
 OutputPathCheck check_output_paths(const std::string& input_path, const SpriteOutput& output,

@@ -7,6 +7,7 @@
 
 #include "bmp_writer.h"
 #include "load_file.h"
+#include "name_text.h"
 #include "picture_limits.h"
 #include "png_writer.h"
 #include "preview_command_line.h"
@@ -86,19 +87,27 @@ struct PreviewFacts {
 // Every message of the previewer past its command line: the picture written
 // goes to `out`, the rest to `err`.
 void print_message(std::FILE* out, std::FILE* err, PreviewMessage message, const PreviewFacts& facts) {
-    const auto sprite_says = [&](const char* what) { std::fprintf(err, "%s: %s: %s\n", program, facts.sprite, what); };
-    const auto mask_says = [&](const char* what) { std::fprintf(err, "%s: %s: %s\n", program, facts.mask, what); };
+    // Every name as shown_name shows it: a name never drives the terminal.
+    const std::string sprite_text = shown_name(facts.sprite != nullptr ? facts.sprite : "");
+    const std::string mask_text = shown_name(facts.mask != nullptr ? facts.mask : "");
+    const std::string output_text = shown_name(facts.output);
+    const char* const sprite = sprite_text.c_str();
+    const char* const output = output_text.c_str();
+    const auto sprite_says = [&](const char* what) { std::fprintf(err, "%s: %s: %s\n", program, sprite, what); };
+    const auto mask_says = [&](const char* what) {
+        std::fprintf(err, "%s: %s: %s\n", program, mask_text.c_str(), what);
+    };
     const auto pixels = [](std::uint64_t n) { return static_cast<unsigned long long>(n); };
     const SheetGeometry& g = facts.geometry;
     switch (message) {
     case PreviewMessage::none:
         return;
     case PreviewMessage::written:
-        std::fprintf(out, "%s: wrote %s, %llu x %llu pixels\n", program, facts.output.c_str(), pixels(g.width),
+        std::fprintf(out, "%s: wrote %s, %llu x %llu pixels\n", program, output, pixels(g.width),
                      pixels(g.height));
         return;
     case PreviewMessage::size_recovered:
-        std::fprintf(err, "%s: %s: the size bytes say %u x %u; the length gives %llu x %llu\n", program, facts.sprite,
+        std::fprintf(err, "%s: %s: the size bytes say %u x %u; the length gives %llu x %llu\n", program, sprite,
                      facts.size_bytes[0] * 8u, static_cast<unsigned>(facts.size_bytes[1]),
                      pixels(g.frame.line_bytes * 8), pixels(g.frame.height));
         return;
@@ -116,7 +125,7 @@ void print_message(std::FILE* out, std::FILE* err, PreviewMessage message, const
         return mask_says("is not as long as the sprite, so it is not its mask");
     case PreviewMessage::not_a_screen:
         std::fprintf(err, "%s: %s: is %llu bytes, not the %llu of a screen (quadrelle --screen)\n", program,
-                     facts.sprite, pixels(facts.length), pixels(screen_file_bytes));
+                     sprite, pixels(facts.length), pixels(screen_file_bytes));
         return;
     case PreviewMessage::too_short:
         return sprite_says("is shorter than the two size bytes of a sprite");
@@ -130,23 +139,23 @@ void print_message(std::FILE* out, std::FILE* err, PreviewMessage message, const
         return sprite_says("has a length that is no whole number of frames of that size");
     case PreviewMessage::copies_misfit:
         std::fprintf(err, "%s: %s: has a length that is no whole number of frames with %u shifted copies each\n",
-                     program, facts.sprite, facts.shifts);
+                     program, sprite, facts.shifts);
         return;
     case PreviewMessage::picture_too_large:
         std::fprintf(err,
                      "%s: %s: the picture would be %llu x %llu pixels; the largest written is %llu pixels a side "
                      "and %llu in all (a smaller -s, or other --columns, may fit)\n",
-                     program, facts.sprite, pixels(g.width), pixels(g.height), pixels(largest_preview_side),
+                     program, sprite, pixels(g.width), pixels(g.height), pixels(largest_preview_side),
                      pixels(largest_preview_pixels));
         return;
     case PreviewMessage::output_is_sprite:
         return sprite_says("is the file to write the preview to; choose another with -o");
     case PreviewMessage::output_not_replaceable:
         std::fprintf(err, "%s: %s: is not a regular file, so it is not replaced; choose another with -o\n", program,
-                     facts.output.c_str());
+                     output);
         return;
     case PreviewMessage::cannot_write_output:
-        std::fprintf(err, "%s: cannot write %s\n", program, facts.output.c_str());
+        std::fprintf(err, "%s: cannot write %s\n", program, output);
         return;
     case PreviewMessage::cannot_write_picture_to_standard_output:
         std::fprintf(err, "%s: cannot write the picture to standard output\n", program);
@@ -348,14 +357,7 @@ bool names_png(std::string_view output) {
     if (output.size() <= extension.size()) {
         return false;
     }
-    const std::string_view end = output.substr(output.size() - extension.size());
-    for (std::size_t i = 0; i < extension.size(); ++i) {
-        const char c = end[i] >= 'A' && end[i] <= 'Z' ? static_cast<char>(end[i] - 'A' + 'a') : end[i];
-        if (c != extension[i]) {
-            return false;
-        }
-    }
-    return true;
+    return same_but_ascii_case(output.substr(output.size() - extension.size()), extension);
 }
 
 // Draws the sheet and writes it to `output`, or to `out` for "-": a 4-bit

@@ -1,6 +1,7 @@
 #include <cstdio>
 #include <new>
 
+#include "file_size_signal.h"
 #include "native_args.h"
 #include "preview.h"
 
@@ -21,7 +22,13 @@ int preview(int argc, const char* const argv[]) {
 }  // namespace
 
 #ifdef _WIN32
-int wmain(int argc, wchar_t* argv[]) { return run_with_utf8_arguments(argc, argv, preview); }
+int wmain(int argc, wchar_t* argv[]) {
+    ignore_file_size_signal();
+    return run_with_utf8_arguments(argc, argv, preview);
+}
 #else
-int main(int argc, char* argv[]) { return preview(argc, argv); }
+int main(int argc, char* argv[]) {
+    ignore_file_size_signal();
+    return preview(argc, argv);
+}
 #endif

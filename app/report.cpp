@@ -2,6 +2,7 @@
 
 #include "command_line.h"
 #include "extra_files.h"
+#include "name_text.h"
 #include "picture_limits.h"
 #include "screen_file.h"
 #include "version.h"
@@ -47,9 +48,9 @@ void print_help(std::FILE* out) {
     std::fputs(option_help().c_str(), out);
 }
 
-void print_input(std::FILE* out, const char* path) { std::fprintf(out, "File: %s\n", path); }
+void print_input(std::FILE* out, const char* path) { std::fprintf(out, "File: %s\n", shown_name(path).c_str()); }
 
-std::string cannot_open_text(const char* path) { return std::string("Error opening file: ") + path; }
+std::string cannot_open_text(const char* path) { return "Error opening file: " + shown_name(path); }
 
 std::string too_large_text() {
     return "Sorry! The file is larger than any picture this program converts (" +
@@ -371,7 +372,7 @@ void print_written_files(std::FILE* out, const SpriteOutput& output) {
     for (const ExtraFile& extra : extra_files) {
         const std::string& path = output.*extra.path;
         if (!path.empty()) {
-            std::fprintf(out, "%s%s\n", extra.written, path.c_str());
+            std::fprintf(out, "%s%s\n", extra.written, shown_name(path).c_str());
         }
     }
 }
@@ -393,34 +394,20 @@ std::string sprite_write_failure_text(const SpriteWriteResult& result, const cha
     case SpriteWrite::written:
         return "";
     case SpriteWrite::no_name:
-        return std::string("Error: no ") + (screen ? "screen" : "sprite") + " name can be formed from: " + input_path +
-               "\n";
+        return std::string("Error: no ") + (screen ? "screen" : "sprite") +
+               " name can be formed from: " + shown_name(input_path) + "\n";
     case SpriteWrite::cannot_write:
-        return "Error writing file: " + result.target;
+        return "Error writing file: " + shown_name(result.target);
     case SpriteWrite::out_of_memory:
         return problem_text(BitmapProblem::out_of_memory);
     case SpriteWrite::offsets_too_large:
-        return "Error: the frame table of " + result.target + " would hold the offset " +
+        return "Error: the frame table of " + shown_name(result.target) + " would hold the offset " +
                std::to_string(result.largest_offset) + ", past the 65535 of a Z80 address!\n";
     }
     return "";
 }
 
 std::string output_paths_text(const OutputPathCheck& check, bool screen) {
-    const auto shown = [](const std::string& path) {
-        std::string text;
-        for (const char c : path) {
-            const auto byte = static_cast<unsigned char>(c);
-            if (byte < 0x20 || byte == 0x7F) {
-                char escaped[5];
-                std::snprintf(escaped, sizeof escaped, "\\x%02X", byte);
-                text += escaped;
-            } else {
-                text += c;
-            }
-        }
-        return text;
-    };
     const auto role = [screen](OutputFile file) {
         return file != OutputFile::sprite ? extra_file(file).role : screen ? "screen" : "sprite";
     };
@@ -428,13 +415,14 @@ std::string output_paths_text(const OutputPathCheck& check, bool screen) {
     case PathClash::none:
         return "";
     case PathClash::same_file:
-        return std::string("Error: the ") + role(check.file) + " " + shown(check.path) + " and the " +
-               role(check.other_file) + " " + shown(check.other) + " are one file, which cannot be written twice!\n";
+        return std::string("Error: the ") + role(check.file) + " " + shown_name(check.path) + " and the " +
+               role(check.other_file) + " " + shown_name(check.other) +
+               " are one file, which cannot be written twice!\n";
     case PathClash::input:
-        return std::string("Error: the ") + role(check.file) + " " + shown(check.path) + " is the picture " +
-               shown(check.other) + " itself, which is not written over!\n";
+        return std::string("Error: the ") + role(check.file) + " " + shown_name(check.path) + " is the picture " +
+               shown_name(check.other) + " itself, which is not written over!\n";
     case PathClash::listing_string:
-        return std::string("Error: the ") + role(check.file) + " " + shown(check.path) +
+        return std::string("Error: the ") + role(check.file) + " " + shown_name(check.path) +
                " has a name the include's strings cannot hold (a '\"', a '\\' or a control character)!\n";
     }
     return "";
@@ -445,13 +433,14 @@ void print_failure(const FailureStream& stream, const std::string& message) {
         std::fputs(message.c_str(), stream.out);
         return;
     }
+    const std::string file = shown_name(stream.file);
     std::size_t start = 0;
     while (start < message.size()) {
         std::size_t end = message.find('\n', start);
         if (end == std::string::npos) {
             end = message.size();
         }
-        std::fprintf(stream.err, "quadrelle: %s: %.*s\n", stream.file, static_cast<int>(end - start),
+        std::fprintf(stream.err, "quadrelle: %s: %.*s\n", file.c_str(), static_cast<int>(end - start),
                      message.data() + start);
         start = end + 1;
     }

@@ -23,6 +23,9 @@ void print_usage(std::FILE* out);
 // The usage with every option, for --help.
 void print_help(std::FILE* out);
 
+// Every file name in these texts is shown as shown_name shows it (control
+// bytes as \xHH), so that no name can drive the user's terminal.
+
 // "File: PATH" and the messages of loading it.
 void print_input(std::FILE* out, const char* path);
 std::string cannot_open_text(const char* path);
@@ -99,7 +102,7 @@ void print_written_files(std::FILE* out, const SpriteOutput& output);
 // With `screen`, the file is named a screen where it would be a sprite.
 std::string sprite_write_failure_text(const SpriteWriteResult& result, const char* input_path, bool screen = false);
 // Why no file was written under the names the run has ("" for none): one
-// line, control characters in a name shown as \xHH.
+// line.
 std::string output_paths_text(const OutputPathCheck& check, bool screen = false);
 
 // Where a run's failure message goes: on `out` as the report's last text,

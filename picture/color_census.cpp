@@ -47,7 +47,7 @@ bool grow(ColorCensus& census) {
 
 std::uint64_t count_color(ColorCensus& census, std::uint32_t rgb, std::uint32_t x, std::uint32_t y,
                           std::uint32_t pixels) {
-    if (census.capacity == 0 && !grow(census)) {
+    if (census.out_of_memory || (census.capacity == 0 && !grow(census))) {
         return 0;
     }
     std::uint32_t* table = slots_of(census);
@@ -55,11 +55,7 @@ std::uint64_t count_color(ColorCensus& census, std::uint32_t rgb, std::uint32_t 
     while (table[s] != 0) {
         ColorUse& use = uses_of(census)[table[s] - 1];
         if (use.rgb == rgb) {
-            use.pixels += pixels;
-            if (y < use.first_y || (y == use.first_y && x < use.first_x)) {
-                use.first_x = x;
-                use.first_y = y;
-            }
+            add_pixels(use, pixels, x, y);
             return table[s];
         }
         s = (s + 1) & (census.capacity - 1);

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "byte_buffer.h"
+#include "first_pixel.h"
 #include "palette_color.h"
 
 // The distinct colours of a picture whose pixels are colours: each with its
@@ -39,7 +40,10 @@ struct ColorCensus {
 
 // Counts `pixels` pixels of colour `rgb`, the first of them at (x, y) (a run
 // of a line). Returns the colour's place in `uses` plus 1, or 0 when the
-// tables could not grow.
+// tables could not grow. The first failure to grow ends the census: from
+// then on (out_of_memory) nothing more is counted, and nothing is
+// allocated again, so a picture of many colours under a memory limit ends
+// at once instead of trying again at every new colour.
 std::uint64_t count_color(ColorCensus& census, std::uint32_t rgb, std::uint32_t x, std::uint32_t y,
                           std::uint32_t pixels);
 
@@ -54,12 +58,7 @@ inline bool count_color(ColorCensus& census, ColorCache& cache, std::uint32_t rg
                         std::uint32_t pixels) {
     const std::size_t line = (rgb * 0x9E3779B1u) >> 24;
     if (cache.place[line] != 0 && cache.rgb[line] == rgb) {
-        ColorUse& use = reinterpret_cast<ColorUse*>(census.uses.data.get())[cache.place[line] - 1];
-        use.pixels += pixels;
-        if (y < use.first_y || (y == use.first_y && x < use.first_x)) {
-            use.first_x = x;
-            use.first_y = y;
-        }
+        add_pixels(reinterpret_cast<ColorUse*>(census.uses.data.get())[cache.place[line] - 1], pixels, x, y);
         return true;
     }
     const std::uint64_t place = count_color(census, rgb, x, y, pixels);

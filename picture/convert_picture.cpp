@@ -123,6 +123,11 @@ struct ColorRelay {
     static void take(void* context, std::uint64_t y, const std::uint8_t* line) {
         ColorRelay& relay = *static_cast<ColorRelay*>(context);
         ColorCensus& census = *relay.census;
+        // Out of memory, the conversion has failed: the lines still to come
+        // are not looked at.
+        if (census.out_of_memory) {
+            return;
+        }
         const auto row = static_cast<std::uint32_t>(y);
         // Runs of one colour are counted at once.
         std::uint32_t run_rgb = 0, run_start = 0, run_length = 0;

@@ -13,7 +13,8 @@ enum class PngProblem {
                              // size, a bad filter byte, a broken zlib stream, no IDAT, no PLTE for a
                              // palette picture
     unknown_critical_chunk,  // a chunk that a reader must understand, of a kind no standard names
-    chunk_too_large,         // ancillary chunks (text, a colour profile, Exif) past what the reader keeps,
+    chunk_too_large,         // ancillary chunks (text, a colour profile, Exif) past what the reader keeps
+                             // (png_reader.h: how many, how large together, how large one unpacked),
                              // or one that libspng cannot keep (an empty eXIf, sPLT or unknown chunk)
     out_of_memory,
 };

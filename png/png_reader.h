@@ -101,9 +101,22 @@ PngProblem read_png_colours(const FileImage& file, PngColours& colours);
 // those of read_png_colours, and too_large.
 PngProblem decode_png_rows(const FileImage& file, PngRowSink sink);
 
-// The largest ancillary chunk kept (text, a colour profile, Exif), and all
-// of them together, as stored or inflated: a real profile or comment is far
-// smaller, and a chunk that inflates past this is refused (chunk_too_large)
-// rather than held in memory.
+// What the reader keeps of the ancillary chunks it holds in memory (text,
+// compressed or not, a colour profile, Exif, suggested palettes, chunks of
+// kinds it does not know), the whole rule behind chunk_too_large:
+//  - at most largest_png_chunk_count such chunks (libspng's own count,
+//    SPNG_MAX_CHUNK_COUNT, which it lets no caller raise);
+//  - at most largest_png_chunk_cache bytes of them together, as stored or,
+//    where compressed, unpacked;
+//  - a compressed one (zTXt, iTXt, iCCP) that unpacks to at most
+//    largest_png_unpacked_chunk: libspng unpacks into a buffer that doubles
+//    from 8 KiB and must stay within largest_png_chunk, so it ends at half
+//    of that.
+// A chunk stored plain is bounded by the total alone: a single tEXt of
+// 7.9 MiB is kept. A real profile or comment is far smaller; the limits
+// keep a file from making the reader hold more than a few MiB for what it
+// does not use, or grow a list of texts one by one.
 inline constexpr std::size_t largest_png_chunk = std::size_t{4} << 20;
+inline constexpr std::size_t largest_png_unpacked_chunk = largest_png_chunk / 2;
 inline constexpr std::size_t largest_png_chunk_cache = std::size_t{8} << 20;
+inline constexpr std::uint32_t largest_png_chunk_count = 1000;

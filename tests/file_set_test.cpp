@@ -12,7 +12,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <map>
@@ -229,20 +228,45 @@ TEST(FileSet, ARunKilledJustAfterAnOldFileIsSetAsideLeavesItHiddenAndTheSpriteOl
     EXPECT_EQ(holding_the_old_mask, 1u) << "the folder holds" << names_in(after);
 }
 
-TEST(FileSet, AFileSizeLimitThatEndsTheRunInTheLastListingLeavesNothingHidden) {
-#ifdef QUADRELLE_PORTABLE_IO
-    GTEST_SKIP() << "standard C++ names every file from the start";
-#endif
-    // The C header, written last, is 13 kB; the other files are at most
-    // 1026 bytes. A limit of 4 blocks (2 or 4 kB, whichever the shell counts)
-    // ends the run with SIGXFSZ while it writes the header, before any file
-    // has a name: the old files stay and nothing else is there.
+TEST(FileSet, AFileSizeLimitIsAWriteFailureThatLeavesEveryOldFile) {
+    // A write past the file-size limit (ulimit -f, in blocks of 512 or 1024
+    // bytes, whichever the shell counts) fails as any write does, with no
+    // signal to end the run half way: its message, status 1, the old files
+    // as they were and nothing hidden left, or, with no old files, nothing
+    // but the picture. The sprite is 1026 bytes and is written first; the C
+    // header, 13 kB, last.
+    const struct {
+        int blocks;
+        const char* failed;
+    } limits[] = {{1, "rainbow.spr"}, {4, "rainbow.h"}};
+    for (const auto& limit : limits) {
+        for (const bool with_old_files : {true, false}) {
+            SCOPED_TRACE(std::to_string(limit.blocks) + (with_old_files ? " blocks, old files" : " blocks"));
+            TempDir dir;
+            const Folder before = old_set(dir, with_old_files);
+            const ProcessResult r = run_quadrelle(dir.path, args, "ulimit -f " + std::to_string(limit.blocks));
+            EXPECT_EQ(r.status, 1) << r.out;
+            EXPECT_TRUE(r.out.ends_with(std::string("\nError writing file: ") + limit.failed)) << r.out;
+            const Folder after = folder_of(dir.path);
+            EXPECT_EQ(after, before) << "the folder holds" << names_in(after);
+        }
+    }
+}
+
+TEST(FileSet, AFileSizeLimitIsAWriteFailureOfThePreviewToo) {
     TempDir dir;
-    const Folder before = old_set(dir, true);
-    const ProcessResult r = run_quadrelle(dir.path, args, "ulimit -f 4");
-    EXPECT_EQ(r.status, 128 + SIGXFSZ) << r.out;
-    const Folder after = folder_of(dir.path);
-    EXPECT_EQ(after, before) << "the folder holds" << names_in(after);
+    old_set(dir, false);
+    ASSERT_EQ(run_quadrelle(dir.path, {"rainbow.bmp"}).status, 0);
+    const Bytes old_preview{'o', 'l', 'd'};
+    write_file(dir.file("rainbow-preview.bmp"), old_preview);
+    // Scaled 4 times, the picture is some 16 kB, past a limit of 1 block.
+    const ProcessResult r =
+        run_quadrelle(dir.path, {"-s", "4", "rainbow.spr"}, "ulimit -f 1", "", QUADRELLE_PREVIEW_EXE);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "quadrelle-preview: cannot write rainbow-preview.bmp\n");
+    EXPECT_EQ(read_file(dir.file("rainbow-preview.bmp")), old_preview);
+    EXPECT_EQ(list_tree(dir.path),
+              (std::vector<std::string>{"rainbow-preview.bmp", "rainbow.bmp", "rainbow.spr"}));
 }
 
 TEST(FileSet, SomethingOtherThanAFilePutAtAPathJustBeforeItsRenameStaysAndTheRestGoesBack) {

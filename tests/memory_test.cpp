@@ -35,6 +35,17 @@ Bytes tallest_rle8() {
     return bytes;
 }
 
+// 2048 x 2048 pixels of 24 bits, each of a colour of its own: 4 M colours,
+// whose census needs 96 MiB.
+Bytes many_colors() {
+    constexpr std::uint32_t side = 2048;
+    std::vector<Rgba> pixels(side * side);
+    for (std::uint32_t i = 0; i < pixels.size(); ++i) {
+        pixels[i] = {static_cast<std::uint8_t>(i >> 16), static_cast<std::uint8_t>(i >> 8), static_cast<std::uint8_t>(i)};
+    }
+    return make_true_color_bmp(TrueColorForm{"24-bit"}, side, side, pixels);
+}
+
 struct MemoryCase {
     const char* name;
     Bytes (*picture)();
@@ -116,6 +127,10 @@ TEST_F(Memory, OutOfMemoryIsAMessageAndNoFileChanges) {
         // (160 MiB) does not.
         {"square, 8 shifted copies", largest_square, {"--shifts", "8"}, "", 100000},
         {"square, 8 x 1 frames, each stored once", largest_square, {"-f", "8x1", "--dedup"}, "", 100000},
+        // The colour census's table cannot grow past 2 M colours: its first
+        // failure ends the run (it once tried again at every new colour,
+        // which took a minute).
+        {"4 M colours", many_colors, {"-t", "0", "--c"}, "", 81920},
     };
     for (const MemoryCase& c : cases) {
         TempDir dir;

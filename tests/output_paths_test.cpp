@@ -45,6 +45,17 @@ TEST(OutputPaths, TwoPathsOfOneFileWriteNothing) {
         {{"-o", "out.inc", "--asm", "rainbow.bmp"}, {}, {},
          "Error: the sprite out.inc and the include out.inc" + same_file_text},
         {{"-o", "out.h", "--c", "rainbow.bmp"}, {}, {}, "Error: the sprite out.h and the C header out.h" + same_file_text},
+        // Names that differ only in case are one file on a case-blind
+        // disk (FAT, exFAT), and a set of them copied onto one loses a
+        // file: refused on every system.
+        {{"-t", "0", "-o", "OUT.MSK", "rainbow.bmp"}, {}, {},
+         "Error: the sprite OUT.MSK and the mask OUT.msk" + same_file_text},
+        {{"--asm", "-o", "Y.INC", "rainbow.bmp"}, {}, {}, "Error: the sprite Y.INC and the include Y.inc" + same_file_text},
+        {{"--c", "-o", "Z.H", "rainbow.bmp"}, {}, {}, "Error: the sprite Z.H and the C header Z.h" + same_file_text},
+        {{"-t", "0", "--asm", "-o", "gfx/X.Msk", "rainbow.bmp"}, {}, {{"gfx", "."}},
+         "Error: the sprite gfx/X.Msk and the mask gfx/X.msk" + same_file_text},
+        {{"-o", "Rainbow.BMP", "rainbow.bmp"}, {}, {},
+         "Error: the sprite Rainbow.BMP is the picture rainbow.bmp itself, which is not written over!\n"},
         // The include's INCBIN would name the C header.
         {{"-t", "0", "--asm", "--c", "-o", "out.h", "rainbow.bmp"}, {}, {},
          "Error: the sprite out.h and the C header out.h" + same_file_text},
@@ -94,18 +105,36 @@ TEST(OutputPaths, TwoPathsOfOneFileWriteNothing) {
     }
 }
 
-TEST(OutputPaths, OnWindowsPathsThatDifferInCaseAreOneFile) {
+TEST(OutputPaths, PathsThatDifferOnlyInCaseAreOneFileInEveryPathStyle) {
     // Neither file is there yet, so only the texts can tell.
-    SpriteOutput output;
-    output.sprite = "gfx/OUT.MSK";
-    output.mask = "gfx/OUT.msk";
-    const OutputPathCheck windows = check_output_paths("in.bmp", output, PathStyle::windows);
-    EXPECT_EQ(windows.clash, PathClash::same_file);
-    EXPECT_EQ(windows.path, "gfx/OUT.MSK");
-    EXPECT_EQ(windows.other_file, OutputFile::mask);
-    EXPECT_EQ(check_output_paths("in.bmp", output, PathStyle::posix).clash, PathClash::none);
-    output.mask = "";
-    EXPECT_EQ(check_output_paths("GFX/out.msk", output, PathStyle::windows).clash, PathClash::input);
+    const struct {
+        std::string input, sprite, mask;
+        PathClash clash;
+    } cases[] = {
+        {"in.bmp", "gfx/OUT.MSK", "gfx/OUT.msk", PathClash::same_file},
+        {"in.bmp", "gfx/a.spr", "GFX/A.SPR", PathClash::same_file},
+        {"GFX/out.msk", "gfx/OUT.MSK", "", PathClash::input},
+        {"in.bmp", "gfx/out.spr", "gfx/out.msk", PathClash::none},
+        // Only ASCII letters are folded: '@' and '`' stand beside 'A' and
+        // 'z' in ASCII, and the bytes of longer UTF-8 sequences are no letters.
+        {"in.bmp", "@.spr", "`.spr", PathClash::none},
+        {"in.bmp", "[.spr", "{.spr", PathClash::none},
+        {"in.bmp", "\xC3\x89.spr", "\xC3\xA9.spr", PathClash::none},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.sprite + " " + c.mask);
+        SpriteOutput output;
+        output.sprite = c.sprite;
+        output.mask = c.mask;
+        for (const PathStyle style : {PathStyle::posix, PathStyle::windows}) {
+            const OutputPathCheck check = check_output_paths(c.input, output, style);
+            EXPECT_EQ(check.clash, c.clash);
+            if (c.clash != PathClash::none) {
+                EXPECT_EQ(check.path, c.sprite);
+                EXPECT_EQ(check.other, c.clash == PathClash::input ? c.input : c.mask);
+            }
+        }
+    }
 }
 
 TEST(OutputPaths, APictureNamedLikeItsSpriteIsRefusedAsWithO) {

@@ -396,4 +396,42 @@ TEST(PngReader, DecompressionBombsEndWithoutHoldingWhatTheyClaim) {
     EXPECT_EQ(decode_png(bomb).problem, PngProblem::chunk_too_large);
 }
 
+TEST(PngReader, TheAncillaryChunksKeptAreBoundedByCountTotalAndOneUnpacked) {
+    // The whole rule of chunk_too_large: how many chunks are kept, how many
+    // bytes together, and how far one compressed chunk unpacks. A plain
+    // chunk is bounded by the total alone.
+    const auto text_chunk = [](std::size_t length) {
+        Bytes text{'C', 'o', 'm', 'm', 'e', 'n', 't', 0};
+        text.resize(length, 'a');
+        return text;
+    };
+    const auto with_texts = [&](std::size_t count, std::size_t length) {
+        const std::vector<PngChunk> chunks(count, PngChunk{"tEXt", text_chunk(length)});
+        return make_png(ihdr_data(8, 1, 8, png_grey), chunks, unfiltered(Bytes(8, 0), 8));
+    };
+    const auto zipped_text = [&](std::size_t unpacked) {
+        Bytes text{'C', 'o', 'm', 'm', 'e', 'n', 't', 0, 0};
+        const Bytes packed = deflated(Bytes(unpacked, 'a'));
+        text.insert(text.end(), packed.begin(), packed.end());
+        return make_png(ihdr_data(8, 1, 8, png_grey), {{"zTXt", text}}, unfiltered(Bytes(8, 0), 8));
+    };
+    const struct {
+        const char* name;
+        Bytes png;
+        PngProblem problem;
+    } cases[] = {
+        {"as many texts as are kept", with_texts(largest_png_chunk_count, 15), PngProblem::none},
+        {"one text more", with_texts(largest_png_chunk_count + 1, 15), PngProblem::chunk_too_large},
+        {"one plain text of 7.9 MiB", with_texts(1, largest_png_chunk_cache - (std::size_t{100} << 10)),
+         PngProblem::none},
+        {"plain texts past the total", with_texts(3, largest_png_chunk_cache / 3 + 1024), PngProblem::chunk_too_large},
+        {"a compressed text that unpacks within one chunk's bound", zipped_text(largest_png_unpacked_chunk - 4096),
+         PngProblem::none},
+        {"a compressed text that unpacks past it", zipped_text(largest_png_unpacked_chunk + 1), PngProblem::chunk_too_large},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(decode_png(c.png).problem, c.problem) << c.name;
+    }
+}
+
 }  // namespace

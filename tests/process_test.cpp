@@ -182,7 +182,7 @@ TEST(Process, AWriteThatFailsKeepsTheOldSprite) {
         const Bytes old_sprite{0x01, 0x02, 0x03};
         write_file(dir.file(sprite), old_sprite);
         const ProcessResult r = run_quadrelle(dir.path, {picture, c.mode},
-                                              "trap '' XFSZ; ulimit -f " + std::to_string(c.blocks));
+                                              "ulimit -f " + std::to_string(c.blocks));
         EXPECT_EQ(r.status, 1) << c.name << ", mode " << c.mode;
         EXPECT_TRUE(r.out.ends_with(write_error + sprite)) << r.out;
         EXPECT_EQ(read_file(dir.file(sprite)), old_sprite) << c.name << ", mode " << c.mode;

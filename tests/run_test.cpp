@@ -202,4 +202,43 @@ TEST(Run, AFileNameOfDotsOnlyWritesNothing) {
     EXPECT_EQ(list_tree(dir.path), std::vector<std::string>{"..."});
 }
 
+TEST(Run, EveryFileNameIsPrintedWithItsControlBytesEscaped) {
+    // A name may hold terminal sequences: printed raw, it would drive the
+    // user's terminal. Both programs show each control byte as \xHH, in
+    // the report, in every message and in the quiet prefix.
+    const std::string name = "red\x1b[31m\x07";
+    const std::string shown = "red\\x1B[31m\\x07";
+    TempDir dir;
+    write_file(dir.file(name + ".bmp"), small_bitmap());
+    const struct {
+        std::vector<std::string> args;
+        const char* program;
+        int status;
+        std::string out_has, err;  // out_has: a text the report ends with, or holds
+    } cases[] = {
+        // (An include cannot hold such a name in its strings: no --asm.)
+        {{"-t", "0", "--c", name + ".bmp"}, QUADRELLE_EXE, 0,
+         "Mask written: " + shown + ".msk\nListing written: " + shown + ".h\n", ""},
+        {{name + ".bmp"}, QUADRELLE_EXE, 0, "File: " + shown + ".bmp\n", ""},
+        {{"gone\x1b.bmp"}, QUADRELLE_EXE, 1, "Error opening file: gone\\x1B.bmp", ""},
+        {{"-q", "gone\x1b.bmp"}, QUADRELLE_EXE, 1, "", "quadrelle: gone\\x1B.bmp: Error opening file: gone\\x1B.bmp\n"},
+        {{"-o", "no\x1b/x.spr", name + ".bmp"}, QUADRELLE_EXE, 1, "Error writing file: no\\x1B/x.spr", ""},
+        {{"-q", "-o", "no\x1b/x.spr", name + ".bmp"}, QUADRELLE_EXE, 1, "",
+         "quadrelle: " + shown + ".bmp: Error writing file: no\\x1B/x.spr\n"},
+        {{name + ".spr"}, QUADRELLE_PREVIEW_EXE, 0, "quadrelle-preview: wrote " + shown + "-preview.bmp, 16 x 2 pixels\n",
+         ""},
+        {{"gone\x1b.spr"}, QUADRELLE_PREVIEW_EXE, 1, "", "quadrelle-preview: gone\\x1B.spr: cannot be read\n"},
+        {{"--mask", "gone\x1b.msk", name + ".spr"}, QUADRELLE_PREVIEW_EXE, 1, "",
+         "quadrelle-preview: gone\\x1B.msk: cannot be read\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.args));
+        const ProcessResult r = run_quadrelle(dir.path, c.args, "", "", c.program);
+        EXPECT_EQ(r.status, c.status) << r.err;
+        EXPECT_NE(r.out.find(c.out_has), std::string::npos) << r.out;
+        EXPECT_EQ(r.err, c.err);
+        EXPECT_EQ(r.out.find_first_of("\x1b\x07"), std::string::npos) << r.out;
+    }
+}
+
 }  // namespace

@@ -9,6 +9,8 @@
 #include <functional>
 
 #include "bitmap_fixture.h"
+#include "color_census.h"
+#include "count_palette_use.h"
 #include "convert_file.h"
 #include "palette_match.h"
 #include "process.h"
@@ -222,6 +224,77 @@ TEST(TrueColor, SeeThroughByColourAndItsRefusals) {
     write_file(dir.file("four.bmp"), make_bmp4(16, 2, filled_rows(16, 2, 0x12)));
     EXPECT_TRUE(run_quadrelle(dir.path, {"-t", "alpha", "four.bmp"})
                     .out.ends_with("Sorry! The picture has no alpha, so nothing can be see-through!\n"));
+}
+
+TEST(ColorCensus, CountsEachColourWithTheFirstOfItsPixelsInReadingOrder) {
+    // Runs of a line, the lines in any order: each colour's pixels add up,
+    // and its first pixel is the one nearest the top left, whatever came
+    // first. The same through the cache of the colours met last, and for a
+    // palette index's use.
+    struct Run {
+        std::uint32_t rgb, x, y, pixels;
+    };
+    const std::vector<Run> runs = {{0xFF0000, 5, 2, 3}, {0x00FF00, 0, 2, 1}, {0xFF0000, 1, 2, 2},
+                                   {0xFF0000, 7, 0, 1}, {0x00FF00, 3, 1, 2}, {0xFF0000, 9, 0, 4}};
+    const struct {
+        std::uint32_t rgb, pixels, first_x, first_y;
+    } expected[] = {{0xFF0000, 10, 7, 0}, {0x00FF00, 3, 3, 1}};
+    for (const bool cached : {false, true}) {
+        SCOPED_TRACE(cached ? "through the cache" : "in the table");
+        ColorCensus census;
+        ColorCache cache;
+        for (const Run& run : runs) {
+            if (cached) {
+                EXPECT_TRUE(count_color(census, cache, run.rgb, run.x, run.y, run.pixels));
+            } else {
+                EXPECT_NE(count_color(census, run.rgb, run.x, run.y, run.pixels), 0u);
+            }
+        }
+        finish_census(census);
+        ASSERT_EQ(census.count, 2u);
+        for (std::size_t i = 0; i < 2; ++i) {
+            const ColorUse& use = census.begin()[i];
+            EXPECT_EQ(use.rgb, expected[i].rgb);
+            EXPECT_EQ(use.pixels, expected[i].pixels);
+            EXPECT_EQ(use.first_x, expected[i].first_x);
+            EXPECT_EQ(use.first_y, expected[i].first_y);
+        }
+    }
+    // Lines 2, 0, 1 of 8-bit indices.
+    PaletteUse use;
+    const std::uint8_t lines[3][4] = {{1, 7, 7, 1}, {2, 7, 2, 2}, {7, 1, 2, 1}};
+    for (const std::uint64_t y : {2, 0, 1}) {
+        count_line_use(use, y, lines[y], 4, 8);
+    }
+    EXPECT_EQ(use.indices[7].pixels, 4u);
+    EXPECT_EQ(use.indices[7].first_x, 1u);
+    EXPECT_EQ(use.indices[7].first_y, 0u);
+    EXPECT_EQ(use.indices[2].pixels, 4u);
+    EXPECT_EQ(use.indices[2].first_x, 0u);
+    EXPECT_EQ(use.indices[2].first_y, 1u);
+}
+
+TEST(ColorCensus, ItsFirstFailureToGrowEndsIt) {
+    // Once a table could not grow, nothing more is counted and nothing is
+    // allocated again: a new colour does not try again, and neither does
+    // one already counted.
+    ColorCensus census;
+    ColorCache cache;
+    ASSERT_NE(count_color(census, 0x123456, 0, 0, 1), 0u);
+    const std::uint64_t capacity = census.capacity;
+    census.out_of_memory = true;  // as a failed growth leaves it
+    EXPECT_EQ(count_color(census, 0xABCDEF, 1, 0, 1), 0u);
+    EXPECT_EQ(count_color(census, 0x123456, 2, 0, 1), 0u);
+    EXPECT_FALSE(count_color(census, cache, 0x654321, 3, 0, 1));
+    EXPECT_EQ(census.count, 1u);
+    EXPECT_EQ(census.capacity, capacity);
+    EXPECT_EQ(census.begin()[0].pixels, 1u);
+
+    ColorCensus empty;
+    empty.out_of_memory = true;
+    EXPECT_EQ(count_color(empty, 0x123456, 0, 0, 1), 0u);
+    EXPECT_EQ(empty.capacity, 0u);
+    EXPECT_EQ(empty.uses.data, nullptr);
 }
 
 }  // namespace

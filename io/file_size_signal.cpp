@@ -1,0 +1,9 @@
+#include "file_size_signal.h"
+
+#include <csignal>
+
+void ignore_file_size_signal() {
+#ifdef SIGXFSZ
+    std::signal(SIGXFSZ, SIG_IGN);
+#endif
+}
