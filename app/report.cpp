@@ -397,6 +397,11 @@ std::string sprite_write_failure_text(const SpriteWriteResult& result, const cha
         return std::string("Error: no ") + (screen ? "screen" : "sprite") +
                " name can be formed from: " + shown_name(input_path) + "\n";
     case SpriteWrite::cannot_write:
+        if (!result.left_new.empty()) {
+            return "Error writing file: " + shown_name(result.target) + "\nThe old " + shown_name(result.left_new) +
+                   " could not be put back: the new one stays, and the old one is kept as " +
+                   shown_name(result.old_copy) + "\n";
+        }
         return "Error writing file: " + shown_name(result.target);
     case SpriteWrite::out_of_memory:
         return problem_text(BitmapProblem::out_of_memory);

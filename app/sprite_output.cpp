@@ -114,11 +114,19 @@ std::vector<FileToWrite> files_of(const SpriteOutput& output, const ByteBuffer& 
     return files;
 }
 
+SpriteWriteResult outcome_of(SpriteWrite outcome, std::string target, std::uint64_t largest_offset = 0) {
+    SpriteWriteResult result;
+    result.outcome = outcome;
+    result.target = std::move(target);
+    result.largest_offset = largest_offset;
+    return result;
+}
+
 }  // namespace
 
 SpriteWriteResult write_sprite_files(const SpriteOutput& output, const ByteBuffer& sprite, const ByteBuffer* mask) {
     if (output.sprite.empty()) {
-        return {SpriteWrite::no_name, "", 0};
+        return outcome_of(SpriteWrite::no_name, "");
     }
     const bool mask_file = mask != nullptr && !output.shape.interleave && !output.mask.empty();
     // What the listings are made from: a failed allocation there is a
@@ -131,17 +139,22 @@ SpriteWriteResult write_sprite_files(const SpriteOutput& output, const ByteBuffe
         const std::uint64_t largest = largest_frame_offset(texts.facts);
         for (const ExtraFile& extra : extra_files) {
             if (extra.text != nullptr && !(output.*extra.path).empty() && largest > frame_offset_most) {
-                return {SpriteWrite::offsets_too_large, output.*extra.path, largest};
+                return outcome_of(SpriteWrite::offsets_too_large, output.*extra.path, largest);
             }
         }
         files = files_of(output, sprite, mask, mask_file, texts);
     } catch (const std::bad_alloc&) {
-        return {SpriteWrite::out_of_memory, output.sprite, 0};
+        return outcome_of(SpriteWrite::out_of_memory, output.sprite);
     }
     const ReplaceResult replaced = replace_files(files);
     // A folder, a device or a pipe at a path is a write error like any other.
     if (replaced.status != ReplaceStatus::replaced) {
-        return {SpriteWrite::cannot_write, files[replaced.failed].path, 0};
+        SpriteWriteResult failed = outcome_of(SpriteWrite::cannot_write, files[replaced.failed].path);
+        if (replaced.left_new < files.size()) {
+            failed.left_new = files[replaced.left_new].path;
+            failed.old_copy = replaced.old_copy;
+        }
+        return failed;
     }
-    return {SpriteWrite::written, output.sprite, 0};
+    return outcome_of(SpriteWrite::written, output.sprite);
 }

@@ -47,6 +47,10 @@ struct SpriteWriteResult {
     SpriteWrite outcome = SpriteWrite::cannot_write;
     std::string target;               // the first file that could not be written
     std::uint64_t largest_offset = 0;  // for offsets_too_large: the frame table's largest offset
+    // For cannot_write: a file left new because its old one could not be
+    // put back (empty for none), and where that old one is kept.
+    std::string left_new;
+    std::string old_copy;
 };
 
 // Writes every file of the output, all or nothing: none replaces a file

@@ -176,6 +176,16 @@ bool put_back(FileTarget& target) {
     return false;
 }
 
+// An old file that could not be put back: its hidden name gets ".old"
+// after it, which no later run takes for a leftover (where even that
+// rename fails, it stays as it is).
+void keep_old_copy(FileTarget& target) {
+    const std::string kept = target.kept + ".old";
+    if (name_state(target, kept) == NameState::absent && rename_name(target, target.kept, kept)) {
+        target.kept = kept;
+    }
+}
+
 }  // namespace
 
 // What every temporary file for one path starts with: ".qd" and 6 characters
@@ -319,6 +329,7 @@ ReplaceResult replace_files(std::span<const FileToWrite> files) {
     // first, so that the sprite, renamed after every companion, is never new
     // beside an old companion.
     const bool replaced = result.status == ReplaceStatus::replaced;
+    result.left_new = count;
     std::size_t put_backs = 0;
     for (std::size_t k = count; k-- > 0;) {
         FileTarget& target = targets[order[k]];
@@ -328,7 +339,14 @@ ReplaceResult replace_files(std::span<const FileToWrite> files) {
         if (renamed[order[k]] && !replaced) {
             const std::string point = "put-back-" + std::to_string(++put_backs);
             test_pause(point.c_str());
-            keep_hidden = !put_back(target);
+            keep_hidden = test_fails(point.c_str()) || !put_back(target);
+            if (keep_hidden && target.had_old) {
+                keep_old_copy(target);
+                if (result.left_new == count) {
+                    result.left_new = order[k];
+                    result.old_copy = target.folder + target.kept;
+                }
+            }
         }
         if (!target.temporary.empty()) {
             remove_name(target, target.temporary);

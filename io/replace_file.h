@@ -43,6 +43,11 @@ enum class ReplaceStatus {
 struct ReplaceResult {
     ReplaceStatus status = ReplaceStatus::replaced;
     std::size_t failed = 0;  // which of the files could not be written
+    // After a failure, a renamed file whose old one could not be put back:
+    // which it is (files.size() for none), and where its old copy is kept
+    // (its path), under a name no later run removes.
+    std::size_t left_new = 0;
+    std::string old_copy;
 };
 
 // Creates or replaces every file with its contents, all or nothing: each is
@@ -75,7 +80,10 @@ struct ReplaceResult {
 //   set-group-ID and sticky); a new file gets 0666 less the umask.
 // - On any failure every renamed path gets its old file back (or nothing,
 //   where nothing was), the hidden files are removed, and `failed` names the
-//   first file that could not be written.
+//   first file that could not be written. An old file that cannot be put
+//   back is never removed: it is kept beside its path, under its hidden
+//   name with ".old" after it, which no later run takes for a leftover, and
+//   `left_new` and `old_copy` say so.
 //
 // The folder is opened once and the file is reached by its name in it, so a
 // path as long as the system allows works however deep the folder.

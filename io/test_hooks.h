@@ -23,7 +23,7 @@
 // "replaced" (all renamed, the old files' hidden names not yet removed) and,
 // after a failed rename, "put-back-1", "put-back-2"... (just before each
 // renamed path gets its old file back: the reverse of the renames, the one
-// renamed last first).
+// renamed last first; failing, the old file cannot go back).
 #ifdef QUADRELLE_TEST_HOOKS
 #include <csignal>
 #include <cstdlib>

@@ -167,6 +167,46 @@ TEST(FileSet, AFailedSetOfRenamesIsPutBackInReverse) {
     }
 }
 
+TEST(FileSet, AnOldFileThatCannotBePutBackIsKeptAndTheMessageSaysWhere) {
+    // The sprite's rename fails, and so does the put-back of one companion:
+    // that companion stays new, its old file is kept under a name no later
+    // run removes, however old it is, and the message names both. The
+    // others are put back.
+    const std::size_t companions = renamed_in_turn.size() - 1;
+    for (std::size_t put_back = 1; put_back <= companions; ++put_back) {
+        SCOPED_TRACE("put-back-" + std::to_string(put_back));
+        TempDir dir;
+        const Folder before = old_set(dir, true);
+        const ProcessResult r =
+            run_hooked(dir.path, "QUADRELLE_FAIL_AT=rename-" + std::to_string(renamed_in_turn.size()) +
+                                     ",put-back-" + std::to_string(put_back));
+        EXPECT_EQ(r.status, 1);
+        // Put back in the reverse order of the renames.
+        const std::string& stuck = renamed_in_turn[companions - put_back];
+        Folder after = folder_of(dir.path);
+        std::string kept;
+        for (const auto& [name, bytes] : after) {
+            if (name.starts_with(".qd") && name.ends_with(".old")) {
+                kept = name;
+            }
+        }
+        ASSERT_FALSE(kept.empty()) << "the folder holds" << names_in(after);
+        EXPECT_TRUE(r.out.ends_with("Error writing file: rainbow.spr\nThe old " + stuck +
+                                         " could not be put back: the new one stays, and the old one is kept as " +
+                                         kept + "\n"))
+            << r.out;
+        EXPECT_EQ(after[kept], before.at(stuck));
+        for (const std::string& name : renamed_in_turn) {
+            EXPECT_EQ(after[name], (name == stuck ? new_set() : before).at(name)) << name;
+        }
+        EXPECT_EQ(after.size(), before.size() + 1) << "the folder holds" << names_in(after);
+        // No later run takes the kept copy for a leftover.
+        age_hidden_files(dir.path);
+        ASSERT_EQ(run_quadrelle(dir.path, args).status, 0);
+        EXPECT_EQ(read_file(dir.file(kept)), before.at(stuck));
+    }
+}
+
 TEST(FileSet, ARunStoppedAtAnyRenameLeavesTheOldSpriteWhileAnyCompanionIsOld) {
     // Killed just before each rename in turn, and after the last: the files
     // renamed so far are new, the others old, and the sprite, renamed last,
