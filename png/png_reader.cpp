@@ -194,7 +194,8 @@ PngProblem send_rows_as_decoded(spng_ctx* ctx, const RowForm& form, PngRowSink s
 }
 
 // An Adam7 picture: its seven passes each cover the whole picture, so it is
-// decoded whole (libspng puts each pass's pixels in place), then sent.
+// decoded whole (libspng puts each pass's pixels in place), then sent. A
+// palette picture is kept as the file's packed rows, at most a byte a pixel.
 PngProblem send_rows_deinterlaced(spng_ctx* ctx, const RowForm& form, std::uint32_t height, PngRowSink sink) {
     // Zeroed, as libspng ORs packed pixels in. calloc gives pages that cost
     // nothing until a pass writes them, so a small file that claims a large
@@ -226,6 +227,159 @@ PngProblem send_rows_deinterlaced(spng_ctx* ctx, const RowForm& form, std::uint3
         sink.take(sink.context, y, row);
     }
     return PngProblem::none;
+}
+
+// The colours of an Adam7 picture of colours, each given a number as it is
+// first met, while there are at most 65,536 of them: the picture is kept as
+// those numbers, 2 bytes a pixel instead of 4.
+struct NumberedColours {
+    static constexpr std::uint32_t most = 65536;
+    static constexpr std::uint32_t slots = 2 * most;  // a power of two, never more than half full
+    ByteBuffer colours;       // by number: red, green, blue, alpha, 4 bytes each
+    ByteBuffer slot_colour;   // open addressing: the colour in each slot
+    ByteBuffer slot_number;   // and its number + 1 (0: an empty slot)
+    std::uint32_t count = 0;  // the colours numbered
+};
+
+bool allocate_numbers(NumberedColours& numbered) {
+    if (!allocate_bytes(numbered.colours, std::uint64_t{NumberedColours::most} * 4) ||
+        !allocate_bytes(numbered.slot_colour, std::uint64_t{NumberedColours::slots} * 4) ||
+        !allocate_bytes(numbered.slot_number, std::uint64_t{NumberedColours::slots} * 4)) {
+        return false;
+    }
+    std::memset(numbered.slot_number.data.get(), 0, numbered.slot_number.size);
+    return true;
+}
+
+std::uint32_t word_at(const ByteBuffer& buffer, std::uint32_t i) {
+    std::uint32_t word = 0;
+    std::memcpy(&word, buffer.data.get() + std::size_t{i} * 4, 4);
+    return word;
+}
+
+void set_word(ByteBuffer& buffer, std::uint32_t i, std::uint32_t word) {
+    std::memcpy(buffer.data.get() + std::size_t{i} * 4, &word, 4);
+}
+
+// The number of `colour`, given a new one if it has none; false when there
+// would be more than `most`.
+bool number_of(NumberedColours& numbered, std::uint32_t colour, std::uint16_t& number) {
+    std::uint32_t slot = (colour * 0x9E3779B1u) >> 15 & (NumberedColours::slots - 1);
+    for (std::uint32_t taken = 0; (taken = word_at(numbered.slot_number, slot)) != 0;
+         slot = (slot + 1) & (NumberedColours::slots - 1)) {
+        if (word_at(numbered.slot_colour, slot) == colour) {
+            number = static_cast<std::uint16_t>(taken - 1);
+            return true;
+        }
+    }
+    if (numbered.count == NumberedColours::most) {
+        return false;
+    }
+    number = static_cast<std::uint16_t>(numbered.count);
+    set_word(numbered.colours, numbered.count++, colour);
+    set_word(numbered.slot_colour, slot, colour);
+    set_word(numbered.slot_number, slot, numbered.count);
+    return true;
+}
+
+// Where each Adam7 pass's pixels stand in a row: the first column and the
+// step between them.
+constexpr std::uint32_t adam7_first_column[7] = {0, 4, 0, 2, 0, 1, 0};
+constexpr std::uint32_t adam7_column_step[7] = {8, 8, 4, 4, 2, 2, 1};
+
+enum class Numbered { sent, too_many_colours, failed };
+
+using Picture = std::unique_ptr<std::uint8_t, FreeDeleter>;
+
+// The numbers of a picture's pixels, one byte each while it has at most 256
+// colours, two bytes each beyond, at most NumberedColours::most. Zeroed
+// pages from calloc cost nothing until a pass writes them.
+struct PixelNumbers {
+    Picture bytes;
+    unsigned width = 1;  // bytes a number
+    std::size_t count = 0;
+
+    std::uint16_t at(std::size_t i) const {
+        const std::uint8_t* at = bytes.get() + i * width;
+        return width == 1 ? at[0] : static_cast<std::uint16_t>(at[0] | at[1] << 8);
+    }
+    void set(std::size_t i, std::uint16_t number) {
+        std::uint8_t* at = bytes.get() + i * width;
+        at[0] = static_cast<std::uint8_t>(number);
+        if (width == 2) {
+            at[1] = static_cast<std::uint8_t>(number >> 8);
+        }
+    }
+};
+
+// Two bytes a number from here on, the numbers so far kept.
+bool widen(PixelNumbers& numbers) {
+    Picture wide(static_cast<std::uint8_t*>(std::calloc(numbers.count, 2)));
+    if (!wide) {
+        return false;
+    }
+    for (std::size_t i = 0; i < numbers.count; ++i) {
+        wide.get()[2 * i] = numbers.bytes.get()[i];
+    }
+    numbers.bytes = std::move(wide);
+    numbers.width = 2;
+    return true;
+}
+
+// An Adam7 picture of colours kept as the numbers of its colours, then sent
+// row by row as red, green, blue and alpha. too_many_colours when it has
+// more than NumberedColours::most, with nothing sent: the caller decodes it
+// again, 4 bytes a pixel.
+Numbered send_numbered_rows(spng_ctx* ctx, const RowForm& form, std::uint32_t height, PngRowSink sink,
+                            PngProblem& problem) {
+    NumberedColours numbered;
+    ByteBuffer row;
+    PixelNumbers numbers;
+    numbers.count = std::size_t{height} * form.width;
+    numbers.bytes.reset(static_cast<std::uint8_t*>(std::calloc(numbers.count, 1)));
+    if (!numbers.bytes || !allocate_bytes(row, form.stored) || !allocate_numbers(numbered)) {
+        problem = PngProblem::out_of_memory;
+        return Numbered::failed;
+    }
+    int error = SPNG_OK;
+    do {
+        spng_row_info info{};
+        error = spng_get_row_info(ctx, &info);
+        if (error != SPNG_OK) {
+            break;
+        }
+        error = spng_decode_row(ctx, row.data.get(), form.stored);
+        if (error != SPNG_OK && error != SPNG_EOI) {
+            break;
+        }
+        const std::size_t line = std::size_t{info.row_num} * form.width;
+        const unsigned pass = static_cast<unsigned>(info.pass) % 7;
+        for (std::uint32_t x = adam7_first_column[pass]; x < form.width; x += adam7_column_step[pass]) {
+            std::uint32_t colour = 0;
+            std::memcpy(&colour, row.data.get() + std::size_t{x} * 4, 4);
+            std::uint16_t number = 0;
+            if (!number_of(numbered, colour, number)) {
+                return Numbered::too_many_colours;
+            }
+            if (number > 255 && numbers.width == 1 && !widen(numbers)) {
+                problem = PngProblem::out_of_memory;
+                return Numbered::failed;
+            }
+            numbers.set(line + x, number);
+        }
+    } while (error == SPNG_OK);
+    if (error != SPNG_EOI) {
+        problem = data_problem(error);
+        return Numbered::failed;
+    }
+    for (std::uint32_t y = 0; y < height; ++y) {
+        const std::size_t line = std::size_t{y} * form.width;
+        for (std::uint32_t x = 0; x < form.width; ++x) {
+            std::memcpy(row.data.get() + std::size_t{x} * 4, numbered.colours.data.get() + std::size_t{numbers.at(line + x)} * 4, 4);
+        }
+        sink.take(sink.context, y, row.data.get());
+    }
+    return Numbered::sent;
 }
 
 }  // namespace
@@ -294,7 +448,13 @@ PngProblem read_png_colours(const FileImage& file, PngColours& colours) {
     return PngProblem::none;
 }
 
-PngProblem decode_png_rows(const FileImage& file, PngRowSink sink) {
+namespace {
+
+// The pixels, as decode_png_rows gives them. An Adam7 picture of colours is
+// kept as the numbers of its colours while `numbered` and it has few enough
+// (at most 65,536, which every drawn picture has); else whole, 4 bytes a
+// pixel.
+PngProblem decode_rows(const FileImage& file, PngRowSink sink, bool numbered) {
     if (!has_png_signature(file)) {
         return PngProblem::not_png;
     }
@@ -312,12 +472,21 @@ PngProblem decode_png_rows(const FileImage& file, PngRowSink sink) {
     if (problem != PngProblem::none) {
         return problem;
     }
-    problem = ihdr.interlace_method == SPNG_INTERLACE_NONE
-                  ? send_rows_as_decoded(ctx.get(), form, sink)
-                  : send_rows_deinterlaced(ctx.get(), form, ihdr.height, sink);
+    if (ihdr.interlace_method == SPNG_INTERLACE_NONE) {
+        problem = send_rows_as_decoded(ctx.get(), form, sink);
+    } else if (form.indexed || !numbered) {
+        problem = send_rows_deinterlaced(ctx.get(), form, ihdr.height, sink);
+    } else if (send_numbered_rows(ctx.get(), form, ihdr.height, sink, problem) == Numbered::too_many_colours) {
+        // More colours than numbers: decoded again, whole, 4 bytes a pixel.
+        return decode_rows(file, sink, false);
+    }
     if (problem != PngProblem::none) {
         return problem;
     }
     // The chunks after the pixels, up to IEND.
     return data_problem(spng_decode_chunks(ctx.get()));
 }
+
+}  // namespace
+
+PngProblem decode_png_rows(const FileImage& file, PngRowSink sink) { return decode_rows(file, sink, true); }

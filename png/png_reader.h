@@ -91,8 +91,10 @@ PngProblem read_png_colours(const FileImage& file, PngColours& colours);
 // Rows come from libspng's progressive decoder as it inflates the stream,
 // so memory stays at a few rows. An interlaced (Adam7) picture has no row
 // complete before the last pass, so it is decoded whole into a buffer
-// first: 4 bytes a pixel, or for a palette picture the file's own packed
-// rows (at most 1 byte a pixel), then sent row by row.
+// first, then sent row by row: a palette picture as the file's own packed
+// rows (at most 1 byte a pixel), any other as the numbers of its colours
+// (1 byte a pixel up to 256 colours, 2 up to 65,536), and only one of more
+// colours as 4 bytes a pixel.
 //
 // After the last row, the chunks up to IEND are read and checked too. On a
 // problem the rows already sent are to be thrown away. The caller has

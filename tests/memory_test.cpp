@@ -6,6 +6,7 @@
 #include "bitmap_checks.h"
 #include "bitmap_fixture.h"
 #include "bmp_header.h"
+#include "png_fixture.h"
 #include "process.h"
 
 // Runs under a lowered address-space limit (ulimit -v, a setrlimit in the
@@ -111,6 +112,25 @@ TEST_F(Memory, PicturesOfAnyShapeConvertWithinTheLimit) {
         const ProcessResult r = run_quadrelle(dir.path, arguments(c), limit_kib(c.limit_kib));
         EXPECT_EQ(r.status, 0) << c.name << "\n" << r.out << r.err;
     }
+}
+
+TEST_F(Memory, AnInterlacedPictureOfFewColoursConvertsWithinTheFileAndTwoBytesAPixel) {
+    // An Adam7 picture has no row whole before its last pass, so it is kept
+    // whole, but as the numbers of its colours, a byte a pixel for up to 256
+    // of them, not as 4 bytes of red, green, blue and alpha: 8192 x 8192 of
+    // grey, 8 colours, within the file and 2 bytes a pixel, with room for
+    // the program.
+    constexpr std::uint32_t side = 8192;
+    Bytes pixels(std::size_t{side} * side);
+    for (std::size_t i = 0; i < pixels.size(); ++i) {
+        pixels[i] = static_cast<std::uint8_t>((i / 37 % 8) * 36);
+    }
+    const Bytes file = make_png(ihdr_data(side, side, 8, png_grey, 1), {}, adam7_unfiltered(pixels, side, side, 1));
+    TempDir dir;
+    write_file(dir.file("pic.png"), file);
+    const unsigned limit = static_cast<unsigned>((file.size() + 2 * square_pixels) / 1024 + 16 * 1024);
+    const ProcessResult r = run_quadrelle(dir.path, {"pic.png"}, limit_kib(limit));
+    EXPECT_EQ(r.status, 0) << r.out << r.err;
 }
 
 TEST_F(Memory, OutOfMemoryIsAMessageAndNoFileChanges) {

@@ -80,6 +80,26 @@ Bytes unfiltered(const Bytes& rows, std::size_t row_bytes) {
     return raw;
 }
 
+Bytes adam7_unfiltered(const Bytes& pixels, std::uint32_t width, std::uint32_t height, std::size_t pixel_bytes) {
+    // Each pass: its first column and row, and the steps between them.
+    const std::uint32_t passes[7][4] = {{0, 0, 8, 8}, {4, 0, 8, 8}, {0, 4, 4, 8}, {2, 0, 4, 4},
+                                        {0, 2, 2, 4}, {1, 0, 2, 2}, {0, 1, 1, 2}};
+    Bytes raw;
+    for (const auto& [x0, y0, dx, dy] : passes) {
+        if (x0 >= width || y0 >= height) {
+            continue;
+        }
+        for (std::uint32_t y = y0; y < height; y += dy) {
+            raw.push_back(0);
+            for (std::uint32_t x = x0; x < width; x += dx) {
+                const auto at = pixels.begin() + static_cast<std::ptrdiff_t>((std::size_t{y} * width + x) * pixel_bytes);
+                raw.insert(raw.end(), at, at + static_cast<std::ptrdiff_t>(pixel_bytes));
+            }
+        }
+    }
+    return raw;
+}
+
 DecodedPng decode_png(const Bytes& file) {
     DecodedPng png;
     const FileImage image = image_of(file);

@@ -33,6 +33,11 @@ Bytes make_png(const Bytes& ihdr, const std::vector<PngChunk>& before, const Byt
 // Raw rows of filter type 0: each row of `row_bytes` from `rows`.
 Bytes unfiltered(const Bytes& rows, std::size_t row_bytes);
 
+// The same pixels (`width` x `height`, `pixel_bytes` each, rows one after
+// another) as the raw rows of an Adam7 picture: its seven passes in turn,
+// each a smaller picture of filter type 0 rows, the empty ones left out.
+Bytes adam7_unfiltered(const Bytes& pixels, std::uint32_t width, std::uint32_t height, std::size_t pixel_bytes);
+
 struct DecodedPng {
     PngProblem problem = PngProblem::none;  // the first step's that failed
     PngHeader header;
