@@ -19,6 +19,17 @@ struct Conversion {
     PictureConversion picture;  // once the reader gave a picture
 };
 
+// The format of a file, told by its first bytes: the PNG signature, or a
+// BMP's "BM".
+PictureFormat picture_format(const FileImage& image);
+
+// Tells the format of `image` and reads it with that format's reader into
+// `conversion`, its colours matched by `conversion.matching`: the picture
+// the reader gave, null for an unknown format or a reader's problem. The
+// picture's decoder works on `conversion` and `image`, which must stay
+// where they are until it is decoded.
+const DecodedPicture* read_picture(const FileImage& image, Conversion& conversion);
+
 Conversion convert_file(const FileImage& image, const ConversionRequest& request = {});
 
 // Whether the files were made: the format known, and no problem on the way.

@@ -174,7 +174,7 @@ PreviewMessage load_message(LoadStatus status, PreviewMessage cannot_open, Previ
 // The size of a stored frame by -f: one byte column wider with --shifts.
 SpriteSize stored_size_of(const PreviewOptions& options) {
     SpriteShape shape;
-    shape.frame = {options.frame->width / 8, options.frame->height};
+    shape.frame = frame_size(*options.frame);
     shape.shifts = options.shifts;
     return stored_size(shape);
 }
