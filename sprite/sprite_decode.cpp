@@ -15,21 +15,21 @@ std::uint64_t pixels_of(SpriteSize size) { return size.line_bytes * size.height;
 
 SpriteSizeResult sprite_size(const std::uint8_t* sprite, std::size_t length) {
     SpriteSizeResult result;
-    if (length < 2) {
+    if (length < frame_header_bytes) {
         result.problem = SpriteSizeProblem::too_short;
         return result;
     }
-    const std::uint64_t data = length - 2;
-    if (data == 0) {
+    if (length == frame_header_bytes) {
         result.problem = SpriteSizeProblem::no_picture;
         return result;
     }
-    // Each plane holds line_bytes * height bytes, the four together 4 times that.
-    if (data % 4 != 0) {
+    // Each plane holds line_bytes * height bytes.
+    const std::optional<std::uint64_t> planes = stored_plane_bytes(length, false);
+    if (!planes) {
         result.problem = SpriteSizeProblem::no_fit;
         return result;
     }
-    const std::uint64_t plane_length = data / 4;
+    const std::uint64_t plane_length = *planes;
     const SpriteSize stated{sprite[0], sprite[1]};
     if (pixels_of(stated) == plane_length) {
         result.size = stated;

@@ -115,6 +115,35 @@ TEST(SizeBytes, SizesWrapAt256) {
     }
 }
 
+// Every length a stored frame can have gives back its planes' bytes, and
+// the lengths between them none; with the mask inside, half the pixel
+// bytes are the sprite's.
+TEST(StoredFrameBytes, TheReverseRuleGivesBackEveryFrameAndNoOtherLength) {
+    for (const bool interleave : {false, true}) {
+        for (std::uint64_t line_bytes = 1; line_bytes <= 3; ++line_bytes) {
+            for (std::uint64_t height = 0; height <= 5; ++height) {
+                const std::uint64_t bytes = stored_frame_bytes({line_bytes, height}, SpriteLayout::whole_sprite,
+                                                               interleave);
+                EXPECT_EQ(stored_plane_bytes(bytes, interleave), line_bytes * height) << bytes << " " << interleave;
+                if (interleave) {
+                    EXPECT_EQ(unmasked_frame_bytes(bytes),
+                              stored_frame_bytes({line_bytes, height}, SpriteLayout::per_line, false));
+                }
+            }
+        }
+    }
+    const struct {
+        std::uint64_t bytes;
+        std::optional<std::uint64_t> plain, masked, unmasked;
+    } cases[] = {{0, {}, {}, {}}, {1, {}, {}, {}}, {2, 0, 0, 2},  {3, {}, {}, {}}, {4, {}, {}, 3},
+                 {6, 1, {}, 4},   {10, 2, 1, 6},   {12, {}, {}, 7}, {18, 4, 2, 10}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(stored_plane_bytes(c.bytes, false), c.plain) << c.bytes;
+        EXPECT_EQ(stored_plane_bytes(c.bytes, true), c.masked) << c.bytes;
+        EXPECT_EQ(unmasked_frame_bytes(c.bytes), c.unmasked) << c.bytes;
+    }
+}
+
 TEST(LayoutFromMode, OnlyTheFirstCharacterCounts) {
     EXPECT_EQ(layout_from_mode(nullptr), SpriteLayout::per_line);
     EXPECT_EQ(layout_from_mode("0"), SpriteLayout::per_line);
