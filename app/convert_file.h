@@ -14,9 +14,9 @@ enum class PictureFormat { unknown, bmp, png };
 struct Conversion {
     PictureFormat format = PictureFormat::unknown;
     ColorMatching matching = ColorMatching::levels;  // how the colours became screen colours
-    BitmapReading bitmap;       // a BMP file
-    PngReading png;             // a PNG file
-    PictureConversion picture;  // once the reader gave a picture
+    BitmapReading bitmap;                            // a BMP file
+    PngReading png;                                  // a PNG file
+    PictureConversion picture;                       // once the reader gave a picture
 };
 
 // The format of a file, told by its first bytes: the PNG signature, or a

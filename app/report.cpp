@@ -35,15 +35,13 @@ std::string frames_misfit_text(SpriteSize picture, SpriteSize frame) {
     char text[160];
     std::snprintf(text, sizeof text, "Sorry! A %llux%llu picture is not a whole number of %ux%u frames!\n",
                   static_cast<unsigned long long>(8 * picture.line_bytes),
-                  static_cast<unsigned long long>(picture.height),
-                  static_cast<unsigned>(8 * frame.line_bytes), static_cast<unsigned>(frame.height));
+                  static_cast<unsigned long long>(picture.height), static_cast<unsigned>(8 * frame.line_bytes),
+                  static_cast<unsigned>(frame.height));
     return text;
 }
 
 // Every field is reported as a signed 32-bit value, however it is stored.
-int as_signed(std::uint32_t value) {
-    return static_cast<int>(static_cast<std::int32_t>(value));
-}
+int as_signed(std::uint32_t value) { return static_cast<int>(static_cast<std::int32_t>(value)); }
 
 }  // namespace
 
@@ -70,8 +68,8 @@ void print_input(std::FILE* out, const char* path) { std::fprintf(out, "File: %s
 std::string cannot_open_text(const char* path) { return std::string("Error opening file: ") + path; }
 
 std::string too_large_text() {
-    return "Sorry! The file is larger than any picture this program converts (" +
-           std::to_string(largest_input_bytes) + " bytes)!\n";
+    return "Sorry! The file is larger than any picture this program converts (" + std::to_string(largest_input_bytes) +
+           " bytes)!\n";
 }
 
 std::string problem_text(BitmapProblem problem, const BitmapHeader& header) {
@@ -235,8 +233,8 @@ void print_png_palette_section(std::FILE* out, const PngColours& colours, const 
         const PngPaletteEntry& e = colours.palette[i];
         const char* const name = color_name(palette.entries[i].color);
         if (e.alpha < 255) {
-            std::fprintf(out, "PNG color %d: #%02X%02X%02X, alpha %d, became %s\n", static_cast<int>(i), e.red,
-                         e.green, e.blue, static_cast<int>(e.alpha), name);
+            std::fprintf(out, "PNG color %d: #%02X%02X%02X, alpha %d, became %s\n", static_cast<int>(i), e.red, e.green,
+                         e.blue, static_cast<int>(e.alpha), name);
         } else {
             std::fprintf(out, "PNG color %d: #%02X%02X%02X became %s\n", static_cast<int>(i), e.red, e.green, e.blue,
                          name);
@@ -267,8 +265,8 @@ void print_colors_section(std::FILE* out, const ColorCensus& colors, const Scree
             break;
         }
         const PaletteColor c = color_of(use);
-        std::fprintf(out, "#%02X%02X%02X became %s; pixels: %d\n", c.red, c.green, c.blue,
-                     color_name(screens[shown++]), static_cast<int>(use.pixels));
+        std::fprintf(out, "#%02X%02X%02X became %s; pixels: %d\n", c.red, c.green, c.blue, color_name(screens[shown++]),
+                     static_cast<int>(use.pixels));
     }
     if (colors.count > most_color_lines) {
         std::fprintf(out, "...and %d more\n", static_cast<int>(colors.count - most_color_lines));
@@ -366,8 +364,8 @@ std::string off_screen_colors_text(const ColorCensus& colors, const ScreenColor*
         char line[200];
         std::snprintf(line, sizeof line,
                       "Not a screen colour: #%02X%02X%02X became %s; pixels using it: %d, the first at (%d, %d)\n",
-                      c.red, c.green, c.blue, color_name(screen),
-                      static_cast<int>(use.pixels), static_cast<int>(use.first_x), static_cast<int>(use.first_y));
+                      c.red, c.green, c.blue, color_name(screen), static_cast<int>(use.pixels),
+                      static_cast<int>(use.first_x), static_cast<int>(use.first_y));
         text += line;
     }
     if (found > most_color_lines) {
@@ -409,8 +407,7 @@ void print_sprite_written(std::FILE* out) {
 void print_screen_written(std::FILE* out) {
     std::fprintf(out, "File sucsefully written:\n");
     std::fprintf(out, "screen %dx%d, blocks #c000,#4000,#e000,#6000, %d bytes each, lines in the screen's order\n",
-                 static_cast<int>(screen_width), static_cast<int>(screen_height),
-                 static_cast<int>(screen_block_bytes));
+                 static_cast<int>(screen_width), static_cast<int>(screen_height), static_cast<int>(screen_block_bytes));
 }
 
 std::string sprite_write_failure_text(const SpriteWriteResult& result, const char* input_path, bool screen) {

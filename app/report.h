@@ -36,8 +36,8 @@ std::string problem_text(BitmapProblem problem, const BitmapHeader& header = {})
 // unreadable, the reader's own). The see-through ones name the colour as
 // given, not_a_screen the picture's size, frames_misfit and no_frames the
 // picture's and the frames'.
-std::string picture_problem_text(PictureProblem problem, const std::string& see_through = "",
-                                 SpriteSize picture = {}, SpriteSize frame = {});
+std::string picture_problem_text(PictureProblem problem, const std::string& see_through = "", SpriteSize picture = {},
+                                 SpriteSize frame = {});
 
 // The message for a PNG reader's problem ("" for none): the width and the
 // size are refused in the words used for a BMP, and no memory is no memory

@@ -23,7 +23,7 @@ enum class SpriteWrite {
 
 struct SpriteWriteResult {
     SpriteWrite outcome = SpriteWrite::cannot_write;
-    std::string target;               // the first file that could not be written
+    std::string target;                // the first file that could not be written
     std::uint64_t largest_offset = 0;  // for offsets_too_large: the frame table's largest offset
 };
 

@@ -20,7 +20,7 @@ bool write_new_file(FileTarget& target, const FileToWrite& contents) {
         }
         std::error_code ignored;
         return fs::symlink_status(native_path(path), ignored).type() != fs::file_type::not_found ? Attempt::name_taken
-                                                                                                  : Attempt::failed;
+                                                                                                 : Attempt::failed;
     });
     if (file == nullptr) {
         return false;

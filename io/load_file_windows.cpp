@@ -6,9 +6,9 @@
 #include "native_path.h"
 
 LoadStatus read_whole_file(const char* path, FileImage& image, std::uint64_t largest) {
-    const HANDLE file = CreateFileW(wide_path(path).c_str(), GENERIC_READ,
-                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+    const HANDLE file =
+        CreateFileW(wide_path(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
         return LoadStatus::cannot_open;  // a folder too: it needs FILE_FLAG_BACKUP_SEMANTICS
     }

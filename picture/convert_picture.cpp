@@ -140,7 +140,8 @@ struct ColorRelay {
         for (std::uint64_t x = 0; x < relay.width; ++x, line += 4) {
             const std::uint32_t rgb = static_cast<std::uint32_t>(line[0]) << 16 | line[1] << 8 | line[2];
             ScreenColor value;
-            if ((relay.by_alpha && line[3] < see_through_alpha_below) || (relay.by_color && rgb == relay.see_through_rgb)) {
+            if ((relay.by_alpha && line[3] < see_through_alpha_below) ||
+                (relay.by_color && rgb == relay.see_through_rgb)) {
                 value = see_through_value;
                 ++census.see_through_pixels;
                 end_run();
@@ -292,10 +293,14 @@ void convert_indices(const DecodedPicture& picture, const ConversionRequest& req
         problem = PictureProblem::out_of_memory;
         return;
     }
-    IndexRelay relay{to_split, use ? &*use : nullptr, picture.width, bytes ? 8u : 4u,
-                     bytes && !decoder_maps ? &maps.gather : nullptr, mapped.data.get()};
-    const LineRequest line_request = decoder_maps ? LineRequest{to_split, &maps.gather}
-                                                  : LineRequest{{IndexRelay::take, &relay}, nullptr};
+    IndexRelay relay{to_split,
+                     use ? &*use : nullptr,
+                     picture.width,
+                     bytes ? 8u : 4u,
+                     bytes && !decoder_maps ? &maps.gather : nullptr,
+                     mapped.data.get()};
+    const LineRequest line_request =
+        decoder_maps ? LineRequest{to_split, &maps.gather} : LineRequest{{IndexRelay::take, &relay}, nullptr};
     if (!picture.decode(picture.context, line_request)) {
         problem = PictureProblem::unreadable;
         return;
@@ -337,8 +342,8 @@ void convert_colors(const DecodedPicture& picture, const ConversionRequest& requ
     if (const auto& color = request.see_through; color && !color->index) {
         relay.by_alpha = color->alpha;
         relay.by_color = !color->alpha;
-        relay.see_through_rgb = static_cast<std::uint32_t>(color->color.red) << 16 | color->color.green << 8 |
-                                color->color.blue;
+        relay.see_through_rgb =
+            static_cast<std::uint32_t>(color->color.red) << 16 | color->color.green << 8 | color->color.blue;
     }
     if (!picture.decode(picture.context, {{ColorRelay::take, &relay}, nullptr})) {
         problem = PictureProblem::unreadable;
@@ -391,9 +396,8 @@ bool store_frames(const ConversionRequest& request, PictureConversion& conversio
     }
     conversion.stored_frames = shape_copies(shape);
     if (request.dedup) {
-        if (!dedup_frames(shape_frame_bytes(shape), conversion.sprite_file,
-                          mask_file ? &conversion.mask_file : nullptr, conversion.stored_of,
-                          conversion.stored_frames)) {
+        if (!dedup_frames(shape_frame_bytes(shape), conversion.sprite_file, mask_file ? &conversion.mask_file : nullptr,
+                          conversion.stored_of, conversion.stored_frames)) {
             return false;
         }
         // The frames moved: no view describes the picture any longer.

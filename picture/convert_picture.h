@@ -61,26 +61,26 @@ enum class PictureProblem {
 // the files only when there is no problem.
 struct PictureConversion {
     PictureProblem problem = PictureProblem::none;
-    std::optional<MatchedPalette> palette;   // a picture of indices
-    std::optional<PaletteUse> palette_use;   // when asked for, once the pixels are decoded
-    std::optional<ColorCensus> colors;       // a picture of colours, once its pixels are decoded
-    ByteBuffer color_screens;                // with colors: the ScreenColor each of them became, in its order
-    PaletteIndexSet see_through;             // the entries of the see-through colour
-    SpriteShape shape;                       // of both files (for frames_misfit and no_frames: the frames asked for)
+    std::optional<MatchedPalette> palette;  // a picture of indices
+    std::optional<PaletteUse> palette_use;  // when asked for, once the pixels are decoded
+    std::optional<ColorCensus> colors;      // a picture of colours, once its pixels are decoded
+    ByteBuffer color_screens;               // with colors: the ScreenColor each of them became, in its order
+    PaletteIndexSet see_through;            // the entries of the see-through colour
+    SpriteShape shape;                      // of both files (for frames_misfit and no_frames: the frames asked for)
     // The stored frame that frame f copy s is, at f x shifts + s; empty
     // when every copy is stored in its own place (copy c is stored frame c).
     std::vector<std::uint32_t> stored_of;
-    std::uint64_t stored_frames = 0;         // the frames in the files
-    bool screen = false;                     // sprite_file is a screen file (screen_file.h)
-    ByteBuffer sprite_file;                  // the sprite file, whole (interleaved: with the mask inside)
-    ByteBuffer mask_file;                    // with a see-through colour and no interleaving
+    std::uint64_t stored_frames = 0;  // the frames in the files
+    bool screen = false;              // sprite_file is a screen file (screen_file.h)
+    ByteBuffer sprite_file;           // the sprite file, whole (interleaved: with the mask inside)
+    ByteBuffer mask_file;             // with a see-through colour and no interleaving
     // The picture's planes in sprite_file, empty when the shape has no
     // layout: with shifted copies, those of copy 0 of each frame. After
     // repeats were dropped and the frames moved, or the lines put in the
     // screen's order, only their sizes stand: `first` is null.
     PlaneSet planes;
-    std::optional<PlaneSet> mask;            // with a see-through colour: its pixels' bits set (in
-                                             // mask_file, or sprite_file when interleaved), as planes
+    std::optional<PlaneSet> mask;  // with a see-through colour: its pixels' bits set (in
+                                   // mask_file, or sprite_file when interleaved), as planes
 };
 
 PictureConversion convert_picture(const DecodedPicture& picture, const ConversionRequest& request);

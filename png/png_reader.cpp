@@ -312,9 +312,8 @@ PngProblem decode_png_rows(const FileImage& file, PngRowSink sink) {
     if (problem != PngProblem::none) {
         return problem;
     }
-    problem = ihdr.interlace_method == SPNG_INTERLACE_NONE
-                  ? send_rows_as_decoded(ctx.get(), form, sink)
-                  : send_rows_deinterlaced(ctx.get(), form, ihdr.height, sink);
+    problem = ihdr.interlace_method == SPNG_INTERLACE_NONE ? send_rows_as_decoded(ctx.get(), form, sink)
+                                                           : send_rows_deinterlaced(ctx.get(), form, ihdr.height, sink);
     if (problem != PngProblem::none) {
         return problem;
     }

@@ -80,10 +80,11 @@ bool frames_to_sheet(const std::uint8_t* sprite, const std::uint8_t* mask, Sprit
                 }
             }
         }
-        std::uint8_t* corner = sheet.rows.data.get() + f / columns * frame_height * (sheet.width / 2) +
-                               f % columns * row_bytes;
+        std::uint8_t* corner =
+            sheet.rows.data.get() + f / columns * frame_height * (sheet.width / 2) + f % columns * row_bytes;
         for (std::uint64_t y = 0; y < frame_height; ++y) {
-            std::memcpy(corner + y * (sheet.width / 2), rows.data.get() + y * row_bytes, static_cast<std::size_t>(row_bytes));
+            std::memcpy(corner + y * (sheet.width / 2), rows.data.get() + y * row_bytes,
+                        static_cast<std::size_t>(row_bytes));
         }
     }
     return true;

@@ -141,5 +141,4 @@ int quadrelle_picture() {
     read_arguments("", arguments);
     return arguments.argv.size() > 2 && draw_picture(arguments.argv[1]) ? 0 : 1;
 }
-
 }

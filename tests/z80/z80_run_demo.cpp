@@ -76,17 +76,14 @@ Z80EX_BYTE interrupt_vector(Z80EX_CONTEXT*, void*) { return 0xFF; }
 
 // The background's byte at a screen address: every byte value turns up,
 // so every colour on both sides of a byte, and no two neighbours alike.
-std::uint8_t background_byte(std::uint16_t address) {
-    return static_cast<std::uint8_t>((address * 2654435761u) >> 13);
-}
+std::uint8_t background_byte(std::uint16_t address) { return static_cast<std::uint8_t>((address * 2654435761u) >> 13); }
 
 // The colour of one pixel of a screen byte: bright, green, red and blue at
 // bits 6, 2, 1, 0 for the left pixel, 7, 5, 4, 3 for the right one; a set
 // colour bit shows 255 when bright, 177 when not.
 PaletteColor pixel_color(std::uint8_t byte, bool left) {
     const auto bit = [byte](unsigned position) { return (byte >> position & 1u) != 0; };
-    const bool bright = bit(left ? 6 : 7), green = bit(left ? 2 : 5), red = bit(left ? 1 : 4),
-               blue = bit(left ? 0 : 3);
+    const bool bright = bit(left ? 6 : 7), green = bit(left ? 2 : 5), red = bit(left ? 1 : 4), blue = bit(left ? 0 : 3);
     const std::uint8_t level = bright ? 255 : 177;
     return {static_cast<std::uint8_t>(red ? level : 0), static_cast<std::uint8_t>(green ? level : 0),
             static_cast<std::uint8_t>(blue ? level : 0)};
@@ -99,9 +96,7 @@ PaletteColor screen_pixel(const std::array<std::uint8_t, 65536>& memory, unsigne
     return pixel_color(memory[block_base[block] + y * line_bytes + x / 8], x % 2 == 0);
 }
 
-bool operator==(PaletteColor a, PaletteColor b) {
-    return a.red == b.red && a.green == b.green && a.blue == b.blue;
-}
+bool operator==(PaletteColor a, PaletteColor b) { return a.red == b.red && a.green == b.green && a.blue == b.blue; }
 
 std::string color_text(PaletteColor color) {
     char text[8];
@@ -159,8 +154,8 @@ std::optional<Listing> read_listing(const std::string& path) {
 // Runs the program to HALT, counting its steps (instructions and prefixes)
 // and T-states; false (and says why) when it does not get there.
 bool run_to_halt(Machine& machine, long& steps, long& t_states) {
-    Z80EX_CONTEXT* cpu = z80ex_create(read_memory, &machine, write_memory, &machine, read_port, nullptr,
-                                      write_port, nullptr, interrupt_vector, nullptr);
+    Z80EX_CONTEXT* cpu = z80ex_create(read_memory, &machine, write_memory, &machine, read_port, nullptr, write_port,
+                                      nullptr, interrupt_vector, nullptr);
     if (cpu == nullptr) {
         std::fprintf(stderr, "z80_run_demo: no Z80\n");
         return false;
