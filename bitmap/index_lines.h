@@ -3,9 +3,9 @@
 #include <cstdint>
 
 // The lines of an uncompressed 8-bit picture, one palette index a byte,
-// where the file stores them. An index does not fit a 4-bit pixel, so each
-// line is taken through a map into screen colours (copy_mapped_pixels)
-// before the plane split.
+// where the file stores them. An index does not fit a 4-bit pixel, so the
+// conversion takes each line through a map into screen colours
+// (map_indices, in convert_picture.cpp) before the plane split.
 struct IndexLines {
     const std::uint8_t* first = nullptr;  // the first stored line
     std::uint64_t stride = 0;             // bytes from one stored line to the next
