@@ -54,8 +54,8 @@ std::string option_help_entry(char short_name, const char* long_name, const char
         names += std::string(" ") + value_name;
     }
     const std::string indent(help_column, ' ');
-    std::string text = names.size() + 2 <= help_column ? names + std::string(help_column - names.size(), ' ')
-                                                       : names + "\n" + indent;
+    std::string text =
+        names.size() + 2 <= help_column ? names + std::string(help_column - names.size(), ' ') : names + "\n" + indent;
     for (const char c : std::string_view(help)) {
         text += c;
         if (c == '\n') {

@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "sprite_size.h"
+
 // What both programs' command lines share: each option a row of a table
 // (its names, its value, its help and what it does), one reader that finds
 // the options by that table, one set of rules for the numbers in a value,
@@ -48,6 +50,10 @@ std::optional<std::uint32_t> parse_count(std::string_view text, std::uint32_t la
 struct FramePixels {
     std::uint32_t width = 0, height = 0;
 };
+
+// The frame in the sprite's terms: bytes of a line, 8 pixels a byte, and
+// lines. Both programs take -f's frame so.
+inline SpriteSize frame_size(FramePixels frame) { return {frame.width / 8, frame.height}; }
 
 // WxH: two counts from 1 to `largest_side` joined by 'x', W a multiple of 8.
 std::optional<FramePixels> parse_frame_pixels(std::string_view text, std::uint32_t largest_side = 999'999'999);

@@ -80,8 +80,9 @@ bool parse_output(Options& options, std::string_view value, std::string& error) 
 
 bool parse_incbin_dir(Options& options, std::string_view value, std::string& error) {
     if (value.empty() || !fits_listing_string(value)) {
-        error = "the folder after --incbin-dir must be a path that is not empty and has no '\"', '\\' or "
-                "control character";
+        error =
+            "the folder after --incbin-dir must be a path that is not empty and has no '\"', '\\' or "
+            "control character";
         return false;
     }
     options.incbin_dir = std::string(value);

@@ -14,10 +14,21 @@ enum class PictureFormat { unknown, bmp, png };
 struct Conversion {
     PictureFormat format = PictureFormat::unknown;
     ColorMatching matching = ColorMatching::levels;  // how the colours became screen colours
-    BitmapReading bitmap;       // a BMP file
-    PngReading png;             // a PNG file
-    PictureConversion picture;  // once the reader gave a picture
+    BitmapReading bitmap;                            // a BMP file
+    PngReading png;                                  // a PNG file
+    PictureConversion picture;                       // once the reader gave a picture
 };
+
+// The format of a file, told by its first bytes: the PNG signature, or a
+// BMP's "BM".
+PictureFormat picture_format(const FileImage& image);
+
+// Tells the format of `image` and reads it with that format's reader into
+// `conversion`, its colours matched by `conversion.matching`: the picture
+// the reader gave, null for an unknown format or a reader's problem. The
+// picture's decoder works on `conversion` and `image`, which must stay
+// where they are until it is decoded.
+const DecodedPicture* read_picture(const FileImage& image, Conversion& conversion);
 
 Conversion convert_file(const FileImage& image, const ConversionRequest& request = {});
 

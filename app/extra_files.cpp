@@ -12,7 +12,8 @@ ListingText include_text(const SpriteFacts& facts, const std::vector<ByteSpan>&,
 
 const std::array<ExtraFile, 3> extra_files = {{
     {OutputFile::mask, "mask", ".msk",
-     [](const Options& options, bool has_mask) { return has_mask && !options.interleave; }, &SpriteOutput::mask, "Mask written: ", nullptr},
+     [](const Options& options, bool has_mask) { return has_mask && !options.interleave; }, &SpriteOutput::mask,
+     "Mask written: ", nullptr},
     {OutputFile::include, "include", ".inc", [](const Options& options, bool) { return options.asm_listing; },
      &SpriteOutput::asm_listing, "Listing written: ", &include_text},
     {OutputFile::header, "C header", ".h", [](const Options& options, bool) { return options.c_listing; },

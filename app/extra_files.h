@@ -6,9 +6,8 @@
 
 #include "byte_buffer.h"
 #include "command_line.h"
-#include "output_paths.h"
+#include "output_files.h"
 #include "sprite_listing.h"
-#include "sprite_output.h"
 
 // The files a run writes beside the sprite, one row each, in the order they
 // are named, checked, written and reported. A new listing is a new row.

@@ -10,9 +10,7 @@
 
 namespace {
 
-bool one_file(const std::string& a, const std::string& b) {
-    return same_but_ascii_case(a, b) || same_file(a, b);
-}
+bool one_file(const std::string& a, const std::string& b) { return same_but_ascii_case(a, b) || same_file(a, b); }
 
 }  // namespace
 

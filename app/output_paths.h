@@ -2,8 +2,8 @@
 
 #include <string>
 
+#include "output_files.h"
 #include "path_style.h"
-#include "sprite_output.h"
 
 // What keeps a run from writing its files under the names it has, found
 // before any of them is written.
@@ -13,9 +13,6 @@ enum class PathClash {
     input,           // a path the run writes names the picture it reads
     listing_string,  // a file name the include would hold cannot stand in its strings
 };
-
-// The files a run writes, in the order they are checked.
-enum class OutputFile { sprite, mask, include, header };
 
 struct OutputPathCheck {
     PathClash clash = PathClash::none;

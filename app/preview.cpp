@@ -30,24 +30,24 @@ static_assert(largest_preview_pixels / 2 + 1024 < (std::uint64_t{1} << 32), "the
 
 // Everything the previewer says once the command line is understood.
 enum class PreviewMessage {
-    none,                 // nothing to say: the run goes on
-    written,              // the picture file is written
-    size_recovered,       // a note: the size is the length's, not the size bytes'
-    sprite_too_large,     // larger than any sprite
-    sprite_unreadable,    // cannot be read
-    out_of_memory,        // not enough memory
-    not_interleaved,      // with --interleave: no whole number of sprites with their masks
-    mask_unreadable,      // the --mask file cannot be read
-    mask_length,          // the --mask file is not as long as the sprite
-    not_a_screen,         // with --screen: not the length of a screen file
-    too_short,            // shorter than the two size bytes
-    no_picture,           // the two size bytes alone
-    no_fit,               // no sprite size gives the length
-    ambiguous,            // several sprite sizes give the length
-    frames_misfit,        // with -f: no whole number of frames
-    copies_misfit,        // with --shifts: no whole number of frames of N copies
-    picture_too_large,    // larger than the largest picture written
-    output_is_sprite,     // the picture's path names the sprite
+    none,               // nothing to say: the run goes on
+    written,            // the picture file is written
+    size_recovered,     // a note: the size is the length's, not the size bytes'
+    sprite_too_large,   // larger than any sprite
+    sprite_unreadable,  // cannot be read
+    out_of_memory,      // not enough memory
+    not_interleaved,    // with --interleave: no whole number of sprites with their masks
+    mask_unreadable,    // the --mask file cannot be read
+    mask_length,        // the --mask file is not as long as the sprite
+    not_a_screen,       // with --screen: not the length of a screen file
+    too_short,          // shorter than the two size bytes
+    no_picture,         // the two size bytes alone
+    no_fit,             // no sprite size gives the length
+    ambiguous,          // several sprite sizes give the length
+    frames_misfit,      // with -f: no whole number of frames
+    copies_misfit,      // with --shifts: no whole number of frames of N copies
+    picture_too_large,  // larger than the largest picture written
+    output_is_sprite,   // the picture's path names the sprite
     output_not_replaceable,
     cannot_write_output,
     cannot_write_picture_to_standard_output,
@@ -62,7 +62,7 @@ struct LoadedSprite {
     const std::uint8_t* bytes = nullptr;
     std::size_t length = 0;
     SpriteLayout layout = SpriteLayout::per_line;  // of `bytes`: a screen is read as whole blocks
-    const std::uint8_t* mask = nullptr;  // nullptr: no mask
+    const std::uint8_t* mask = nullptr;            // nullptr: no mask
 };
 
 // The picture to write: the frames' size and number, and how they stand.
@@ -103,8 +103,7 @@ void print_message(std::FILE* out, std::FILE* err, PreviewMessage message, const
     case PreviewMessage::none:
         return;
     case PreviewMessage::written:
-        std::fprintf(out, "%s: wrote %s, %llu x %llu pixels\n", program, output, pixels(g.width),
-                     pixels(g.height));
+        std::fprintf(out, "%s: wrote %s, %llu x %llu pixels\n", program, output, pixels(g.width), pixels(g.height));
         return;
     case PreviewMessage::size_recovered:
         std::fprintf(err, "%s: %s: the size bytes say %u x %u; the length gives %llu x %llu\n", program, sprite,
@@ -124,8 +123,8 @@ void print_message(std::FILE* out, std::FILE* err, PreviewMessage message, const
     case PreviewMessage::mask_length:
         return mask_says("is not as long as the sprite, so it is not its mask");
     case PreviewMessage::not_a_screen:
-        std::fprintf(err, "%s: %s: is %llu bytes, not the %llu of a screen (quadrelle --screen)\n", program,
-                     sprite, pixels(facts.length), pixels(screen_file_bytes));
+        std::fprintf(err, "%s: %s: is %llu bytes, not the %llu of a screen (quadrelle --screen)\n", program, sprite,
+                     pixels(facts.length), pixels(screen_file_bytes));
         return;
     case PreviewMessage::too_short:
         return sprite_says("is shorter than the two size bytes of a sprite");
@@ -183,7 +182,7 @@ PreviewMessage load_message(LoadStatus status, PreviewMessage cannot_open, Previ
 // The size of a stored frame by -f: one byte column wider with --shifts.
 SpriteSize stored_size_of(const PreviewOptions& options) {
     SpriteShape shape;
-    shape.frame = {options.frame->width / 8, options.frame->height};
+    shape.frame = frame_size(*options.frame);
     shape.shifts = options.shifts;
     return stored_size(shape);
 }
@@ -364,16 +363,16 @@ bool names_png(std::string_view output) {
 // palette picture, a PNG for a name in .png, else a BMP, with one palette
 // entry for each pixel code (the 15 screen colours, and see-through pixels
 // in pink when there is a mask).
-PreviewMessage write_preview(const PreviewCommandLine& line, const LoadedSprite& loaded,
-                             const SheetGeometry& geometry, const std::string& output, std::FILE* out) {
+PreviewMessage write_preview(const PreviewCommandLine& line, const LoadedSprite& loaded, const SheetGeometry& geometry,
+                             const std::string& output, std::FILE* out) {
     const PreviewOptions& options = line.options;
     std::array<PaletteColor, 16> palette = pixel_code_palette();
     if (loaded.mask != nullptr) {
         palette[see_through_code] = see_through_color;
     }
     Sheet sheet;
-    if (!frames_to_sheet(loaded.bytes, loaded.mask, geometry.frame, geometry.frames, geometry.columns,
-                         loaded.layout, options.scale, sheet)) {
+    if (!frames_to_sheet(loaded.bytes, loaded.mask, geometry.frame, geometry.frames, geometry.columns, loaded.layout,
+                         options.scale, sheet)) {
         return PreviewMessage::out_of_memory;
     }
     const auto width = static_cast<std::uint32_t>(sheet.width), height = static_cast<std::uint32_t>(sheet.height);

@@ -120,13 +120,13 @@ const char* screen_misfit(const PreviewOptions& options) {
     if (!options.screen) {
         return nullptr;
     }
-    return options.layout_given  ? "-m"
-           : options.frame       ? "-f"
+    return options.layout_given   ? "-m"
+           : options.frame        ? "-f"
            : options.columns != 0 ? "--columns"
-           : options.shifts > 1  ? "--shifts"
-           : options.mask        ? "--mask"
-           : options.interleave  ? "--interleave"
-                                 : nullptr;
+           : options.shifts > 1   ? "--shifts"
+           : options.mask         ? "--mask"
+           : options.interleave   ? "--interleave"
+                                  : nullptr;
 }
 
 }  // namespace
@@ -148,8 +148,8 @@ PreviewCommandLine parse_preview_command_line(int argc, const char* const argv[]
     } else if (options.mask && options.interleave) {
         line.error = "a sprite with its mask inside (--interleave) takes no --mask";
     } else if (const char* other = screen_misfit(options)) {
-        line.error = std::string("a whole screen (--screen) takes no ") + other +
-                     ": it has one size and one order, and no mask";
+        line.error =
+            std::string("a whole screen (--screen) takes no ") + other + ": it has one size and one order, and no mask";
     }
     line.sprite = operands.empty() ? nullptr : operands[0];
     return line;

@@ -23,10 +23,26 @@ const char* const mode_lines =
     "     1 whole sprite: 1st #c000, 2nd #4000...\n"
     "\n";
 
-// Every field is reported as a signed 32-bit value, however it is stored.
-int as_signed(std::uint32_t value) {
-    return static_cast<int>(static_cast<std::int32_t>(value));
+std::string no_frames_text(SpriteSize picture, SpriteSize frame) {
+    char text[160];
+    std::snprintf(text, sizeof text, "Sorry! A %llux%llu picture holds no %ux%u frame!\n",
+                  static_cast<unsigned long long>(8 * picture.line_bytes),
+                  static_cast<unsigned long long>(picture.height), static_cast<unsigned>(8 * frame.line_bytes),
+                  static_cast<unsigned>(frame.height));
+    return text;
 }
+
+std::string frames_misfit_text(SpriteSize picture, SpriteSize frame) {
+    char text[160];
+    std::snprintf(text, sizeof text, "Sorry! A %llux%llu picture is not a whole number of %ux%u frames!\n",
+                  static_cast<unsigned long long>(8 * picture.line_bytes),
+                  static_cast<unsigned long long>(picture.height), static_cast<unsigned>(8 * frame.line_bytes),
+                  static_cast<unsigned>(frame.height));
+    return text;
+}
+
+// Every field is reported as a signed 32-bit value, however it is stored.
+int as_signed(std::uint32_t value) { return static_cast<int>(static_cast<std::int32_t>(value)); }
 
 }  // namespace
 
@@ -53,8 +69,8 @@ void print_input(std::FILE* out, const char* path) { std::fprintf(out, "File: %s
 std::string cannot_open_text(const char* path) { return "Error opening file: " + shown_name(path); }
 
 std::string too_large_text() {
-    return "Sorry! The file is larger than any picture this program converts (" +
-           std::to_string(largest_input_bytes) + " bytes)!\n";
+    return "Sorry! The file is larger than any picture this program converts (" + std::to_string(largest_input_bytes) +
+           " bytes)!\n";
 }
 
 std::string problem_text(BitmapProblem problem, const BitmapHeader& header) {
@@ -97,7 +113,8 @@ std::string problem_text(BitmapProblem problem, const BitmapHeader& header) {
     return "";
 }
 
-std::string picture_problem_text(PictureProblem problem, const std::string& see_through, SpriteSize picture) {
+std::string picture_problem_text(PictureProblem problem, const std::string& see_through, SpriteSize picture,
+                                 SpriteSize frame) {
     switch (problem) {
     case PictureProblem::none:
     case PictureProblem::unreadable:
@@ -118,6 +135,37 @@ std::string picture_problem_text(PictureProblem problem, const std::string& see_
                       static_cast<unsigned long long>(screen_height));
         return text;
     }
+    case PictureProblem::frames_misfit:
+        return frames_misfit_text(picture, frame);
+    case PictureProblem::no_frames:
+        return no_frames_text(picture, frame);
+    }
+    return "";
+}
+
+std::string png_problem_text(PngProblem problem) {
+    switch (problem) {
+    case PngProblem::none:
+        return "";
+    case PngProblem::not_png:
+        return "Sorry! This is not a PNG file: it does not start with the PNG signature!\n";
+    case PngProblem::damaged_header:
+        return "Sorry! The PNG header (IHDR) is damaged or invalid!\n";
+    // The gates before the pixels say what they say for a BMP.
+    case PngProblem::unsupported_width:
+        return problem_text(BitmapProblem::unsupported_width);
+    case PngProblem::too_large:
+        return problem_text(BitmapProblem::too_many_pixels);
+    case PngProblem::cut_short:
+        return "Sorry! The PNG file is cut short: it ends before the picture does!\n";
+    case PngProblem::damaged_data:
+        return "Sorry! The PNG data is damaged (a bad checksum, a broken stream or a missing chunk)!\n";
+    case PngProblem::unknown_critical_chunk:
+        return "Sorry! The PNG file holds a critical chunk of a kind this program does not know!\n";
+    case PngProblem::chunk_too_large:
+        return "Sorry! The PNG file holds text, colour profile or other extra chunks this program cannot keep!\n";
+    case PngProblem::out_of_memory:
+        return out_of_memory_text;
     }
     return "";
 }
@@ -132,22 +180,13 @@ std::string conversion_problem_text(const Conversion& conversion, const std::str
         }
         break;
     case PictureFormat::png:
-        // The gates before the pixels say what they say for a BMP.
-        switch (conversion.png.problem) {
-        case PngProblem::none:
-            break;
-        case PngProblem::unsupported_width:
-            return problem_text(BitmapProblem::unsupported_width);
-        case PngProblem::too_large:
-            return problem_text(BitmapProblem::too_many_pixels);
-        case PngProblem::out_of_memory:
-            return out_of_memory_text;
-        default:
+        if (conversion.png.problem != PngProblem::none) {
             return png_problem_text(conversion.png.problem);
         }
         break;
     }
-    return picture_problem_text(conversion.picture.problem, see_through, conversion.picture.shape.picture);
+    const SpriteShape& shape = conversion.picture.shape;
+    return picture_problem_text(conversion.picture.problem, see_through, shape.picture, shape.frame);
 }
 
 void print_header_report(std::FILE* out, const BitmapHeader& header) {
@@ -187,16 +226,16 @@ void print_png_header_report(std::FILE* out, const PngHeader& header) {
     std::fprintf(out, "PNG Interlace: %d (%s)\n\n", static_cast<int>(header.interlace), interlace);
 }
 
-void print_png_palette_section(std::FILE* out, const PngColours& colours, ColorMatching matching) {
+void print_png_palette_section(std::FILE* out, const PngColours& colours, const MatchedPalette& palette) {
     std::fprintf(out, "PNG Palette:\n");
     std::fputs(rule_33, out);
     std::fprintf(out, "PNG colors: %d\n\n", static_cast<int>(colours.palette_count));
-    for (unsigned i = 0; i < colours.palette_count && i < colours.palette.size(); ++i) {
+    for (unsigned i = 0; i < palette.count; ++i) {
         const PngPaletteEntry& e = colours.palette[i];
-        const char* const name = color_name(match_screen_color({e.red, e.green, e.blue}, matching));
+        const char* const name = color_name(palette.entries[i].color);
         if (e.alpha < 255) {
-            std::fprintf(out, "PNG color %d: #%02X%02X%02X, alpha %d, became %s\n", static_cast<int>(i), e.red,
-                         e.green, e.blue, static_cast<int>(e.alpha), name);
+            std::fprintf(out, "PNG color %d: #%02X%02X%02X, alpha %d, became %s\n", static_cast<int>(i), e.red, e.green,
+                         e.blue, static_cast<int>(e.alpha), name);
         } else {
             std::fprintf(out, "PNG color %d: #%02X%02X%02X became %s\n", static_cast<int>(i), e.red, e.green, e.blue,
                          name);
@@ -219,16 +258,16 @@ void print_palette_section(std::FILE* out, const MatchedPalette& palette) {
     }
 }
 
-void print_colors_section(std::FILE* out, const ColorCensus& colors, ColorMatching matching) {
+void print_colors_section(std::FILE* out, const ColorCensus& colors, const ScreenColor* screens) {
     std::fprintf(out, "Colours in the picture: %d\n", static_cast<int>(colors.count));
     std::uint64_t shown = 0;
     for (const ColorUse& use : colors) {
-        if (shown++ == most_color_lines) {
+        if (shown == most_color_lines) {
             break;
         }
         const PaletteColor c = color_of(use);
-        std::fprintf(out, "#%02X%02X%02X became %s; pixels: %d\n", c.red, c.green, c.blue,
-                     color_name(match_screen_color(c, matching)), static_cast<int>(use.pixels));
+        std::fprintf(out, "#%02X%02X%02X became %s; pixels: %d\n", c.red, c.green, c.blue, color_name(screens[shown++]),
+                     static_cast<int>(use.pixels));
     }
     if (colors.count > most_color_lines) {
         std::fprintf(out, "...and %d more\n", static_cast<int>(colors.count - most_color_lines));
@@ -257,14 +296,14 @@ void print_bitmap_report(std::FILE* out, const BitmapReading& reading) {
 // heading, or to a damaged header. Any problem of the chunks past IHDR,
 // before the pixels or among them, is told after the decoding heading; the
 // palette is shown once it was read.
-void print_png_report(std::FILE* out, const PngReading& reading, ColorMatching matching) {
+void print_png_report(std::FILE* out, const PngReading& reading) {
     std::fprintf(out, "PNG format detected!\n\n");
     if (!reading.header) {
         return;
     }
     print_png_header_report(out, *reading.header);
-    if (reading.colours && reading.header->colour_type == png_palette) {
-        print_png_palette_section(out, *reading.colours, matching);
+    if (reading.colours && reading.palette && reading.header->colour_type == png_palette) {
+        print_png_palette_section(out, *reading.colours, *reading.palette);
     }
     std::fprintf(out, "\nPNG Decoding data...\n");
     std::fputs(rule_33, out);
@@ -281,11 +320,11 @@ void print_conversion_report(std::FILE* out, const Conversion& conversion) {
         print_bitmap_report(out, conversion.bitmap);
         break;
     case PictureFormat::png:
-        print_png_report(out, conversion.png, conversion.matching);
+        print_png_report(out, conversion.png);
         break;
     }
     if (conversion.picture.colors) {
-        print_colors_section(out, *conversion.picture.colors, conversion.matching);
+        print_colors_section(out, *conversion.picture.colors, conversion.picture.color_screens.data.get());
     }
 }
 
@@ -313,42 +352,26 @@ std::string off_screen_text(const std::vector<OffScreenIndex>& indices) {
     return text;
 }
 
-std::string off_screen_colors_text(const ColorCensus& colors, ColorMatching matching) {
+std::string off_screen_colors_text(const ColorCensus& colors, const ScreenColor* screens) {
     std::string text;
     std::uint64_t found = 0;
+    std::uint64_t place = 0;
     for (const ColorUse& use : colors) {
         const PaletteColor c = color_of(use);
+        const ScreenColor screen = screens[place++];
         if (is_exact_screen_color(c) || found++ >= most_color_lines) {
             continue;
         }
         char line[200];
         std::snprintf(line, sizeof line,
                       "Not a screen colour: #%02X%02X%02X became %s; pixels using it: %d, the first at (%d, %d)\n",
-                      c.red, c.green, c.blue, color_name(match_screen_color(c, matching)),
-                      static_cast<int>(use.pixels), static_cast<int>(use.first_x), static_cast<int>(use.first_y));
+                      c.red, c.green, c.blue, color_name(screen), static_cast<int>(use.pixels),
+                      static_cast<int>(use.first_x), static_cast<int>(use.first_y));
         text += line;
     }
     if (found > most_color_lines) {
         text += "...and " + std::to_string(found - most_color_lines) + " more colours that are not screen colours\n";
     }
-    return text;
-}
-
-std::string no_frames_text(SpriteSize picture, FramePixels frame) {
-    char text[160];
-    std::snprintf(text, sizeof text, "Sorry! A %llux%llu picture holds no %ux%u frame!\n",
-                  static_cast<unsigned long long>(8 * picture.line_bytes),
-                  static_cast<unsigned long long>(picture.height), static_cast<unsigned>(frame.width),
-                  static_cast<unsigned>(frame.height));
-    return text;
-}
-
-std::string frames_misfit_text(SpriteSize picture, FramePixels frame) {
-    char text[160];
-    std::snprintf(text, sizeof text, "Sorry! A %llux%llu picture is not a whole number of %ux%u frames!\n",
-                  static_cast<unsigned long long>(8 * picture.line_bytes),
-                  static_cast<unsigned long long>(picture.height),
-                  static_cast<unsigned>(frame.width), static_cast<unsigned>(frame.height));
     return text;
 }
 
@@ -385,8 +408,7 @@ void print_sprite_written(std::FILE* out) {
 void print_screen_written(std::FILE* out) {
     std::fprintf(out, "File sucsefully written:\n");
     std::fprintf(out, "screen %dx%d, blocks #c000,#4000,#e000,#6000, %d bytes each, lines in the screen's order\n",
-                 static_cast<int>(screen_width), static_cast<int>(screen_height),
-                 static_cast<int>(screen_block_bytes));
+                 static_cast<int>(screen_width), static_cast<int>(screen_height), static_cast<int>(screen_block_bytes));
 }
 
 std::string sprite_write_failure_text(const SpriteWriteResult& result, const char* input_path, bool screen) {

@@ -37,9 +37,15 @@ std::string problem_text(BitmapProblem problem, const BitmapHeader& header = {})
 
 // The message for a problem of the picture's conversion ("" for none; for
 // unreadable, the reader's own). The see-through ones name the colour as
-// given, not_a_screen the picture's size.
-std::string picture_problem_text(PictureProblem problem, const std::string& see_through = "",
-                                 SpriteSize picture = {});
+// given, not_a_screen the picture's size, frames_misfit and no_frames the
+// picture's and the frames'.
+std::string picture_problem_text(PictureProblem problem, const std::string& see_through = "", SpriteSize picture = {},
+                                 SpriteSize frame = {});
+
+// The message for a PNG reader's problem ("" for none): the width and the
+// size are refused in the words used for a BMP, and no memory is no memory
+// whatever the format.
+std::string png_problem_text(PngProblem problem);
 
 // The message for whatever stopped a conversion ("" for none): the format,
 // the reader's problem, or the picture's.
@@ -51,10 +57,9 @@ void print_header_report(std::FILE* out, const BitmapHeader& header);
 // From "PNG header:" to the blank line after the interlace.
 void print_png_header_report(std::FILE* out, const PngHeader& header);
 
-// From "PNG Palette:" to the last PLTE entry's line, each entry matched as a
-// BMP palette entry is, by `matching`.
-void print_png_palette_section(std::FILE* out, const PngColours& colours,
-                               ColorMatching matching = ColorMatching::levels);
+// From "PNG Palette:" to the last PLTE entry's line, each entry named by
+// the screen colour the reader matched it to (`palette`).
+void print_png_palette_section(std::FILE* out, const PngColours& colours, const MatchedPalette& palette);
 
 // One palette line after its "BMP color N[#n] ": "[#B,#G,#R,#X] modifyed to NAME".
 void print_palette_entry(std::FILE* out, const MatchedEntry& entry);
@@ -64,8 +69,9 @@ void print_palette_section(std::FILE* out, const MatchedPalette& palette);
 
 // The colours of a picture whose pixels are colours, from "Colours in the
 // picture:" on: at most 256 lines, in the order they first appear, each with
-// the screen colour `matching` gives it.
-void print_colors_section(std::FILE* out, const ColorCensus& colors, ColorMatching matching = ColorMatching::levels);
+// the screen colour its pixels became (`screens`, in the census's order:
+// the conversion's color_screens).
+void print_colors_section(std::FILE* out, const ColorCensus& colors, const ScreenColor* screens);
 
 // Everything a conversion found, from "Analizing... " to the decoding
 // heading and the colours section, or to where its problem stopped it, each
@@ -79,14 +85,9 @@ std::string off_screen_text(const std::vector<OffScreenIndex>& indices);
 
 // One line for each colour that pixels use and that is not exactly a screen
 // colour, in the order of first appearance, at most 256, then how many
-// more; "" when every colour is one. Each names the screen colour that
-// `matching` made of it.
-std::string off_screen_colors_text(const ColorCensus& colors, ColorMatching matching = ColorMatching::levels);
-
-// The picture does not cut into whole frames of that size.
-std::string frames_misfit_text(SpriteSize picture, FramePixels frame);
-// A picture with no lines, cut into frames.
-std::string no_frames_text(SpriteSize picture, FramePixels frame);
+// more; "" when every colour is one. Each names the screen colour its
+// pixels became (`screens`, as for print_colors_section).
+std::string off_screen_colors_text(const ColorCensus& colors, const ScreenColor* screens);
 
 // The writer's success lines, the frames, the files beside the sprite, and
 // its failure message.

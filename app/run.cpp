@@ -14,6 +14,93 @@
 
 namespace {
 
+// Loads FILE into `image`; false, with the message printed, when it cannot.
+bool load_picture(const FailureStream& failure, FileImage& image) {
+    switch (load_file(failure.file, image, largest_input_bytes)) {
+    case LoadStatus::loaded:
+        return true;
+    case LoadStatus::cannot_open:
+        print_failure(failure, cannot_open_text(failure.file));
+        return false;
+    case LoadStatus::too_large:
+        print_failure(failure, too_large_text());
+        return false;
+    case LoadStatus::out_of_memory:
+        print_failure(failure, problem_text(BitmapProblem::out_of_memory));
+        return false;
+    }
+    return false;
+}
+
+// What the command line asks of the conversion.
+ConversionRequest request_of(const CommandLine& line) {
+    const Options& options = line.options;
+    std::optional<SpriteSize> frame;
+    if (options.frames) {
+        frame = frame_size(*options.frames);
+    }
+    return {.count_palette_use = options.strict,
+            .see_through = options.see_through,
+            .layout = layout_from_mode(line.mode),
+            .frame = frame,
+            .interleave = options.interleave,
+            .shifts = options.shifts,
+            .dedup = options.dedup,
+            .nearest = options.nearest,
+            .screen = options.screen};
+}
+
+// With --strict, the message for the pixels whose colour is not exactly a
+// screen colour; "" when there are none, or without --strict.
+std::string strict_text(const Options& options, const PictureConversion& picture) {
+    if (!options.strict) {
+        return "";
+    }
+    if (picture.palette) {
+        const std::vector<OffScreenIndex> off_screen =
+            off_screen_indices(*picture.palette, *picture.palette_use, picture.see_through);
+        if (!off_screen.empty()) {
+            return off_screen_text(off_screen);
+        }
+    }
+    if (picture.colors) {
+        return off_screen_colors_text(*picture.colors, picture.color_screens.data.get());
+    }
+    return "";
+}
+
+// The files of the conversion and their names: the sprite's by -o, or
+// beside the picture, the others beside the sprite.
+SpriteOutput output_of(const char* path, const Options& options, const PictureConversion& picture) {
+    SpriteOutput output;
+    output.sprite = options.output   ? *options.output
+                    : options.screen ? output_name_beside(path, ".screen")
+                                     : make_output_name(path);
+    if (!output.sprite.empty()) {
+        name_extra_files(output, options, has_mask_file(picture));
+    }
+    output.shape = picture.shape;
+    output.stored_of = &picture.stored_of;
+    output.stored_frames = picture.stored_frames;
+    output.incbin_dir = options.incbin_dir;
+    output.screen = picture.screen;
+    return output;
+}
+
+// The success lines, after the files were written.
+void print_written(std::FILE* out, const Options& options, const SpriteOutput& output) {
+    if (output.screen) {
+        print_screen_written(out);
+    } else {
+        print_sprite_written(out);
+        if (options.frames) {
+            print_frames(out, output_frames(output), *options.frames);
+        }
+        print_stored_frames(out, output.shape, output.stored_frames, options.dedup);
+    }
+    print_written_files(out, output);
+}
+
 // One conversion of FILE, its report on `out` unless quiet.
 int convert(const CommandLine& line, std::FILE* out, std::FILE* err) {
     const Options& options = line.options;
@@ -23,35 +110,11 @@ int convert(const CommandLine& line, std::FILE* out, std::FILE* err) {
         print_banner(out);
         print_input(out, path);
     }
-
     FileImage image;
-    switch (load_file(path, image, largest_input_bytes)) {
-    case LoadStatus::loaded:
-        break;
-    case LoadStatus::cannot_open:
-        print_failure(failure, cannot_open_text(path));
-        return 1;
-    case LoadStatus::too_large:
-        print_failure(failure, too_large_text());
-        return 1;
-    case LoadStatus::out_of_memory:
-        print_failure(failure, problem_text(BitmapProblem::out_of_memory));
+    if (!load_picture(failure, image)) {
         return 1;
     }
-
-    std::optional<SpriteSize> frame_request;
-    if (options.frames) {
-        frame_request = SpriteSize{options.frames->width / 8, options.frames->height};
-    }
-    const Conversion conversion = convert_file(image, {.count_palette_use = options.strict,
-                                                         .see_through = options.see_through,
-                                                         .layout = layout_from_mode(line.mode),
-                                                         .frame = frame_request,
-                                                         .interleave = options.interleave,
-                                                         .shifts = options.shifts,
-                                                         .dedup = options.dedup,
-                                                         .nearest = options.nearest,
-                                                         .screen = options.screen});
+    const Conversion conversion = convert_file(image, request_of(line));
     if (!options.quiet) {
         print_conversion_report(out, conversion);
     }
@@ -59,72 +122,25 @@ int convert(const CommandLine& line, std::FILE* out, std::FILE* err) {
         print_failure(failure, conversion_problem_text(conversion, options.see_through_text));
         return 1;
     }
-    const PictureConversion& converted_picture = conversion.picture;
-    const SpriteSize picture = converted_picture.shape.picture;
-    SpriteSize frame = picture;
-    if (options.frames) {
-        frame = {options.frames->width / 8, options.frames->height};
-        if (picture.line_bytes % frame.line_bytes != 0 || picture.height % frame.height != 0) {
-            print_failure(failure, frames_misfit_text(picture, *options.frames));
-            return 1;
-        }
-        // A picture of no lines holds no frame, and a file of no frames is
-        // nothing a program could use (nor a C array it could compile).
-        if (picture.height == 0) {
-            print_failure(failure, no_frames_text(picture, *options.frames));
-            return 1;
-        }
+    const PictureConversion& picture = conversion.picture;
+    if (const std::string off_screen = strict_text(options, picture); !off_screen.empty()) {
+        print_failure(failure, off_screen);
+        return 1;
     }
-    if (options.strict && converted_picture.palette) {
-        const std::vector<OffScreenIndex> off_screen = off_screen_indices(
-            *converted_picture.palette, *converted_picture.palette_use, converted_picture.see_through);
-        if (!off_screen.empty()) {
-            print_failure(failure, off_screen_text(off_screen));
-            return 1;
-        }
-    }
-    if (options.strict && converted_picture.colors) {
-        const std::string off_screen = off_screen_colors_text(*converted_picture.colors, conversion.matching);
-        if (!off_screen.empty()) {
-            print_failure(failure, off_screen);
-            return 1;
-        }
-    }
-
-    SpriteOutput output;
-    output.sprite = options.output        ? *options.output
-                    : options.screen      ? output_name_beside(path, ".screen")
-                                          : make_output_name(path);
-    if (!output.sprite.empty()) {
-        name_extra_files(output, options, converted_picture.mask.has_value());
-    }
-    output.shape = converted_picture.shape;
-    output.shape.frame = frame;
-    output.stored_of = &converted_picture.stored_of;
-    output.stored_frames = converted_picture.stored_frames;
-    output.incbin_dir = options.incbin_dir;
-    output.screen = converted_picture.screen;
+    const SpriteOutput output = output_of(path, options, picture);
     const OutputPathCheck paths = check_output_paths(path, output);
     if (paths.clash != PathClash::none) {
         print_failure(failure, output_paths_text(paths, output.screen));
         return 1;
     }
-    const SpriteWriteResult written = write_sprite_files(
-        output, converted_picture.sprite_file, converted_picture.mask ? &converted_picture.mask_file : nullptr);
+    const SpriteWriteResult written =
+        write_sprite_files(output, picture.sprite_file, has_mask_file(picture) ? &picture.mask_file : nullptr);
     if (written.outcome != SpriteWrite::written) {
         print_failure(failure, sprite_write_failure_text(written, path, output.screen));
         return 1;
     }
-    if (!options.quiet && output.screen) {
-        print_screen_written(out);
-        print_written_files(out, output);
-    } else if (!options.quiet) {
-        print_sprite_written(out);
-        if (options.frames) {
-            print_frames(out, output_frames(output), *options.frames);
-        }
-        print_stored_frames(out, output.shape, output.stored_frames, options.dedup);
-        print_written_files(out, output);
+    if (!options.quiet) {
+        print_written(out, options, output);
     }
     return 0;
 }

@@ -13,10 +13,18 @@
 namespace {
 
 std::vector<std::pair<const char*, std::uint64_t>> named_facts(const SpriteFacts& facts) {
-    return {{"WIDTH", facts.width},           {"HEIGHT", facts.height},          {"FRAMES", facts.frames},
-            {"LINE_BYTES", facts.line_bytes}, {"BLOCK_BYTES", facts.block_bytes}, {"FRAME_BYTES", facts.frame_bytes},
-            {"BYTES", facts.bytes},           {"HEADER_BYTES", facts.header_bytes}, {"LAYOUT", facts.layout},
-            {"INTERLEAVED", facts.interleaved}, {"SHIFTS", facts.shifts},         {"STORED", facts.stored}};
+    return {{"WIDTH", facts.width},
+            {"HEIGHT", facts.height},
+            {"FRAMES", facts.frames},
+            {"LINE_BYTES", facts.line_bytes},
+            {"BLOCK_BYTES", facts.block_bytes},
+            {"FRAME_BYTES", facts.frame_bytes},
+            {"BYTES", facts.bytes},
+            {"HEADER_BYTES", facts.header_bytes},
+            {"LAYOUT", facts.layout},
+            {"INTERLEAVED", facts.interleaved},
+            {"SHIFTS", facts.shifts},
+            {"STORED", facts.stored}};
 }
 
 // A screen's facts: the name, the value, whether it is an address (shown in

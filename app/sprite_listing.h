@@ -13,10 +13,10 @@ struct SpriteFacts {
     std::string prefix;
     std::uint64_t width = 0, height = 0;  // one frame's pixels
     std::uint64_t frames = 0;
-    std::uint64_t line_bytes = 0;   // a frame's picture bytes of one line in one block
-    std::uint64_t block_bytes = 0;  // a frame's picture bytes in one block
-    std::uint64_t frame_bytes = 0;  // one frame in the file: size bytes and mask bytes included
-    std::uint64_t bytes = 0;        // the whole sprite file
+    std::uint64_t line_bytes = 0;    // a frame's picture bytes of one line in one block
+    std::uint64_t block_bytes = 0;   // a frame's picture bytes in one block
+    std::uint64_t frame_bytes = 0;   // one frame in the file: size bytes and mask bytes included
+    std::uint64_t bytes = 0;         // the whole sprite file
     std::uint64_t header_bytes = 2;  // the size bytes at the start of every stored frame
     std::uint64_t layout = 0;        // 0 line by line, 1 block by block, 2 none
     std::uint64_t interleaved = 0;   // 1 with the mask's bytes inside the sprite's
@@ -27,9 +27,9 @@ struct SpriteFacts {
     // is stored frame (*stored_of)[c], or c itself when there is no such
     // table (null or empty).
     const std::vector<std::uint32_t>* stored_of = nullptr;
-    std::string sprite_file;        // the file names alone, for a listing beside them
-    std::string mask_file;          // "" without a mask file
-    std::string incbin_dir;         // the folder an INCBIN names them in: "" for the names alone
+    std::string sprite_file;  // the file names alone, for a listing beside them
+    std::string mask_file;    // "" without a mask file
+    std::string incbin_dir;   // the folder an INCBIN names them in: "" for the names alone
     // A whole screen (screen_file.h): its listings name block_bytes, bytes
     // and the four blocks' addresses, then its file; nothing of frames.
     bool screen = false;
@@ -59,10 +59,10 @@ enum class ListingPartKind { text, bytes, offsets };
 
 struct ListingPart {
     ListingPartKind kind = ListingPartKind::text;
-    std::string text;             // a text as it stands
-    std::vector<ByteSpan> bytes;  // bytes as an array's elements, 16 to a line
-    std::uint64_t count = 0;      // the bytes, or the frame table's offsets, 8 to a line
-    const char* line_head = "";   // before each line of offsets
+    std::string text;                // a text as it stands
+    std::vector<ByteSpan> bytes;     // bytes as an array's elements, 16 to a line
+    std::uint64_t count = 0;         // the bytes, or the frame table's offsets, 8 to a line
+    const char* line_head = "";      // before each line of offsets
     bool comma_at_line_end = false;  // between lines of offsets: C's, not an assembler's
     // What the offsets are computed from, as in SpriteFacts; the table
     // must live while the listing is made.

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <utility>
 
+#include "fnv1a.h"
+
 std::string make_output_name(std::string_view input_path, PathStyle style) {
     return output_name_beside(input_path, ".spr", style);
 }
@@ -45,11 +47,7 @@ std::string fit_name(std::string name, std::size_t most) {
     if (name.size() <= most) {
         return name;
     }
-    // FNV-1a, 32 bits: the same on every machine.
-    std::uint32_t hash = 2166136261u;
-    for (const char c : name) {
-        hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
-    }
+    const std::uint32_t hash = fnv1a<std::uint32_t>(name);
     static const char digits[] = "0123456789abcdef";
     name.resize(most - 9);
     name += '_';

@@ -3,37 +3,15 @@
 #include <cstdint>
 #include <optional>
 #include <string>
-#include <vector>
 
-#include "bitmap_header.h"
 #include "byte_buffer.h"
-#include "sprite_file.h"
+#include "output_files.h"
 #include "sprite_layout.h"
-#include "sprite_size.h"
 
 // The layout a mode argument asks for, from its first character: none or
 // '0' is per_line, '1' whole_sprite; anything else names no layout, and the
 // sprite is its size bytes alone.
 std::optional<SpriteLayout> layout_from_mode(const char* mode);
-
-// What a run writes, and where ("" for a file it does not write).
-struct SpriteOutput {
-    std::string sprite;  // "" when no name could be formed
-    std::string mask;
-    std::string asm_listing;
-    std::string c_listing;
-    std::string incbin_dir;  // the folder the include's INCBINs name the files in, "" for none
-    bool screen = false;     // the sprite is a whole screen (screen_file.h), and the listings say so
-
-    // The files' order: the picture, its frames (the picture itself without
-    // frames), the layout, the mask inside, the shifted copies.
-    SpriteShape shape;
-    // Which stored frame each frame and copy is (the conversion's
-    // stored_of; null or empty when each is stored in its own place), and
-    // how many frames the files hold.
-    const std::vector<std::uint32_t>* stored_of = nullptr;
-    std::uint64_t stored_frames = 0;
-};
 
 enum class SpriteWrite {
     written,
@@ -45,7 +23,7 @@ enum class SpriteWrite {
 
 struct SpriteWriteResult {
     SpriteWrite outcome = SpriteWrite::cannot_write;
-    std::string target;               // the first file that could not be written
+    std::string target;                // the first file that could not be written
     std::uint64_t largest_offset = 0;  // for offsets_too_large: the frame table's largest offset
     // For cannot_write: a file left new because its old one could not be
     // put back (empty for none), and where that old one is kept.

@@ -196,7 +196,8 @@ void tiny_frames_conversion(benchmark::State& state) {
 
 // RLE4 decoding alone, and the whole conversion of an RLE4 file.
 void rle4_decode(benchmark::State& state) {
-    const Picture& p = rle4_picture(static_cast<std::uint32_t>(state.range(0)), static_cast<std::uint32_t>(state.range(1)));
+    const Picture& p =
+        rle4_picture(static_cast<std::uint32_t>(state.range(0)), static_cast<std::uint32_t>(state.range(1)));
     for (auto _ : state) {
         decode_rle4(p.image, p.header, kept);
     }
@@ -233,7 +234,8 @@ void rle4_clipped_runs(benchmark::State& state) {
 }
 
 void rle4_conversion(benchmark::State& state) {
-    const Picture& p = rle4_picture(static_cast<std::uint32_t>(state.range(0)), static_cast<std::uint32_t>(state.range(1)));
+    const Picture& p =
+        rle4_picture(static_cast<std::uint32_t>(state.range(0)), static_cast<std::uint32_t>(state.range(1)));
     if (!converted(convert_file(p.image))) {
         state.SkipWithError("the RLE4 picture does not convert");
         return;

@@ -87,7 +87,7 @@ int main(int argc, char* argv[]) {
     std::vector<std::uint8_t> file;
     if (rle4 || rle8) {
         file = (rle4 ? drawn_rle4_bmp : drawn_rle8_bmp)(static_cast<std::uint32_t>(width),
-                                                         static_cast<std::uint32_t>(height));
+                                                        static_cast<std::uint32_t>(height));
     } else if (skips) {
         file = row_skips(static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height));
     } else if (true_color) {
@@ -98,8 +98,8 @@ int main(int argc, char* argv[]) {
             byte = static_cast<std::uint8_t>(next_random());
         }
         ByteBuffer bmp;
-        if (!encode_bmp4(static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height), screen_palette_with({0, 0, 0}), rows.data(),
-                         bmp)) {
+        if (!encode_bmp4(static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height),
+                         screen_palette_with({0, 0, 0}), rows.data(), bmp)) {
             std::fprintf(stderr, "make_bitmap: cannot encode the picture\n");
             return 1;
         }

@@ -106,7 +106,8 @@ int main(int argc, char* argv[]) {
     Side a;
     Side b;
     if (runs < 1 || vs == argv + argc || !side_of(argv + 2, vs, a) || !side_of(vs + 1, argv + argc, b)) {
-        std::fprintf(stderr, "usage: paired_timer RUNS A_PROGRAM [ARG]... [--then ...] --vs B_PROGRAM [ARG]... [--then ...]\n");
+        std::fprintf(stderr,
+                     "usage: paired_timer RUNS A_PROGRAM [ARG]... [--then ...] --vs B_PROGRAM [ARG]... [--then ...]\n");
         return 2;
     }
     if (timed(a) < 0 || timed(b) < 0) {

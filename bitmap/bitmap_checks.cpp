@@ -1,6 +1,6 @@
 #include "bitmap_checks.h"
 
-#include "bmp_header.h"
+#include "bmp_layout.h"
 #include "little_endian.h"
 
 // All arithmetic below is on 64-bit values built from 32- and 16-bit fields,

@@ -31,9 +31,8 @@ bool bmp4_size_fits(std::uint64_t width, std::uint64_t height) {
     return width <= 0x7fffffffu && height <= 0x7fffffffu && bmp4_file_size(width, height) <= 0xffffffffu;
 }
 
-bool encode_bmp4(std::uint32_t width, std::uint32_t height,
-                 const std::array<PaletteColor, 16>& palette, const std::uint8_t* rows,
-                 ByteBuffer& bmp) {
+bool encode_bmp4(std::uint32_t width, std::uint32_t height, const std::array<PaletteColor, 16>& palette,
+                 const std::uint8_t* rows, ByteBuffer& bmp) {
     const std::uint64_t line_bytes = (static_cast<std::uint64_t>(width) + 1) / 2;
     const std::uint64_t stored_row = padded_row_bytes(width, 4);
     const std::uint64_t file_size = bmp4_file_size(width, height);

@@ -22,6 +22,5 @@ bool bmp4_size_fits(std::uint64_t width, std::uint64_t height);
 // `rows` holds the picture top line first, (width + 1) / 2 bytes a line,
 // the left pixel in the high nibble. Returns false when the picture is too
 // large for a BMP or the buffer cannot be allocated.
-bool encode_bmp4(std::uint32_t width, std::uint32_t height,
-                 const std::array<PaletteColor, 16>& palette, const std::uint8_t* rows,
-                 ByteBuffer& bmp);
+bool encode_bmp4(std::uint32_t width, std::uint32_t height, const std::array<PaletteColor, 16>& palette,
+                 const std::uint8_t* rows, ByteBuffer& bmp);

@@ -28,7 +28,7 @@
 
 struct ChannelMask {
     std::uint32_t mask = 0;
-    unsigned shift = 0;    // trailing zeros of mask
+    unsigned shift = 0;     // trailing zeros of mask
     std::uint32_t top = 0;  // 2^n - 1: (mask >> shift) with every bit below its highest set
 };
 

@@ -12,8 +12,8 @@ namespace {
 // into the pixels that follow; the line has `slack` bytes beyond its last
 // for them. Every command writes from x on and moves x on by its count, so
 // only the pixels at x and beyond are ever left wrong, and those are
-// cleared (clear_pixels) wherever the stream leaves them unset: before a
-// delta's jump and at the end of the line.
+// cleared (each depth's `clear`) wherever the stream leaves them unset:
+// before a delta's jump and at the end of the line.
 constexpr std::size_t slack = 32;
 
 // At least one store, however short the run: the overreach is allowed, and

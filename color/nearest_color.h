@@ -33,9 +33,9 @@
 // levels' least sums and best sets at once, since no field can carry into
 // the next ((2 + 4 + 3) x 255^2 < 2^21) and each channel has its own bit.
 struct NearestColorTables {
-    static constexpr unsigned sum_bits = 21;          // a level's sum: bits 0 to 20 of its half
+    static constexpr unsigned sum_bits = 21;  // a level's sum: bits 0 to 20 of its half
     static constexpr std::uint64_t sum_mask = (1u << sum_bits) - 1;
-    static constexpr unsigned bright_shift = 32;      // dark in the low half, bright in the high
+    static constexpr unsigned bright_shift = 32;  // dark in the low half, bright in the high
     // For red, green and blue, and each value.
     std::array<std::array<std::uint64_t, 256>, 3> word{};
     // The screen colour of each set (bit 2 red, bit 1 green, bit 0 blue) at

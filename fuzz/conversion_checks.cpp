@@ -98,7 +98,6 @@ void check_mask(const Conversion& conversion) {
     }
 }
 
-
 // The pixel code of pixel x of line y in a mode 0 sprite of `line_bytes`
 // bytes a line, at `frame`: pixel pair x / 2 is byte x / 8 of plane
 // x / 2 % 4, the left pixel of its byte when x is even.
@@ -383,8 +382,8 @@ void check_nearest(const FileImage& image, const Conversion& plain) {
     const Conversion near = convert_file(image, request);
     if (!converted(near) || near.matching != ColorMatching::nearest ||
         near.picture.sprite_file.size != plain.picture.sprite_file.size ||
-        std::memcmp(near.picture.sprite_file.data.get(), plain.picture.sprite_file.data.get(),
-                    frame_header_bytes) != 0) {
+        std::memcmp(near.picture.sprite_file.data.get(), plain.picture.sprite_file.data.get(), frame_header_bytes) !=
+            0) {
         __builtin_trap();
     }
     // The pairs (by levels, nearest) a colour of the picture may give.
@@ -414,7 +413,8 @@ void check_nearest(const FileImage& image, const Conversion& plain) {
     // Each pixel of the nearest conversion shows the nearest colour of the
     // colour it shows by levels.
     for (std::size_t i = frame_header_bytes; i < plain.picture.sprite_file.size; ++i) {
-        const std::uint8_t by_levels = plain.picture.sprite_file.data[i], by_distance = near.picture.sprite_file.data[i];
+        const std::uint8_t by_levels = plain.picture.sprite_file.data[i],
+                           by_distance = near.picture.sprite_file.data[i];
         if (!allowed[16 * screen_color_of_code(left_pixel_code(by_levels)) +
                      screen_color_of_code(left_pixel_code(by_distance))] ||
             !allowed[16 * screen_color_of_code(right_pixel_code(by_levels)) +

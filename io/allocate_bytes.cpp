@@ -43,8 +43,8 @@ bool allocate_bytes(ByteBuffer& buffer, std::uint64_t size) {
         // Whole huge pages: a huge page can only back a 2 MiB range that
         // the mapping covers entirely.
         const std::size_t rounded = (length + huge_page_size - 1) / huge_page_size * huge_page_size;
-        auto* bytes = static_cast<std::uint8_t*>(
-            ::operator new[](rounded, std::align_val_t{huge_page_size}, std::nothrow));
+        auto* bytes =
+            static_cast<std::uint8_t*>(::operator new[](rounded, std::align_val_t{huge_page_size}, std::nothrow));
         buffer.data = std::unique_ptr<std::uint8_t[], ByteDeleter>(bytes, ByteDeleter{huge_page_size});
         if (bytes != nullptr) {
             advise_huge_pages(bytes, rounded);

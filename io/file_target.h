@@ -16,15 +16,15 @@
 
 // A file on its way. Every name is a name in the folder.
 struct FileTarget {
-    std::string folder;     // the folder's path as given, up to its last separator; empty for the current folder
-    std::string name;       // the file's name
-    std::string temporary;  // the new file, once it has a name
-    std::string kept;       // a second name of the old file, while the run can still put it back
-    bool had_old = false;   // something was at `name` when it was kept
-    bool set_aside = false;  // no second name could be made: the old file moves to `kept` at its own rename
-    int folder_handle = -1;  // POSIX: the folder, open
+    std::string folder;          // the folder's path as given, up to its last separator; empty for the current folder
+    std::string name;            // the file's name
+    std::string temporary;       // the new file, once it has a name
+    std::string kept;            // a second name of the old file, while the run can still put it back
+    bool had_old = false;        // something was at `name` when it was kept
+    bool set_aside = false;      // no second name could be made: the old file moves to `kept` at its own rename
+    int folder_handle = -1;      // POSIX: the folder, open
     bool shares_folder = false;  // POSIX: folder_handle is an earlier target's, which closes it
-    int file = -1;           // POSIX: the new file, open until it is named
+    int file = -1;               // POSIX: the new file, open until it is named
 };
 
 // The outcome of one attempt at a step that makes a name.

@@ -70,8 +70,8 @@ bool create_new_file(FileTarget& target) {
     }
 #endif
     target.temporary = with_fresh_name(target, [&](const std::string& name) {
-        target.file = openat(target.folder_handle, name.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC | O_NOFOLLOW,
-                             0666);
+        target.file =
+            openat(target.folder_handle, name.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC | O_NOFOLLOW, 0666);
         return target.file >= 0 ? Attempt::done : errno == EEXIST ? Attempt::name_taken : Attempt::failed;
     });
     return target.file >= 0;
@@ -200,9 +200,7 @@ bool rename_name(const FileTarget& target, const std::string& from, const std::s
     return renameat(target.folder_handle, from.c_str(), target.folder_handle, to.c_str()) == 0;
 }
 
-void remove_name(const FileTarget& target, const std::string& name) {
-    unlinkat(target.folder_handle, name.c_str(), 0);
-}
+void remove_name(const FileTarget& target, const std::string& name) { unlinkat(target.folder_handle, name.c_str(), 0); }
 
 void close_target(FileTarget& target) {
     if (target.file >= 0) {

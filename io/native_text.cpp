@@ -48,12 +48,7 @@ std::u16string utf16_from_utf8(std::string_view text) {
         // The sequence's length from its lead byte: 0 for a byte that leads
         // none (a continuation byte 80-BF; C0 and C1, which lead only
         // overlong forms; F5-FF, which would lead values past U+10FFFF).
-        unsigned length = byte < 0x80   ? 1
-                          : byte < 0xC2 ? 0
-                          : byte < 0xE0 ? 2
-                          : byte < 0xF0 ? 3
-                          : byte < 0xF5 ? 4
-                                        : 0;
+        unsigned length = byte < 0x80 ? 1 : byte < 0xC2 ? 0 : byte < 0xE0 ? 2 : byte < 0xF0 ? 3 : byte < 0xF5 ? 4 : 0;
         char32_t c = length == 1 ? byte : length == 2 ? byte & 0x1F : length == 3 ? byte & 0x0F : byte & 0x07;
         for (unsigned k = 1; k < length; ++k) {
             const auto next = i + k < text.size() ? static_cast<unsigned char>(text[i + k]) : 0;

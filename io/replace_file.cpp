@@ -5,6 +5,7 @@
 #include <random>
 
 #include "file_target.h"
+#include "fnv1a.h"
 #include "io_platform.h"
 #include "path_style.h"
 #include "test_hooks.h"
@@ -192,10 +193,7 @@ void keep_old_copy(FileTarget& target) {
 // from a hash of the path's file name, so that a run can find what an
 // earlier run on the same path left, and only that.
 std::string temporary_prefix(const std::string& name) {
-    std::uint64_t hash = 0xCBF29CE484222325u;  // FNV-1a
-    for (const char c : name) {
-        hash = (hash ^ static_cast<unsigned char>(c)) * 0x100000001B3u;
-    }
+    std::uint64_t hash = fnv1a<std::uint64_t>(name);
     std::string prefix = ".qd";
     for (int i = 0; i < 6; ++i, hash >>= 5) {
         prefix += base32[hash & 31];

@@ -30,7 +30,7 @@ struct ColorCensus {
     ByteBuffer uses;   // `count` ColorUse
     ByteBuffer slots;  // the hash table: 1 + the use's place, 0 for none
     std::uint64_t count = 0;
-    std::uint64_t capacity = 0;  // slots, a power of 2
+    std::uint64_t capacity = 0;            // slots, a power of 2
     std::uint64_t see_through_pixels = 0;  // pixels not counted, for being see-through
     bool out_of_memory = false;
 

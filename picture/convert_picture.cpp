@@ -120,6 +120,10 @@ struct ColorRelay {
     bool by_color = false;
     std::uint32_t see_through_rgb = 0;
 
+    ScreenColor screen_color(std::uint8_t red, std::uint8_t green, std::uint8_t blue) const {
+        return nearest ? nearest_screen_color(red, green, blue) : match(red, green, blue);
+    }
+
     static void take(void* context, std::uint64_t y, const std::uint8_t* line) {
         ColorRelay& relay = *static_cast<ColorRelay*>(context);
         ColorCensus& census = *relay.census;
@@ -141,13 +145,13 @@ struct ColorRelay {
         for (std::uint64_t x = 0; x < relay.width; ++x, line += 4) {
             const std::uint32_t rgb = static_cast<std::uint32_t>(line[0]) << 16 | line[1] << 8 | line[2];
             ScreenColor value;
-            if ((relay.by_alpha && line[3] < see_through_alpha_below) || (relay.by_color && rgb == relay.see_through_rgb)) {
+            if ((relay.by_alpha && line[3] < see_through_alpha_below) ||
+                (relay.by_color && rgb == relay.see_through_rgb)) {
                 value = see_through_value;
                 ++census.see_through_pixels;
                 end_run();
             } else {
-                value = relay.nearest ? nearest_screen_color(line[0], line[1], line[2])
-                                      : relay.match(line[0], line[1], line[2]);
+                value = relay.screen_color(line[0], line[1], line[2]);
                 if (run_length == 0 || rgb != run_rgb) {
                     end_run();
                     run_rgb = rgb;
@@ -166,40 +170,71 @@ struct ColorRelay {
     }
 };
 
-// The frames asked for, when they divide the picture.
-SpriteSize frame_of(SpriteSize picture, const std::optional<SpriteSize>& frame) {
-    if (!frame || frame->line_bytes == 0 || frame->height == 0 || picture.line_bytes % frame->line_bytes != 0 ||
-        picture.height % frame->height != 0) {
-        return picture;
+// Whether the frames asked for cut the picture into whole frames; no frames
+// asked for is the picture as its one frame.
+bool frames_fit(SpriteSize picture, const std::optional<SpriteSize>& frame) {
+    return !frame || (frame->line_bytes != 0 && frame->height != 0 && picture.line_bytes % frame->line_bytes == 0 &&
+                      picture.height % frame->height == 0);
+}
+
+// What frames asked for that cannot be cut from the picture are: a picture
+// of no lines holds no frame, and a file of no frames is nothing a program
+// could use (nor a C array it could compile).
+PictureProblem frames_problem(SpriteSize picture, const std::optional<SpriteSize>& frame) {
+    if (!frame) {
+        return PictureProblem::none;
     }
-    return *frame;
+    if (!frames_fit(picture, frame)) {
+        return PictureProblem::frames_misfit;
+    }
+    return picture.height == 0 ? PictureProblem::no_frames : PictureProblem::none;
+}
+
+// The views of the picture's planes and the mask's inside the files, as
+// the shape places them.
+void set_plane_views(PictureConversion& conversion) {
+    const SpriteShape& shape = conversion.shape;
+    conversion.planes = sprite_file_planes(shape, conversion.sprite_file, shape.interleave ? 1 : 0);
+    if (conversion.mask) {
+        *conversion.mask = shape.interleave ? sprite_file_planes(shape, conversion.sprite_file, 0)
+                                            : sprite_file_planes(shape, conversion.mask_file);
+    }
+}
+
+// A conversion stopped once the files were made keeps none of them, nor
+// views into them.
+void drop_files(PictureConversion& conversion) {
+    conversion.sprite_file = {};
+    conversion.mask_file = {};
+    conversion.planes.first = nullptr;
+    if (conversion.mask) {
+        conversion.mask->first = nullptr;
+    }
 }
 
 // The sprite file, and the mask's (inside it, or its own), with their views.
+// Frames that do not fit are decoded as the one frame of the picture, for
+// the report; frames_problem then refuses them.
 bool make_files(const DecodedPicture& picture, const ConversionRequest& request, PictureConversion& conversion) {
     SpriteShape& shape = conversion.shape;
     shape.picture = sprite_size_of(picture.width, picture.height);
-    shape.frame = frame_of(shape.picture, request.frame);
+    shape.frame = request.frame && frames_fit(shape.picture, request.frame) ? *request.frame : shape.picture;
     shape.layout = request.layout;
     const bool with_mask = request.see_through.has_value();
     shape.interleave = request.interleave && with_mask;
     if (!allocate_sprite_file(shape, conversion.sprite_file)) {
         return false;
     }
-    if (with_mask && !shape.interleave && !allocate_sprite_file(shape, conversion.mask_file)) {
-        return false;
-    }
     if (with_mask) {
         conversion.mask.emplace();
     }
-    // Without a layout the files are their size bytes alone: no planes.
-    if (!shape.layout) {
-        return true;
+    if (has_mask_file(conversion) && !allocate_sprite_file(shape, conversion.mask_file)) {
+        conversion.mask.reset();
+        return false;
     }
-    conversion.planes = sprite_file_planes(shape, conversion.sprite_file, shape.interleave ? 1 : 0);
-    if (with_mask) {
-        *conversion.mask = shape.interleave ? sprite_file_planes(shape, conversion.sprite_file, 0)
-                                            : sprite_file_planes(shape, conversion.mask_file);
+    // Without a layout the files are their size bytes alone: no planes.
+    if (shape.layout) {
+        set_plane_views(conversion);
     }
     return true;
 }
@@ -263,10 +298,14 @@ void convert_indices(const DecodedPicture& picture, const ConversionRequest& req
         problem = PictureProblem::out_of_memory;
         return;
     }
-    IndexRelay relay{to_split, use ? &*use : nullptr, picture.width, bytes ? 8u : 4u,
-                     bytes && !decoder_maps ? &maps.gather : nullptr, mapped.data.get()};
-    const LineRequest line_request = decoder_maps ? LineRequest{to_split, &maps.gather}
-                                                  : LineRequest{{IndexRelay::take, &relay}, nullptr};
+    IndexRelay relay{to_split,
+                     use ? &*use : nullptr,
+                     picture.width,
+                     bytes ? 8u : 4u,
+                     bytes && !decoder_maps ? &maps.gather : nullptr,
+                     mapped.data.get()};
+    const LineRequest line_request =
+        decoder_maps ? LineRequest{to_split, &maps.gather} : LineRequest{{IndexRelay::take, &relay}, nullptr};
     if (!picture.decode(picture.context, line_request)) {
         problem = PictureProblem::unreadable;
         return;
@@ -308,8 +347,8 @@ void convert_colors(const DecodedPicture& picture, const ConversionRequest& requ
     if (const auto& color = request.see_through; color && !color->index) {
         relay.by_alpha = color->alpha;
         relay.by_color = !color->alpha;
-        relay.see_through_rgb = static_cast<std::uint32_t>(color->color.red) << 16 | color->color.green << 8 |
-                                color->color.blue;
+        relay.see_through_rgb =
+            static_cast<std::uint32_t>(color->color.red) << 16 | color->color.green << 8 | color->color.blue;
     }
     if (!picture.decode(picture.context, {{ColorRelay::take, &relay}, nullptr})) {
         problem = PictureProblem::unreadable;
@@ -320,6 +359,17 @@ void convert_colors(const DecodedPicture& picture, const ConversionRequest& requ
         return;
     }
     finish_census(census);
+    // The screen colour of each colour, as its pixels became it, for the
+    // report.
+    if (!allocate_bytes(conversion.color_screens, census.count)) {
+        problem = PictureProblem::out_of_memory;
+        return;
+    }
+    std::uint64_t place = 0;
+    for (const ColorUse& use : census) {
+        const PaletteColor c = color_of(use);
+        conversion.color_screens.data[place++] = relay.screen_color(c.red, c.green, c.blue);
+    }
     conversion.colors = std::move(census);
     if (const auto& color = request.see_through) {
         if (color->alpha && !picture.has_alpha) {
@@ -335,7 +385,7 @@ void convert_colors(const DecodedPicture& picture, const ConversionRequest& requ
 // as the split made them, untouched. False when out of memory.
 bool store_frames(const ConversionRequest& request, PictureConversion& conversion) {
     SpriteShape& shape = conversion.shape;
-    const bool mask_file = conversion.mask && !shape.interleave;
+    const bool mask_file = has_mask_file(conversion);
     if (request.shifts > 1) {
         ByteBuffer sprite, mask;
         if (!shift_frames(shape, request.shifts, conversion.sprite_file, mask_file ? &conversion.mask_file : nullptr,
@@ -346,18 +396,13 @@ bool store_frames(const ConversionRequest& request, PictureConversion& conversio
         conversion.mask_file = std::move(mask);
         shape.shifts = request.shifts;
         if (shape.layout) {
-            conversion.planes = sprite_file_planes(shape, conversion.sprite_file, shape.interleave ? 1 : 0);
-            if (conversion.mask) {
-                *conversion.mask = shape.interleave ? sprite_file_planes(shape, conversion.sprite_file, 0)
-                                                    : sprite_file_planes(shape, conversion.mask_file);
-            }
+            set_plane_views(conversion);
         }
     }
     conversion.stored_frames = shape_copies(shape);
     if (request.dedup) {
-        if (!dedup_frames(shape_frame_bytes(shape), conversion.sprite_file,
-                          mask_file ? &conversion.mask_file : nullptr, conversion.stored_of,
-                          conversion.stored_frames)) {
+        if (!dedup_frames(shape_frame_bytes(shape), conversion.sprite_file, mask_file ? &conversion.mask_file : nullptr,
+                          conversion.stored_of, conversion.stored_frames)) {
             return false;
         }
         // The frames moved: no view describes the picture any longer.
@@ -411,6 +456,14 @@ PictureConversion convert_picture(const DecodedPicture& picture, const Conversio
         convert_colors(picture, request, conversion);
     } else {
         convert_indices(picture, request, conversion);
+    }
+    if (conversion.problem == PictureProblem::none) {
+        conversion.problem = frames_problem(conversion.shape.picture, request.frame);
+        if (conversion.problem != PictureProblem::none) {
+            // The frames as asked for, for the message.
+            conversion.shape.frame = *request.frame;
+            drop_files(conversion);
+        }
     }
     if (conversion.problem == PictureProblem::none && !store_frames(request, conversion)) {
         conversion.problem = PictureProblem::out_of_memory;

@@ -24,8 +24,9 @@ struct ConversionRequest {
     // Pixels of this colour write no bits to the planes, and all of their
     // bits to the mask.
     std::optional<SeeThroughColor> see_through;
-    // The files' order. Frames that do not divide the picture are none: the
-    // caller refuses them.
+    // The files' order. Frames that do not cut the picture into whole
+    // frames, or frames of a picture of no lines, are the problems
+    // frames_misfit and no_frames.
     std::optional<SpriteLayout> layout = SpriteLayout::per_line;
     std::optional<SpriteSize> frame;
     bool interleave = false;  // the mask's bytes inside the sprite file
@@ -51,6 +52,8 @@ enum class PictureProblem {
     see_through_not_in_picture,  // a picture of colours: no pixel has the colour, or an index was given
     no_alpha,                    // see-through by alpha, in a picture with none
     not_a_screen,                // a whole screen asked for, of a picture of another size
+    frames_misfit,               // frames that do not cut the picture into whole frames
+    no_frames,                   // frames of a picture of no lines
 };
 
 // It stops at the first problem, and holds what the steps before it found:
@@ -58,25 +61,33 @@ enum class PictureProblem {
 // the files only when there is no problem.
 struct PictureConversion {
     PictureProblem problem = PictureProblem::none;
-    std::optional<MatchedPalette> palette;   // a picture of indices
-    std::optional<PaletteUse> palette_use;   // when asked for, once the pixels are decoded
-    std::optional<ColorCensus> colors;       // a picture of colours, once its pixels are decoded
-    PaletteIndexSet see_through;             // the entries of the see-through colour
-    SpriteShape shape;                       // of both files
+    std::optional<MatchedPalette> palette;  // a picture of indices
+    std::optional<PaletteUse> palette_use;  // when asked for, once the pixels are decoded
+    std::optional<ColorCensus> colors;      // a picture of colours, once its pixels are decoded
+    ByteBuffer color_screens;               // with colors: the ScreenColor each of them became, in its order
+    PaletteIndexSet see_through;            // the entries of the see-through colour
+    SpriteShape shape;                      // of both files (for frames_misfit and no_frames: the frames asked for)
     // The stored frame that frame f copy s is, at f x shifts + s; empty
     // when every copy is stored in its own place (copy c is stored frame c).
     std::vector<std::uint32_t> stored_of;
-    std::uint64_t stored_frames = 0;         // the frames in the files
-    bool screen = false;                     // sprite_file is a screen file (screen_file.h)
-    ByteBuffer sprite_file;                  // the sprite file, whole (interleaved: with the mask inside)
-    ByteBuffer mask_file;                    // with a see-through colour and no interleaving
+    std::uint64_t stored_frames = 0;  // the frames in the files
+    bool screen = false;              // sprite_file is a screen file (screen_file.h)
+    ByteBuffer sprite_file;           // the sprite file, whole (interleaved: with the mask inside)
+    ByteBuffer mask_file;             // with a see-through colour and no interleaving
     // The picture's planes in sprite_file, empty when the shape has no
     // layout: with shifted copies, those of copy 0 of each frame. After
     // repeats were dropped and the frames moved, or the lines put in the
     // screen's order, only their sizes stand: `first` is null.
     PlaneSet planes;
-    std::optional<PlaneSet> mask;            // with a see-through colour: its pixels' bits set (in
-                                             // mask_file, or sprite_file when interleaved), as planes
+    std::optional<PlaneSet> mask;  // with a see-through colour: its pixels' bits set (in
+                                   // mask_file, or sprite_file when interleaved), as planes
 };
 
 PictureConversion convert_picture(const DecodedPicture& picture, const ConversionRequest& request);
+
+// Whether the mask is a file of its own: there is a see-through colour, and
+// its bytes are not inside the sprite file (interleaved). The one rule for
+// the mask file, which the names and the writing of the files follow.
+inline bool has_mask_file(const PictureConversion& conversion) {
+    return conversion.mask.has_value() && !conversion.shape.interleave;
+}

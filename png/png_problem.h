@@ -19,6 +19,4 @@ enum class PngProblem {
     out_of_memory,
 };
 
-// What went wrong, as one sentence for the report: "Sorry! ...!\n".
-// An empty text for none.
-const char* png_problem_text(PngProblem problem);
+// The report's texts for them: png_problem_text (app/report.h).

@@ -235,10 +235,10 @@ PngProblem send_rows_deinterlaced(spng_ctx* ctx, const RowForm& form, std::uint3
 struct NumberedColours {
     static constexpr std::uint32_t most = 65536;
     static constexpr std::uint32_t slots = 2 * most;  // a power of two, never more than half full
-    ByteBuffer colours;       // by number: red, green, blue, alpha, 4 bytes each
-    ByteBuffer slot_colour;   // open addressing: the colour in each slot
-    ByteBuffer slot_number;   // and its number + 1 (0: an empty slot)
-    std::uint32_t count = 0;  // the colours numbered
+    ByteBuffer colours;                               // by number: red, green, blue, alpha, 4 bytes each
+    ByteBuffer slot_colour;                           // open addressing: the colour in each slot
+    ByteBuffer slot_number;                           // and its number + 1 (0: an empty slot)
+    std::uint32_t count = 0;                          // the colours numbered
 };
 
 bool allocate_numbers(NumberedColours& numbered) {
@@ -375,7 +375,8 @@ Numbered send_numbered_rows(spng_ctx* ctx, const RowForm& form, std::uint32_t he
     for (std::uint32_t y = 0; y < height; ++y) {
         const std::size_t line = std::size_t{y} * form.width;
         for (std::uint32_t x = 0; x < form.width; ++x) {
-            std::memcpy(row.data.get() + std::size_t{x} * 4, numbered.colours.data.get() + std::size_t{numbers.at(line + x)} * 4, 4);
+            std::memcpy(row.data.get() + std::size_t{x} * 4,
+                        numbered.colours.data.get() + std::size_t{numbers.at(line + x)} * 4, 4);
         }
         sink.take(sink.context, y, row.data.get());
     }

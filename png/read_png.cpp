@@ -39,9 +39,20 @@ PngProblem size_problem(const PngHeader& header) {
     return picture_fits(header.width, header.height) ? PngProblem::none : PngProblem::too_large;
 }
 
+// PLTE's entries, each with the screen colour `matching` gives it.
+MatchedPalette match_plte(const PngColours& colours, ColorMatching matching) {
+    MatchedPalette palette;
+    palette.count = colours.palette_count < 256 ? colours.palette_count : 256;
+    for (unsigned i = 0; i < palette.count; ++i) {
+        const PngPaletteEntry& e = colours.palette[i];
+        palette.entries[i] = {e.blue, e.green, e.red, 0, match_screen_color({e.red, e.green, e.blue}, matching)};
+    }
+    return palette;
+}
+
 }  // namespace
 
-void read_png(const FileImage& image, PngReading& reading) {
+void read_png(const FileImage& image, PngReading& reading, ColorMatching matching) {
     reading = {};
     reading.image = &image;
     PngProblem& problem = reading.problem;
@@ -56,6 +67,7 @@ void read_png(const FileImage& image, PngReading& reading) {
     // Such a picture meets the gates below as any other picture too large.
     if (colours_problem == PngProblem::none) {
         reading.colours = colours;
+        reading.palette = match_plte(colours, matching);
     } else if (colours_problem != PngProblem::too_large) {
         problem = colours_problem;
         return;

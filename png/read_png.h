@@ -4,6 +4,7 @@
 
 #include "decoded_picture.h"
 #include "file_image.h"
+#include "palette_match.h"
 #include "png_problem.h"
 #include "png_reader.h"
 
@@ -17,6 +18,7 @@ struct PngReading {
     PngProblem problem = PngProblem::none;
     std::optional<PngHeader> header;
     std::optional<PngColours> colours;
+    std::optional<MatchedPalette> palette;  // with colours: PLTE's entries and their screen colours
     std::optional<DecodedPicture> picture;
 
     const FileImage* image = nullptr;  // what the decoder reads
@@ -28,5 +30,6 @@ struct PngReading {
 // byte a pixel with PLTE's colours and tRNS's alphas; any other gives red,
 // green, blue and alpha. The picture's decoder works on `reading` itself,
 // which must stay where it is, and `image` with it, until the picture is
-// decoded.
-void read_png(const FileImage& image, PngReading& reading);
+// decoded. PLTE's entries are matched by `matching`, as the conversion
+// matches them.
+void read_png(const FileImage& image, PngReading& reading, ColorMatching matching = ColorMatching::levels);

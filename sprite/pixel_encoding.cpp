@@ -109,8 +109,7 @@ __attribute__((target("ssse3"))) std::size_t split_runs_ssse3(const std::uint8_t
             const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 16 * j));
             const __m128i low = _mm_and_si128(bytes, nibble);
             const __m128i high = _mm_and_si128(_mm_srli_epi16(bytes, 4), nibble);
-            const __m128i screen =
-                _mm_or_si128(_mm_shuffle_epi8(right_table, low), _mm_shuffle_epi8(left_table, high));
+            const __m128i screen = _mm_or_si128(_mm_shuffle_epi8(right_table, low), _mm_shuffle_epi8(left_table, high));
             v[j] = _mm_shuffle_epi8(screen, by_plane);
         }
         // Transpose the 4 x 4 blocks of 4 bytes: plane k's 16 bytes together.

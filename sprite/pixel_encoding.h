@@ -32,7 +32,7 @@ const char* split_path_name(SplitPath path);
 
 // Everything the split needs of a palette map, made once for a picture.
 struct PlaneSplit {
-    std::array<std::uint8_t, 256> screen_byte;  // encode_pixel_pair of every byte value
+    std::array<std::uint8_t, 256> screen_byte;       // encode_pixel_pair of every byte value
     alignas(16) std::array<std::uint8_t, 16> left;   // a pixel code's bits on the left, through the map
     alignas(16) std::array<std::uint8_t, 16> right;  // and on the right
     SplitPath path = SplitPath::table;

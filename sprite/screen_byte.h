@@ -24,11 +24,9 @@ inline constexpr std::uint8_t code_bright = 0x08, code_green = 0x04, code_red = 
 
 // A pixel code's bits in the given position of a screen byte.
 constexpr std::uint8_t screen_bits_of(std::uint8_t code, PixelBitPositions at) {
-    const auto bit = [code](std::uint8_t flag, unsigned position) {
-        return (code & flag) != 0 ? 1u << position : 0u;
-    };
-    return static_cast<std::uint8_t>(bit(code_bright, at.bright) | bit(code_green, at.green) |
-                                     bit(code_red, at.red) | bit(code_blue, at.blue));
+    const auto bit = [code](std::uint8_t flag, unsigned position) { return (code & flag) != 0 ? 1u << position : 0u; };
+    return static_cast<std::uint8_t>(bit(code_bright, at.bright) | bit(code_green, at.green) | bit(code_red, at.red) |
+                                     bit(code_blue, at.blue));
 }
 
 // The pixel code in the given position of a screen byte.

@@ -20,7 +20,7 @@
 inline constexpr std::uint64_t screen_width = 256, screen_height = 192;
 inline constexpr std::uint64_t screen_line_bytes = screen_width / 8;
 inline constexpr std::uint64_t screen_block_bytes = screen_line_bytes * screen_height;  // 6144
-inline constexpr std::uint64_t screen_file_bytes = 4 * screen_block_bytes;             // 24576
+inline constexpr std::uint64_t screen_file_bytes = 4 * screen_block_bytes;              // 24576
 inline constexpr std::array<std::uint16_t, 4> screen_block_addresses = {0xC000, 0x4000, 0xE000, 0x6000};
 
 // The sprite size of the whole screen.

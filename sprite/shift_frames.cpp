@@ -45,8 +45,8 @@ void shift_lane(const SpriteShape& shape, const SpriteShape& shifted, const Lane
     std::memset(pairs, lane.outside, static_cast<std::size_t>(frame_pairs + 2 * margin));
     std::uint8_t* const line = pairs + margin;
     // The views of frame 0 and of its copy 0; the others are whole frames on.
-    const ConstPlaneSet source = plane_views<const std::uint8_t>(lane.from->data.get(), frame, frame, layout,
-                                                                  shape.interleave, lane.lane);
+    const ConstPlaneSet source =
+        plane_views<const std::uint8_t>(lane.from->data.get(), frame, frame, layout, shape.interleave, lane.lane);
     const PlaneSet copy = plane_views(lane.to->data.get(), stored, stored, layout, shape.interleave, lane.lane);
     for (std::uint64_t f = 0; f < frames; ++f) {
         for (std::uint64_t y = 0; y < frame.height; ++y) {
@@ -72,7 +72,8 @@ void shift_lane(const SpriteShape& shape, const SpriteShape& shifted, const Lane
                     } else {
                         for (std::uint64_t g = 0; g < stored.line_bytes; ++g) {
                             const std::uint64_t p = 4 * g + k;
-                            bytes[g * step] = static_cast<std::uint8_t>(right_to_left(before[p]) | left_to_right(from[p]));
+                            bytes[g * step] =
+                                static_cast<std::uint8_t>(right_to_left(before[p]) | left_to_right(from[p]));
                         }
                     }
                 }

@@ -15,21 +15,21 @@ std::uint64_t pixels_of(SpriteSize size) { return size.line_bytes * size.height;
 
 SpriteSizeResult sprite_size(const std::uint8_t* sprite, std::size_t length) {
     SpriteSizeResult result;
-    if (length < 2) {
+    if (length < frame_header_bytes) {
         result.problem = SpriteSizeProblem::too_short;
         return result;
     }
-    const std::uint64_t data = length - 2;
-    if (data == 0) {
+    if (length == frame_header_bytes) {
         result.problem = SpriteSizeProblem::no_picture;
         return result;
     }
-    // Each plane holds line_bytes * height bytes, the four together 4 times that.
-    if (data % 4 != 0) {
+    // Each plane holds line_bytes * height bytes.
+    const std::optional<std::uint64_t> planes = stored_plane_bytes(length, false);
+    if (!planes) {
         result.problem = SpriteSizeProblem::no_fit;
         return result;
     }
-    const std::uint64_t plane_length = data / 4;
+    const std::uint64_t plane_length = *planes;
     const SpriteSize stated{sprite[0], sprite[1]};
     if (pixels_of(stated) == plane_length) {
         result.size = stated;
@@ -37,8 +37,8 @@ SpriteSizeResult sprite_size(const std::uint8_t* sprite, std::size_t length) {
     }
     // Both bytes wrap at 256: try every line length that agrees with byte 0.
     unsigned fits = 0;
-    for (std::uint64_t line_bytes = stated.line_bytes == 0 ? 256 : stated.line_bytes;
-         line_bytes <= plane_length; line_bytes += 256) {
+    for (std::uint64_t line_bytes = stated.line_bytes == 0 ? 256 : stated.line_bytes; line_bytes <= plane_length;
+         line_bytes += 256) {
         if (plane_length % line_bytes == 0 && plane_length / line_bytes % 256 == stated.height) {
             result.size = SpriteSize{line_bytes, plane_length / line_bytes};
             ++fits;
@@ -81,8 +81,8 @@ bool planes_to_rows(const ConstPlaneSet& planes, SpriteSize size, unsigned scale
     std::memset(rows.data.get(), 0, rows.size);
     for (std::uint64_t y = 0; y < size.height; ++y) {
         std::uint8_t* row = rows.data.get() + y * scale * row_length;
-        const std::uint8_t* const line[4] = {planes.segment(0, y, 0), planes.segment(1, y, 0),
-                                             planes.segment(2, y, 0), planes.segment(3, y, 0)};
+        const std::uint8_t* const line[4] = {planes.segment(0, y, 0), planes.segment(1, y, 0), planes.segment(2, y, 0),
+                                             planes.segment(3, y, 0)};
         // Byte g of line y in plane k holds pixels 8g + 2k and 8g + 2k + 1.
         for (std::uint64_t g = 0; g < size.line_bytes; ++g) {
             for (unsigned k = 0; k < 4; ++k) {

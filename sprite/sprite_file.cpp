@@ -16,11 +16,34 @@ std::uint64_t frame_count(SpriteSize picture, SpriteSize frame) {
     return picture.line_bytes / frame.line_bytes * (picture.height / frame.height);
 }
 
+namespace {
+
+// Each byte of a plane is a byte of the frame, or with the mask inside a
+// pair of them: four planes.
+std::uint64_t bytes_per_plane_byte(bool interleave) { return interleave ? 8 : 4; }
+
+}  // namespace
+
 std::uint64_t stored_frame_bytes(SpriteSize size, std::optional<SpriteLayout> layout, bool interleave) {
     if (!layout) {
         return frame_header_bytes;
     }
-    return frame_header_bytes + (interleave ? 8 : 4) * size.line_bytes * size.height;
+    return frame_header_bytes + bytes_per_plane_byte(interleave) * size.line_bytes * size.height;
+}
+
+std::optional<std::uint64_t> stored_plane_bytes(std::uint64_t bytes, bool interleave) {
+    const std::uint64_t per = bytes_per_plane_byte(interleave);
+    if (bytes < frame_header_bytes || (bytes - frame_header_bytes) % per != 0) {
+        return std::nullopt;
+    }
+    return (bytes - frame_header_bytes) / per;
+}
+
+std::optional<std::uint64_t> unmasked_frame_bytes(std::uint64_t bytes) {
+    if (bytes < frame_header_bytes || (bytes - frame_header_bytes) % 2 != 0) {
+        return std::nullopt;
+    }
+    return frame_header_bytes + (bytes - frame_header_bytes) / 2;
 }
 
 std::uint64_t shape_frames(const SpriteShape& shape) { return frame_count(shape.picture, shape.frame); }

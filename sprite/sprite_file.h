@@ -57,6 +57,16 @@ struct SpriteShape {
 // one rule for a stored frame's length.
 std::uint64_t stored_frame_bytes(SpriteSize size, std::optional<SpriteLayout> layout, bool interleave);
 
+// The same rule in reverse, for a frame with a layout: how many bytes each
+// of its planes holds (line_bytes x height) when a stored frame is `bytes`
+// long; none when no stored frame is that long.
+std::optional<std::uint64_t> stored_plane_bytes(std::uint64_t bytes, bool interleave);
+
+// A stored frame `bytes` long with the mask's bytes inside, as long as it
+// is without them: its size bytes, and one byte of each pair after them;
+// none when the bytes after the size bytes are no whole number of pairs.
+std::optional<std::uint64_t> unmasked_frame_bytes(std::uint64_t bytes);
+
 // The frames cut from the picture.
 std::uint64_t shape_frames(const SpriteShape& shape);
 // The frames and copies: shape_frames x shifts.

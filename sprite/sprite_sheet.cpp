@@ -10,10 +10,11 @@
 bool deinterleave(const std::uint8_t* file, std::size_t length, std::size_t frame_bytes, ByteBuffer& sprite,
                   ByteBuffer& mask) {
     constexpr std::size_t header = frame_header_bytes;
-    if (frame_bytes < header || (frame_bytes - header) % 2 != 0 || length % frame_bytes != 0) {
+    const std::optional<std::uint64_t> unmasked = unmasked_frame_bytes(frame_bytes);
+    if (!unmasked || length % frame_bytes != 0) {
         return false;
     }
-    const std::size_t plain = header + (frame_bytes - header) / 2;
+    const auto plain = static_cast<std::size_t>(*unmasked);
     const std::size_t frames = length / frame_bytes;
     if (!allocate_bytes(sprite, frames * plain) || !allocate_bytes(mask, frames * plain)) {
         return false;
@@ -79,10 +80,11 @@ bool frames_to_sheet(const std::uint8_t* sprite, const std::uint8_t* mask, Sprit
                 }
             }
         }
-        std::uint8_t* corner = sheet.rows.data.get() + f / columns * frame_height * (sheet.width / 2) +
-                               f % columns * row_bytes;
+        std::uint8_t* corner =
+            sheet.rows.data.get() + f / columns * frame_height * (sheet.width / 2) + f % columns * row_bytes;
         for (std::uint64_t y = 0; y < frame_height; ++y) {
-            std::memcpy(corner + y * (sheet.width / 2), rows.data.get() + y * row_bytes, static_cast<std::size_t>(row_bytes));
+            std::memcpy(corner + y * (sheet.width / 2), rows.data.get() + y * row_bytes,
+                        static_cast<std::size_t>(row_bytes));
         }
     }
     return true;

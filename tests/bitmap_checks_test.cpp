@@ -25,7 +25,7 @@ TEST(CheckHeaders, TellsTruncatedFromUnsupportedFromGood) {
     } cases[] = {
         {2, 40, BitmapProblem::truncated_headers},
         {17, 40, BitmapProblem::truncated_headers},
-        {18, 12, BitmapProblem::unsupported_info_header},     // OS/2 BITMAPCOREHEADER
+        {18, 12, BitmapProblem::unsupported_info_header},  // OS/2 BITMAPCOREHEADER
         {64, 39, BitmapProblem::unsupported_info_header},
         {53, 40, BitmapProblem::truncated_headers},
         {54, 40, BitmapProblem::none},
@@ -59,8 +59,8 @@ TEST(CheckWidth, OnlyPositiveMultiplesOfEight) {
     const struct {
         std::int32_t width;
         bool ok;
-    } cases[] = {{8, true}, {16, true}, {2048, true}, {0x7FFFFFF8, true}, {0, false}, {4, false},
-                 {7, false}, {12, false}, {-8, false}, {INT32_MIN, false}, {0x7FFFFFFF, false}};
+    } cases[] = {{8, true},  {16, true},  {2048, true}, {0x7FFFFFF8, true}, {0, false},         {4, false},
+                 {7, false}, {12, false}, {-8, false},  {INT32_MIN, false}, {0x7FFFFFFF, false}};
     for (const auto& c : cases) {
         BitmapHeader h;
         h.width = c.width;

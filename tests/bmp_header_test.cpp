@@ -16,7 +16,7 @@ Bytes distinct_header() {
     put_u32(bytes, bmp_field::file_size, 0x00012345);
     put_u32(bytes, bmp_field::data_offset, 118);
     put_u32(bytes, bmp_field::info_header_size, 124);
-    put_u32(bytes, bmp_field::width, 0xFFFFFF00);  // -256
+    put_u32(bytes, bmp_field::width, 0xFFFFFF00);   // -256
     put_u32(bytes, bmp_field::height, 0x80000000);  // INT32_MIN
     put_u16(bytes, bmp_field::planes, 0xFFFF);
     put_u16(bytes, bmp_field::bits_per_pixel, 4);
@@ -81,12 +81,8 @@ TEST(PrintHeaderReport, FileSizeIsInKilobytesRoundedUp) {
         std::uint32_t bytes;
         const char* line;
     } cases[] = {
-        {0, "BMP file size: 0 kb\n"},
-        {1, "BMP file size: 1 kb\n"},
-        {1024, "BMP file size: 1 kb\n"},
-        {1025, "BMP file size: 2 kb\n"},
-        {24694, "BMP file size: 25 kb\n"},
-        {0xFFFFFFFF, "BMP file size: 4194304 kb\n"},
+        {0, "BMP file size: 0 kb\n"},    {1, "BMP file size: 1 kb\n"},      {1024, "BMP file size: 1 kb\n"},
+        {1025, "BMP file size: 2 kb\n"}, {24694, "BMP file size: 25 kb\n"}, {0xFFFFFFFF, "BMP file size: 4194304 kb\n"},
     };
     for (const auto& c : cases) {
         BitmapHeader h;

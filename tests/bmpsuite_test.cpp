@@ -92,12 +92,12 @@ TEST(BmpSuite, WidenedOneFourAndEightBitAndRunLengthEncodedPicturesConvert) {
         GTEST_SKIP() << "no BMP suite at " << suite;
     }
     TempDir dir;
-    const char* const names[] = {"g/pal1.bmp",   "g/pal1bg.bmp",     "g/pal1wb.bmp",    "g/pal4.bmp",
-                                 "g/pal4gs.bmp", "g/pal4rle.bmp",    "q/pal4rletrns.bmp", "q/pal4rlecut.bmp",
-                                 "b/badrle4.bmp", "b/badrle4bis.bmp", "b/badrle4ter.bmp",
-                                 "g/pal8.bmp",   "g/pal8-0.bmp",     "g/pal8gs.bmp",    "g/pal8rle.bmp",
-                                 "g/pal8topdown.bmp", "g/pal8v4.bmp", "g/pal8v5.bmp",   "q/pal8rletrns.bmp",
-                                 "q/pal8rlecut.bmp",  "q/pal8offs.bmp", "q/pal8oversizepal.bmp"};
+    const char* const names[] = {"g/pal1.bmp",     "g/pal1bg.bmp",         "g/pal1wb.bmp",      "g/pal4.bmp",
+                                 "g/pal4gs.bmp",   "g/pal4rle.bmp",        "q/pal4rletrns.bmp", "q/pal4rlecut.bmp",
+                                 "b/badrle4.bmp",  "b/badrle4bis.bmp",     "b/badrle4ter.bmp",  "g/pal8.bmp",
+                                 "g/pal8-0.bmp",   "g/pal8gs.bmp",         "g/pal8rle.bmp",     "g/pal8topdown.bmp",
+                                 "g/pal8v4.bmp",   "g/pal8v5.bmp",         "q/pal8rletrns.bmp", "q/pal8rlecut.bmp",
+                                 "q/pal8offs.bmp", "q/pal8oversizepal.bmp"};
     for (const char* const name : names) {
         write_file(dir.file("pic.bmp"), widened(name));
         const ProcessResult r = run_quadrelle(dir.path, {"pic.bmp"}, memory_limit());
@@ -108,8 +108,8 @@ TEST(BmpSuite, WidenedOneFourAndEightBitAndRunLengthEncodedPicturesConvert) {
     // headers or palette sizes: the same sprite (an RLE stream leaves the
     // 128th column unset, index 0, and the rows' padding is 0).
     const std::pair<const char*, const char*> same[] = {
-        {"g/pal4rle.bmp", "g/pal4.bmp"},      {"g/pal8rle.bmp", "g/pal8.bmp"}, {"g/pal8topdown.bmp", "g/pal8.bmp"},
-        {"g/pal8v5.bmp", "g/pal8.bmp"},       {"g/pal8-0.bmp", "g/pal8.bmp"},  {"q/pal8oversizepal.bmp", "g/pal8.bmp"},
+        {"g/pal4rle.bmp", "g/pal4.bmp"}, {"g/pal8rle.bmp", "g/pal8.bmp"}, {"g/pal8topdown.bmp", "g/pal8.bmp"},
+        {"g/pal8v5.bmp", "g/pal8.bmp"},  {"g/pal8-0.bmp", "g/pal8.bmp"},  {"q/pal8oversizepal.bmp", "g/pal8.bmp"},
     };
     for (const auto& [one, other] : same) {
         write_file(dir.file("one.bmp"), widened(one));
@@ -150,20 +150,19 @@ TEST(BmpSuite, TrueColourPicturesCutToAWholeWidthConvert) {
     write_file(dir.file("rgb24.bmp"), cut_to_120("g/rgb24.bmp"));
     ASSERT_EQ(run_quadrelle(dir.path, {"rgb24.bmp"}).status, 0);
     const Bytes expected = read_file(dir.file("rgb24.spr"));
-    const char* const same[] = {"g/rgb24pal.bmp",      "g/rgb32.bmp",        "g/rgb32bf.bmp",
-                                "g/rgb32bfdef.bmp",    "q/rgb24largepal.bmp", "q/rgb24prof.bmp",
-                                "q/rgb24lprof.bmp",    "q/rgb32-xbgr.bmp",   "q/rgb32fakealpha.bmp",
-                                "q/rgb32h52.bmp",      "q/rgb32-111110.bmp"};
+    const char* const same[] = {"g/rgb24pal.bmp",       "g/rgb32.bmp",     "g/rgb32bf.bmp",     "g/rgb32bfdef.bmp",
+                                "q/rgb24largepal.bmp",  "q/rgb24prof.bmp", "q/rgb24lprof.bmp",  "q/rgb32-xbgr.bmp",
+                                "q/rgb32fakealpha.bmp", "q/rgb32h52.bmp",  "q/rgb32-111110.bmp"};
     for (const char* const name : same) {
         write_file(dir.file("pic.bmp"), cut_to_120(name));
         const ProcessResult r = run_quadrelle(dir.path, {"pic.bmp"}, memory_limit());
         EXPECT_EQ(r.status, 0) << name << ":\n" << r.out;
         EXPECT_EQ(read_file(dir.file("pic.spr")), expected) << name;
     }
-    const char* const others[] = {"g/rgb16.bmp",       "g/rgb16-565.bmp",  "g/rgb16-565pal.bmp", "g/rgb16bfdef.bmp",
-                                  "q/rgb16-231.bmp",   "q/rgb16-3103.bmp", "q/rgb16faketrns.bmp", "q/rgba16-4444.bmp",
-                                  "q/rgba16-5551.bmp", "q/rgba16-1924.bmp", "q/rgb32-7187.bmp",   "q/rgba32-1010102.bmp",
-                                  "q/rgba32-61754.bmp", "q/rgba32-81284.bmp"};
+    const char* const others[] = {
+        "g/rgb16.bmp",      "g/rgb16-565.bmp",      "g/rgb16-565pal.bmp", "g/rgb16bfdef.bmp",  "q/rgb16-231.bmp",
+        "q/rgb16-3103.bmp", "q/rgb16faketrns.bmp",  "q/rgba16-4444.bmp",  "q/rgba16-5551.bmp", "q/rgba16-1924.bmp",
+        "q/rgb32-7187.bmp", "q/rgba32-1010102.bmp", "q/rgba32-61754.bmp", "q/rgba32-81284.bmp"};
     for (const char* const name : others) {
         write_file(dir.file("pic.bmp"), cut_to_120(name));
         const ProcessResult r = run_quadrelle(dir.path, {"pic.bmp"}, memory_limit());

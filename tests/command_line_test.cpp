@@ -105,7 +105,7 @@ TEST(CommandLine, ErrorsEndTheRunWithStatusTwoAndTouchNothing) {
         {{"-x", "pic.bmp"}, "unknown option '-x'"},
         {{"-oout.spr", "pic.bmp"}, "unknown option '-oout.spr'"},  // no attached values
         {{"-f16x16", "pic.bmp"}, "unknown option '-f16x16'"},
-        {{"-qh", "pic.bmp"}, "unknown option '-qh'"},              // no bundles
+        {{"-qh", "pic.bmp"}, "unknown option '-qh'"},                  // no bundles
         {{"--out=x.spr", "pic.bmp"}, "unknown option '--out=x.spr'"},  // no abbreviations
         {{"--quiet=yes", "pic.bmp"}, "option '--quiet' takes no value"},
         {{"-o"}, "option '-o' needs a value"},
@@ -116,8 +116,10 @@ TEST(CommandLine, ErrorsEndTheRunWithStatusTwoAndTouchNothing) {
          "the frame size must be WxH, both positive and W a multiple of 8, not '0000000016x16'"},
         {{"-f", "16x", "pic.bmp"}, "the frame size must be WxH, both positive and W a multiple of 8, not '16x'"},
         // Each channel's two digits are hexadecimal.
-        {{"-t", "#GG0000", "pic.bmp"}, "the see-through colour must be a palette index, #RRGGBB or alpha, not '#GG0000'"},
-        {{"-t", "#00G000", "pic.bmp"}, "the see-through colour must be a palette index, #RRGGBB or alpha, not '#00G000'"},
+        {{"-t", "#GG0000", "pic.bmp"},
+         "the see-through colour must be a palette index, #RRGGBB or alpha, not '#GG0000'"},
+        {{"-t", "#00G000", "pic.bmp"},
+         "the see-through colour must be a palette index, #RRGGBB or alpha, not '#00G000'"},
         // Copies of 2, 4 or 8, written as such: one copy is no shift.
         {{"--shifts", "1", "pic.bmp"}, "the shifted copies of a frame must be 2, 4 or 8, not '1'"},
         {{"--shifts", "3", "pic.bmp"}, "the shifted copies of a frame must be 2, 4 or 8, not '3'"},
@@ -183,9 +185,9 @@ TEST(Arguments, CountsAreOneToNineDigitsWithinTheirBound) {
         std::uint32_t largest_side;
         std::string frame;
     } frames[] = {
-        {"16x16", 16, "16x16"}, {"8x1", 16, "8x1"},     {"16x17", 16, "(none)"}, {"24x8", 16, "(none)"},
-        {"12x8", 64, "(none)"}, {"0x8", 64, "(none)"},  {"8x0", 64, "(none)"},   {"8x8x8", 64, "(none)"},
-        {"8X8", 64, "(none)"},  {"x8", 64, "(none)"},   {"8*8", 64, "(none)"},
+        {"16x16", 16, "16x16"}, {"8x1", 16, "8x1"},    {"16x17", 16, "(none)"}, {"24x8", 16, "(none)"},
+        {"12x8", 64, "(none)"}, {"0x8", 64, "(none)"}, {"8x0", 64, "(none)"},   {"8x8x8", 64, "(none)"},
+        {"8X8", 64, "(none)"},  {"x8", 64, "(none)"},  {"8*8", 64, "(none)"},
     };
     for (const auto& c : frames) {
         EXPECT_EQ(frames_text(parse_frame_pixels(c.text, c.largest_side)), c.frame) << c.text;

@@ -35,8 +35,8 @@ std::string depth(int bits) {
 
 // A 16 x 2 picture: top line palette indices 0..15, bottom line 15..0.
 Bytes good() {
-    return make_bmp4(16, 2, {0x01, 0x23, 0x45, 0x67, 0x89, 0xAB, 0xCD, 0xEF,
-                             0xFE, 0xDC, 0xBA, 0x98, 0x76, 0x54, 0x32, 0x10});
+    return make_bmp4(16, 2,
+                     {0x01, 0x23, 0x45, 0x67, 0x89, 0xAB, 0xCD, 0xEF, 0xFE, 0xDC, 0xBA, 0x98, 0x76, 0x54, 0x32, 0x10});
 }
 
 Bytes with(std::size_t offset, std::uint32_t value, Bytes bytes = good()) {
@@ -62,9 +62,9 @@ Bytes os2_bitmap() {
 }
 
 struct EarlyExit {
-    const char* name;     // also the golden's file name
+    const char* name;  // also the golden's file name
     Bytes file;
-    std::string ending;   // how the report ends
+    std::string ending;  // how the report ends
 };
 
 std::vector<EarlyExit> early_exits() {

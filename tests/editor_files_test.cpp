@@ -101,7 +101,8 @@ PaletteColor preview_pixel(const Bytes& bmp, std::uint32_t x, std::uint32_t y) {
     const std::uint32_t width = get_u32(bmp, bmp_field::width), height = get_u32(bmp, bmp_field::height);
     const std::size_t row = ((width + 1) / 2 + 3) / 4 * 4;
     const std::uint8_t byte = bmp.at(get_u32(bmp, bmp_field::data_offset) + (height - 1 - y) * row + x / 2);
-    const std::size_t entry = 14 + get_u32(bmp, bmp_field::info_header_size) + 4 * (x % 2 == 0 ? byte >> 4 : byte & 0x0F);
+    const std::size_t entry =
+        14 + get_u32(bmp, bmp_field::info_header_size) + 4 * (x % 2 == 0 ? byte >> 4 : byte & 0x0F);
     return {bmp.at(entry + 2), bmp.at(entry + 1), bmp.at(entry)};
 }
 
@@ -112,7 +113,7 @@ Bytes preview_of(const std::string& sprite, const std::string& mode, const std::
 }
 
 struct EditorFile {
-    const char* file;     // in tests/data/, without .bmp
+    const char* file;  // in tests/data/, without .bmp
     // The .ppm in tests/data/ it was saved from, drawn in the screen
     // colours; or nullptr for a picture of other colours, which the editor
     // approximated: then the file's own palette entries are the picture.

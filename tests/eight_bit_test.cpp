@@ -23,18 +23,18 @@ ScreenColor color_of_entry(unsigned i) { return i < entries ? static_cast<Screen
 // an index past the palette's 20 entries (black), and the pixels the RLE8
 // stream below leaves unset, which are index 0.
 const Bytes picture = {
-    0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15,                  // line 0
-    0, 0, 0, 0, 19, 19, 19, 19, 19, 19, 19, 19, 19, 19, 19, 19,            // line 1
-    3, 3, 3, 3, 3, 7, 8, 9, 25, 1, 0, 0, 0, 0, 0, 0,                       // line 2
+    0, 1, 2, 3, 4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15,  // line 0
+    0, 0, 0, 0, 19, 19, 19, 19, 19, 19, 19, 19, 19, 19, 19, 19,  // line 1
+    3, 3, 3, 3, 3,  7,  8,  9,  25, 1,  0,  0,  0,  0,  0,  0,   // line 2
 };
 
 // The same picture as RLE8, bottom line first: a run, an odd absolute
 // stretch and an end of line; a delta over four pixels and a run; an even
 // absolute stretch of the whole line.
 const Bytes rle8_stream = {
-    5, 3, 0, 5, 7, 8, 9, 25, 1, 0, 0, 0,                                    // line 2
-    0, 2, 4, 0, 12, 19, 0, 0,                                               // line 1
-    0, 16, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 0, 1,      // line 0
+    5, 3,  0, 5, 7,  8,  9, 25, 1, 0, 0, 0,                                // line 2
+    0, 2,  4, 0, 12, 19, 0, 0,                                             // line 1
+    0, 16, 0, 1, 2,  3,  4, 5,  6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 0, 1,  // line 0
 };
 
 Bytes bmp8(std::int32_t height, std::uint32_t compression, const Bytes& data) {
@@ -43,7 +43,8 @@ Bytes bmp8(std::int32_t height, std::uint32_t compression, const Bytes& data) {
         const ScreenColorInfo& c = screen_colors[color_of_entry(i)];
         palette.insert(palette.end(), {c.blue, c.green, c.red, 0});
     }
-    const std::uint32_t offset = static_cast<std::uint32_t>(file_header_size + windows_info_header_size + palette.size());
+    const std::uint32_t offset =
+        static_cast<std::uint32_t>(file_header_size + windows_info_header_size + palette.size());
     Bytes bmp(offset, 0);
     bmp[0] = 'B';
     bmp[1] = 'M';

@@ -42,7 +42,8 @@ TEST(FileSafety, AnInputSwappedWithANamedPipeNeverHangsTheProgram) {
     const std::string script =
         "( while [ ! -e stop ]; do cp good.bmp new.bmp; mv -f new.bmp pic.bmp; "
         "rm -f fifo; mkfifo fifo; mv -f fifo pic.bmp; done ) & swapper=$!; "
-        "hung=0; for i in $(seq 300); do timeout 5 " + shell_quote(QUADRELLE_EXE) +
+        "hung=0; for i in $(seq 300); do timeout 5 " +
+        shell_quote(QUADRELLE_EXE) +
         " pic.bmp >/dev/null 2>&1; [ $? -eq 124 ] && hung=$((hung + 1)); done; "
         "touch stop; wait $swapper; echo $hung >hung";
     ASSERT_EQ(shell(dir.path, script), 0);
@@ -123,8 +124,9 @@ TEST(FileSafety, ASpriteWhosePathNearlyFillsThePathLimitIsWritten) {
               0);
     const ProcessResult r = run_quadrelle(dir.path, {folder + "x.bmp"});
     EXPECT_EQ(r.status, 0) << r.out.substr(r.out.size() - std::min<std::size_t>(r.out.size(), 200));
-    EXPECT_EQ(shell(dir.path, "cmp " + folder + "x.spr " + shell_quote(source_path("examples/expected/rainbow-mode0.spr"))),
-              0);
+    EXPECT_EQ(
+        shell(dir.path, "cmp " + folder + "x.spr " + shell_quote(source_path("examples/expected/rainbow-mode0.spr"))),
+        0);
     // The folder is removed the same way.
     ASSERT_EQ(shell(dir.path, "rm -r " + std::string(200, 'd')), 0);
 }
@@ -198,10 +200,17 @@ TEST(FileSafety, AReplacedSpriteKeepsItsPermissionBitsAndANewOneFollowsTheUmask)
         int old_mode;  // -1: no sprite before the run
         int mode;
     } cases[] = {
-        {"022", 0600, 0600}, {"022", 0400, 0400}, {"022", 0640, 0640}, {"077", 0664, 0664},
-        {"022", -1, 0644},   {"077", -1, 0600},   {"002", -1, 0664},
+        {"022", 0600, 0600},
+        {"022", 0400, 0400},
+        {"022", 0640, 0640},
+        {"077", 0664, 0664},
+        {"022", -1, 0644},
+        {"077", -1, 0600},
+        {"002", -1, 0664},
         // Set-user-ID, set-group-ID and sticky bits are never carried over.
-        {"022", 04755, 0755}, {"022", 02750, 0750}, {"022", 01644, 0644},
+        {"022", 04755, 0755},
+        {"022", 02750, 0750},
+        {"022", 01644, 0644},
     };
     for (const auto& c : cases) {
         TempDir dir;
@@ -214,8 +223,8 @@ TEST(FileSafety, AReplacedSpriteKeepsItsPermissionBitsAndANewOneFollowsTheUmask)
         ASSERT_EQ(r.status, 0) << r.out;
         struct stat info {};
         ASSERT_EQ(stat(dir.file("rainbow.spr").c_str(), &info), 0);
-        EXPECT_EQ(info.st_mode & 07777, static_cast<mode_t>(c.mode)) << std::oct << "umask " << c.umask << ", before "
-                                                                     << c.old_mode;
+        EXPECT_EQ(info.st_mode & 07777, static_cast<mode_t>(c.mode))
+            << std::oct << "umask " << c.umask << ", before " << c.old_mode;
         EXPECT_EQ(fs::file_size(dir.file("rainbow.spr")), 1026u);
     }
 }
@@ -301,8 +310,8 @@ TEST(FileSafety, BothProgramsReplaceOnlyAFileOrALinkToAFileOrToNothing) {
                 EXPECT_EQ(status, 1);
                 EXPECT_EQ(fs::symlink_status(path).type(), before);
                 EXPECT_TRUE(preview ? message == "quadrelle-preview: " + path +
-                                                    ": is not a regular file, so it is not replaced; choose "
-                                                    "another with -o\n"
+                                                     ": is not a regular file, so it is not replaced; choose "
+                                                     "another with -o\n"
                                     : message.ends_with("Error writing file: rainbow.spr"))
                     << message;
             }

@@ -89,11 +89,13 @@ int hold_at(const std::string& dir, const std::string& point, const std::string&
     for (const std::string& arg : arguments) {
         command.append(" ").append(shell_quote(arg));
     }
-    command += " >/dev/null 2>&1 & pid=$!; "
-               "for i in $(seq 1000); do state=$(cut -d' ' -f3 /proc/$pid/stat 2>/dev/null); "
-               "[ \"$state\" = T ] || [ -z \"$state\" ] && break; sleep 0.01; done; ";
+    command +=
+        " >/dev/null 2>&1 & pid=$!; "
+        "for i in $(seq 1000); do state=$(cut -d' ' -f3 /proc/$pid/stat 2>/dev/null); "
+        "[ \"$state\" = T ] || [ -z \"$state\" ] && break; sleep 0.01; done; ";
     command.append(meanwhile).append("; kill -").append(kill ? "KILL" : "CONT");
-    command.append(" $pid 2>/dev/null; { wait $pid; } 2>/dev/null; echo $? >").append(shell_quote(capture.file("status")));
+    command.append(" $pid 2>/dev/null; { wait $pid; } 2>/dev/null; echo $? >")
+        .append(shell_quote(capture.file("status")));
     command.append("; }");
     if (std::system(command.c_str()) != 0) {
         ADD_FAILURE() << "cannot run: " << command;
@@ -134,8 +136,9 @@ TEST(FileSet, ARenameThatFailsPutsEveryFileBackAsItWas) {
                              way.how);
                 TempDir dir;
                 const Folder before = old_set(dir, with_old_files);
-                const ProcessResult r = run_hooked(dir.path, std::string(way.environment) + " QUADRELLE_FAIL_AT=" +
-                                                                 way.failing + "rename-" + std::to_string(k));
+                const ProcessResult r =
+                    run_hooked(dir.path, std::string(way.environment) + " QUADRELLE_FAIL_AT=" + way.failing +
+                                             "rename-" + std::to_string(k));
                 EXPECT_EQ(r.status, 1);
                 EXPECT_TRUE(r.out.ends_with("Error writing file: " + renamed_in_turn[k - 1])) << r.out;
                 const Folder after = folder_of(dir.path);
@@ -178,8 +181,8 @@ TEST(FileSet, AnOldFileThatCannotBePutBackIsKeptAndTheMessageSaysWhere) {
         TempDir dir;
         const Folder before = old_set(dir, true);
         const ProcessResult r =
-            run_hooked(dir.path, "QUADRELLE_FAIL_AT=rename-" + std::to_string(renamed_in_turn.size()) +
-                                     ",put-back-" + std::to_string(put_back));
+            run_hooked(dir.path, "QUADRELLE_FAIL_AT=rename-" + std::to_string(renamed_in_turn.size()) + ",put-back-" +
+                                     std::to_string(put_back));
         EXPECT_EQ(r.status, 1);
         // Put back in the reverse order of the renames.
         const std::string& stuck = renamed_in_turn[companions - put_back];
@@ -192,8 +195,8 @@ TEST(FileSet, AnOldFileThatCannotBePutBackIsKeptAndTheMessageSaysWhere) {
         }
         ASSERT_FALSE(kept.empty()) << "the folder holds" << names_in(after);
         EXPECT_TRUE(r.out.ends_with("Error writing file: rainbow.spr\nThe old " + stuck +
-                                         " could not be put back: the new one stays, and the old one is kept as " +
-                                         kept + "\n"))
+                                    " could not be put back: the new one stays, and the old one is kept as " + kept +
+                                    "\n"))
             << r.out;
         EXPECT_EQ(after[kept], before.at(stuck));
         for (const std::string& name : renamed_in_turn) {
@@ -305,8 +308,7 @@ TEST(FileSet, AFileSizeLimitIsAWriteFailureOfThePreviewToo) {
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err, "quadrelle-preview: cannot write rainbow-preview.bmp\n");
     EXPECT_EQ(read_file(dir.file("rainbow-preview.bmp")), old_preview);
-    EXPECT_EQ(list_tree(dir.path),
-              (std::vector<std::string>{"rainbow-preview.bmp", "rainbow.bmp", "rainbow.spr"}));
+    EXPECT_EQ(list_tree(dir.path), (std::vector<std::string>{"rainbow-preview.bmp", "rainbow.bmp", "rainbow.spr"}));
 }
 
 TEST(FileSet, SomethingOtherThanAFilePutAtAPathJustBeforeItsRenameStaysAndTheRestGoesBack) {
@@ -418,10 +420,10 @@ TEST(FileSet, AHiddenNameThatIsTakenIsLeftAloneAndAnotherIsDrawn) {
                 old_set(dir, with_old_files);
                 write_file(dir.file(".qdtaken"), theirs);
                 const std::vector<std::string> arguments = several ? args : std::vector<std::string>{"rainbow.bmp"};
-                const ProcessResult r = run_hooked(
-                    dir.path,
-                    std::string("QUADRELLE_FIRST_NAME=.qdtaken") + (named_from_start ? " QUADRELLE_NAMED_TEMPORARY=1" : ""),
-                    arguments);
+                const ProcessResult r = run_hooked(dir.path,
+                                                   std::string("QUADRELLE_FIRST_NAME=.qdtaken") +
+                                                       (named_from_start ? " QUADRELLE_NAMED_TEMPORARY=1" : ""),
+                                                   arguments);
                 EXPECT_EQ(r.status, 0) << r.out;
                 EXPECT_EQ(read_file(dir.file(".qdtaken")), theirs);
                 Folder after = folder_of(dir.path);
@@ -548,8 +550,8 @@ TEST(FileSet, AListingThatCannotBeMadeLeavesEveryFileAsItWas) {
                 SCOPED_TRACE(listing.failing + (with_old_files ? ", old files " : ", no old files ") + environment);
                 TempDir dir;
                 const Folder before = old_set(dir, with_old_files);
-                const ProcessResult r = run_hooked(dir.path, std::string(environment) + " QUADRELLE_FAIL_AT=produce",
-                                                   listing.arguments);
+                const ProcessResult r =
+                    run_hooked(dir.path, std::string(environment) + " QUADRELLE_FAIL_AT=produce", listing.arguments);
                 EXPECT_EQ(r.status, 1);
                 EXPECT_TRUE(r.out.ends_with("Error writing file: " + listing.failing)) << r.out;
                 const Folder after = folder_of(dir.path);

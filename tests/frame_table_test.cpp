@@ -37,13 +37,31 @@ TEST(FrameTable, TheFactsDescribeTheStoredFrame) {
         std::array<std::uint64_t, 12> facts;
         std::vector<std::uint64_t> table;
     } cases[] = {
-        {"line by line", SpriteLayout::per_line, false, 1, nullptr, 2,
-         {16, 2, 2, 2, 4, 18, 36, 2, 0, 0, 1, 2}, {0, 18}},
-        {"block by block, the mask inside", SpriteLayout::whole_sprite, true, 1, nullptr, 2,
-         {16, 2, 2, 2, 4, 34, 68, 2, 1, 1, 1, 2}, {0, 34}},
+        {"line by line",
+         SpriteLayout::per_line,
+         false,
+         1,
+         nullptr,
+         2,
+         {16, 2, 2, 2, 4, 18, 36, 2, 0, 0, 1, 2},
+         {0, 18}},
+        {"block by block, the mask inside",
+         SpriteLayout::whole_sprite,
+         true,
+         1,
+         nullptr,
+         2,
+         {16, 2, 2, 2, 4, 34, 68, 2, 1, 1, 1, 2},
+         {0, 34}},
         {"no layout", std::nullopt, false, 1, nullptr, 2, {16, 2, 2, 2, 4, 2, 4, 2, 2, 0, 1, 2}, {0, 2}},
-        {"4 copies, repeated", SpriteLayout::per_line, false, 4, &repeated, 4,
-         {24, 2, 2, 3, 6, 26, 104, 2, 0, 0, 4, 4}, {0, 26, 52, 78, 0, 26, 52, 78}},
+        {"4 copies, repeated",
+         SpriteLayout::per_line,
+         false,
+         4,
+         &repeated,
+         4,
+         {24, 2, 2, 3, 6, 26, 104, 2, 0, 0, 4, 4},
+         {0, 26, 52, 78, 0, 26, 52, 78}},
     };
     for (const auto& c : cases) {
         TempDir dir;
@@ -73,10 +91,13 @@ TEST(FrameTable, TheFactsDescribeTheStoredFrame) {
                   equs + "hero_FRAME_TABLE:\n    DW " + words + "\nhero_SPRITE:\n    INCBIN \"hero.spr\"\n")
             << c.shape;
         const std::string header = read_text(dir.file("hero.h"));
-        EXPECT_NE(header.find("\n\n" + defines + "\nstatic const unsigned short hero_FRAME_OFFSET[hero_FRAMES * "
-                              "hero_SHIFTS] = {\n    " + words + "\n};\n"),
+        EXPECT_NE(header.find("\n\n" + defines +
+                              "\nstatic const unsigned short hero_FRAME_OFFSET[hero_FRAMES * "
+                              "hero_SHIFTS] = {\n    " +
+                              words + "\n};\n"),
                   std::string::npos)
-            << c.shape << "\n" << header;
+            << c.shape << "\n"
+            << header;
     }
 }
 
@@ -117,9 +138,8 @@ TEST(FrameTable, AnOffsetPast65535IsRefusedAndNoFileChanges) {
         args.insert(args.end(), listing.options.begin(), listing.options.end());
         args.insert(args.end(), {"sheet.bmp", "2"});
         const std::map<std::string, std::string> before = snapshot(dir.path);
-        const std::string message =
-            "Error: the frame table of " + listing.listing +
-            " would hold the offset 65536, past the 65535 of a Z80 address!\n";
+        const std::string message = "Error: the frame table of " + listing.listing +
+                                    " would hold the offset 65536, past the 65535 of a Z80 address!\n";
 
         const ProcessResult r = run_quadrelle(dir.path, args);
         EXPECT_EQ(r.status, 1);
@@ -141,8 +161,8 @@ TEST(FrameTable, UpTo65535AndWithoutAListingNothingIsRefused) {
     write_file(dir.file("past.bmp"), sheet_of(331, 99));
     const ProcessResult full = run_quadrelle(dir.path, {"-q", "-f", "8x1", "--asm", "--c", "full.bmp", "2"});
     EXPECT_EQ(full.status, 0) << full.err;
-    EXPECT_TRUE(read_text(dir.file("full.inc"))
-                    .ends_with(", 65530, 65532, 65534\nfull_SPRITE:\n    INCBIN \"full.spr\"\n"));
+    EXPECT_TRUE(
+        read_text(dir.file("full.inc")).ends_with(", 65530, 65532, 65534\nfull_SPRITE:\n    INCBIN \"full.spr\"\n"));
     EXPECT_NE(read_text(dir.file("full.h")).find(", 65530, 65532, 65534\n};\n"), std::string::npos);
     const ProcessResult past = run_quadrelle(dir.path, {"-q", "-f", "8x1", "past.bmp", "2"});
     EXPECT_EQ(past.status, 0) << past.err;

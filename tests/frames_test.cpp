@@ -68,8 +68,9 @@ Bytes expected_mask(const Pixels& frame, FrameSize size) {
         for (unsigned k = 0; k < 4; ++k) {
             for (std::uint32_t g = 0; g < size.width / 8; ++g) {
                 const std::uint32_t x = 8 * g + 2 * k;
-                mask.push_back(static_cast<std::uint8_t>((frame[y * size.width + x] == see_through_index ? 0x47 : 0) |
-                                                         (frame[y * size.width + x + 1] == see_through_index ? 0xB8 : 0)));
+                mask.push_back(
+                    static_cast<std::uint8_t>((frame[y * size.width + x] == see_through_index ? 0x47 : 0) |
+                                              (frame[y * size.width + x + 1] == see_through_index ? 0xB8 : 0)));
             }
         }
     }
@@ -77,7 +78,8 @@ Bytes expected_mask(const Pixels& frame, FrameSize size) {
 }
 
 Bytes slice(const Bytes& bytes, std::size_t at, std::size_t length) {
-    return Bytes(bytes.begin() + static_cast<std::ptrdiff_t>(at), bytes.begin() + static_cast<std::ptrdiff_t>(at + length));
+    return Bytes(bytes.begin() + static_cast<std::ptrdiff_t>(at),
+                 bytes.begin() + static_cast<std::ptrdiff_t>(at + length));
 }
 
 struct Sheet {
@@ -97,9 +99,10 @@ TEST(Frames, EachFrameIsTheSpriteOfThatFrameAloneAndItsMaskFollowsFromThePixels)
             Sheet sheet;
             const ProcessResult r = run_quadrelle(sheet.dir.path, {"-f", frames, "-t", "14", "sheet.bmp", mode});
             ASSERT_EQ(r.status, 0) << r.out;
-            EXPECT_TRUE(r.out.ends_with("File sucsefully written:\nsizeX/8, sizeY, blocks #c000,#4000,#e000,#6000\n"
-                                        "Frames: " + std::to_string(size.count()) + " of " + frames +
-                                        "\nMask written: sheet.msk\n"))
+            EXPECT_TRUE(
+                r.out.ends_with("File sucsefully written:\nsizeX/8, sizeY, blocks #c000,#4000,#e000,#6000\n"
+                                "Frames: " +
+                                std::to_string(size.count()) + " of " + frames + "\nMask written: sheet.msk\n"))
                 << r.out;
             const Bytes sprite = read_file(sheet.dir.file("sheet.spr"));
             const Bytes mask = read_file(sheet.dir.file("sheet.msk"));
@@ -145,7 +148,8 @@ TEST(Frames, InterleavingPutsEachMaskByteBeforeItsSpriteByte) {
     const Bytes sprite = read_file(sheet.dir.file("sheet.spr"));
     const Bytes mask = read_file(sheet.dir.file("sheet.msk"));
     fs::remove(sheet.dir.file("sheet.msk"));
-    const ProcessResult r = run_quadrelle(sheet.dir.path, {"-f", "16x16", "-t", "14", "--interleave", "sheet.bmp", "1"});
+    const ProcessResult r =
+        run_quadrelle(sheet.dir.path, {"-f", "16x16", "-t", "14", "--interleave", "sheet.bmp", "1"});
     ASSERT_EQ(r.status, 0);
     EXPECT_TRUE(r.out.ends_with("Frames: 4 of 16x16\n")) << r.out;
     const Bytes interleaved = read_file(sheet.dir.file("sheet.spr"));
@@ -187,13 +191,17 @@ TEST(Frames, Refusals) {
         int status;
         std::string tail;  // of the report (status 1) or of the error stream (status 2)
     } cases[] = {
-        {{"-f", "24x16", "sheet.bmp"}, 1,
+        {{"-f", "24x16", "sheet.bmp"},
+         1,
          "---------------------------------\nSorry! A 32x32 picture is not a whole number of 24x16 frames!\n"},
         {{"-f", "16x10", "sheet.bmp"}, 1, "Sorry! A 32x32 picture is not a whole number of 16x10 frames!\n"},
-        {{"-f", "12x16", "sheet.bmp"}, 2, "the frame size must be WxH, both positive and W a multiple of 8, not '12x16'"},
+        {{"-f", "12x16", "sheet.bmp"},
+         2,
+         "the frame size must be WxH, both positive and W a multiple of 8, not '12x16'"},
         {{"-f", "16x0", "sheet.bmp"}, 2, "not '16x0'"},
         {{"-f", "16*16", "sheet.bmp"}, 2, "not '16*16'"},
-        {{"-t", "16", "sheet.bmp"}, 1,
+        {{"-t", "16", "sheet.bmp"},
+         1,
          "---------------------------------\nSorry! 16 is not in the palette, so nothing can be see-through!\n"},
         {{"-t", "#010203", "sheet.bmp"}, 1, "Sorry! #010203 is not in the palette, so nothing can be see-through!\n"},
         {{"-t", "red", "sheet.bmp"}, 2, "the see-through colour must be a palette index, #RRGGBB or alpha, not 'red'"},
@@ -205,8 +213,8 @@ TEST(Frames, Refusals) {
         Sheet sheet;
         const ProcessResult r = run_quadrelle(sheet.dir.path, c.args);
         EXPECT_EQ(r.status, c.status);
-        EXPECT_TRUE((c.status == 2 ? r.err : r.out).ends_with(c.status == 2 ? c.tail + "; try 'quadrelle --help'\n"
-                                                                           : c.tail))
+        EXPECT_TRUE(
+            (c.status == 2 ? r.err : r.out).ends_with(c.status == 2 ? c.tail + "; try 'quadrelle --help'\n" : c.tail))
             << r.out << r.err;
         EXPECT_EQ(list_tree(sheet.dir.path), std::vector<std::string>{"sheet.bmp"});
     }
@@ -224,7 +232,8 @@ TEST(Frames, AFailedWriteLeavesEveryOldFile) {
     EXPECT_TRUE(r.out.ends_with("Error writing file: sheet.inc")) << r.out;
     EXPECT_EQ(read_file(sheet.dir.file("sheet.spr")), Bytes{1});
     EXPECT_EQ(read_file(sheet.dir.file("sheet.msk")), Bytes{2});
-    EXPECT_EQ(list_tree(sheet.dir.path), (std::vector<std::string>{"sheet.bmp", "sheet.inc", "sheet.msk", "sheet.spr"}));
+    EXPECT_EQ(list_tree(sheet.dir.path),
+              (std::vector<std::string>{"sheet.bmp", "sheet.inc", "sheet.msk", "sheet.spr"}));
 }
 
 TEST(Frames, StrictPassesTheSeeThroughEntriesWhateverTheirColour) {

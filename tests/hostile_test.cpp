@@ -13,9 +13,7 @@
 
 namespace {
 
-Bytes good() {
-    return make_bmp4(16, 2, filled_rows(16, 2, 0x5D));
-}
+Bytes good() { return make_bmp4(16, 2, filled_rows(16, 2, 0x5D)); }
 
 // Each file cut at every length must be refused, without a sprite.
 void cut_at_every_length(const std::vector<Bytes>& files) {
@@ -67,11 +65,11 @@ TEST(Hostile, AFileLargerThanAnyPictureIsRefusedBeforeItIsRead) {
     for (const std::uint64_t length : {largest_input_bytes + 1, std::uint64_t{4} << 30}) {
         write_file(dir.file("huge.bmp"), good());
         std::filesystem::resize_file(dir.file("huge.bmp"), length);
-        const ProcessResult r =
-            run_quadrelle(dir.path, {"huge.bmp"}, memory_limit().empty() ? "" : "ulimit -v 65536");
+        const ProcessResult r = run_quadrelle(dir.path, {"huge.bmp"}, memory_limit().empty() ? "" : "ulimit -v 65536");
         EXPECT_EQ(r.status, 1) << length;
-        EXPECT_TRUE(r.out.ends_with("File: huge.bmp\nSorry! The file is larger than any picture this program "
-                                    "converts (301989888 bytes)!\n"))
+        EXPECT_TRUE(
+            r.out.ends_with("File: huge.bmp\nSorry! The file is larger than any picture this program "
+                            "converts (301989888 bytes)!\n"))
             << r.out;
     }
     std::filesystem::resize_file(dir.file("huge.bmp"), largest_input_bytes);

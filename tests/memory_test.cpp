@@ -42,7 +42,8 @@ Bytes many_colors() {
     constexpr std::uint32_t side = 2048;
     std::vector<Rgba> pixels(side * side);
     for (std::uint32_t i = 0; i < pixels.size(); ++i) {
-        pixels[i] = {static_cast<std::uint8_t>(i >> 16), static_cast<std::uint8_t>(i >> 8), static_cast<std::uint8_t>(i)};
+        pixels[i] = {static_cast<std::uint8_t>(i >> 16), static_cast<std::uint8_t>(i >> 8),
+                     static_cast<std::uint8_t>(i)};
     }
     return make_true_color_bmp(TrueColorForm{"24-bit"}, side, side, pixels);
 }
@@ -51,7 +52,7 @@ struct MemoryCase {
     const char* name;
     Bytes (*picture)();
     std::vector<std::string> options;  // before the file
-    const char* mode;                   // after it, "" for none
+    const char* mode;                  // after it, "" for none
     unsigned limit_kib;
 };
 
@@ -65,7 +66,7 @@ std::vector<std::string> arguments(const MemoryCase& c) {
 }
 
 class Memory : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         if (sanitized()) {
             GTEST_SKIP() << "a sanitizer build cannot run under an address-space limit";
@@ -103,7 +104,10 @@ TEST_F(Memory, PicturesOfAnyShapeConvertWithinTheLimit) {
         {"square, C header", largest_square, {"--c"}, "", bound_kib(square_pixels, square_file, square_pixels / 2)},
         // The sprite and the mask, half a byte a pixel each. (Frames of
         // 8 x 1 pixels would need a frame table past 65535.)
-        {"square, a mask and a C header", largest_square, {"-t", "0", "--c"}, "",
+        {"square, a mask and a C header",
+         largest_square,
+         {"-t", "0", "--c"},
+         "",
          bound_kib(square_pixels, square_file, square_pixels)},
     };
     for (const MemoryCase& c : cases) {
@@ -163,8 +167,7 @@ TEST_F(Memory, OutOfMemoryIsAMessageAndNoFileChanges) {
         EXPECT_EQ(r.status, 1) << c.name << "\n" << r.out << r.err;
         EXPECT_TRUE(r.out.ends_with("Error: not enough memory!\n")) << c.name << "\n" << r.out << r.err;
         EXPECT_EQ(r.err, "") << c.name;
-        EXPECT_EQ(list_tree(dir.path), (std::vector<std::string>{"pic.bmp", "pic.h", "pic.msk", "pic.spr"}))
-            << c.name;
+        EXPECT_EQ(list_tree(dir.path), (std::vector<std::string>{"pic.bmp", "pic.h", "pic.msk", "pic.spr"})) << c.name;
         for (const char* name : {"pic.spr", "pic.msk", "pic.h"}) {
             EXPECT_EQ(read_file(dir.file(name)), (Bytes{1, 2, 3})) << c.name << ", " << name;
         }

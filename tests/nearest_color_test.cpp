@@ -23,9 +23,8 @@ std::uint32_t distance(std::uint32_t rgb, ScreenColor color) {
     return static_cast<std::uint32_t>(2 * dr * dr + 4 * dg * dg + 3 * db * db);
 }
 
-constexpr ScreenColor black = 0, red = 1, red_dark = 2, green = 3, green_dark = 4, blue = 5, blue_dark = 6,
-                      yellow = 7, yellow_dark = 8, magenta = 9, magenta_dark = 10, cyan = 11, cyan_dark = 12,
-                      white = 13, grey = 14;
+constexpr ScreenColor black = 0, red = 1, red_dark = 2, green = 3, green_dark = 4, blue = 5, blue_dark = 6, yellow = 7,
+                      yellow_dark = 8, magenta = 9, magenta_dark = 10, cyan = 11, cyan_dark = 12, white = 13, grey = 14;
 constexpr int no_tie = -1;
 
 TEST(NearestScreenColor, EachColourGoesToTheNearestAndATieToTheFirstInTheTable) {
@@ -62,8 +61,8 @@ TEST(NearestScreenColor, EachColourGoesToTheNearestAndATieToTheFirstInTheTable) 
         // proportion but 2 : 4 : 3) decide otherwise. Unweighted, #68F0D0
         // would be grey; weighted, cyan is at 29159 and grey at 29417.
         {0x68F0D0, cyan},
-        {0x70F8D0, grey},   // grey 31497, cyan 31911
-        {0x0060F0, blue},   // blue 37539, cyan dark 38151
+        {0x70F8D0, grey},  // grey 31497, cyan 31911
+        {0x0060F0, blue},  // blue 37539, cyan dark 38151
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(::testing::Message() << std::hex << c.rgb);
@@ -109,9 +108,9 @@ TEST(NearestScreenColor, GivesTheLeastOfTheFifteenDistancesAcrossTheCube) {
                             least = color;
                         }
                     }
-                    const ScreenColor found = nearest_screen_color(static_cast<std::uint8_t>(rgb >> 16),
-                                                                   static_cast<std::uint8_t>(rgb >> 8),
-                                                                   static_cast<std::uint8_t>(rgb));
+                    const ScreenColor found =
+                        nearest_screen_color(static_cast<std::uint8_t>(rgb >> 16), static_cast<std::uint8_t>(rgb >> 8),
+                                             static_cast<std::uint8_t>(rgb));
                     if (found != least && ++wrong <= 5) {
                         ADD_FAILURE() << std::hex << rgb << ": " << color_name(found) << ", not " << color_name(least);
                     }
@@ -129,14 +128,14 @@ struct Case {
     ScreenColor nearest, levels;
 };
 const Case colour_cases[] = {
-    {{0xC0, 0xC0, 0xC0}, grey, white},     {{0x80, 0x80, 0x80}, grey, black},
+    {{0xC0, 0xC0, 0xC0}, grey, white},      {{0x80, 0x80, 0x80}, grey, black},
     {{0xFF, 0x80, 0x00}, yellow_dark, red}, {{0xD8, 0x00, 0x00}, red, red},
-    {{0x80, 0xE9, 0xFC}, white, cyan},     {{0xBB, 0x5F, 0xFF}, magenta, magenta},
-    {{0x59, 0x00, 0x00}, red_dark, black}, {{0x00, 0xB1, 0xB1}, cyan_dark, cyan_dark},
+    {{0x80, 0xE9, 0xFC}, white, cyan},      {{0xBB, 0x5F, 0xFF}, magenta, magenta},
+    {{0x59, 0x00, 0x00}, red_dark, black},  {{0x00, 0xB1, 0xB1}, cyan_dark, cyan_dark},
 };
 const Case grey_cases[] = {
-    {{0xC0, 0xC0, 0xC0}, grey, white},  {{0x80, 0x80, 0x80}, grey, black}, {{0xD8, 0xD8, 0xD8}, white, white},
-    {{0x58, 0x58, 0x58}, black, black}, {{0x59, 0x59, 0x59}, grey, black}, {{0xB1, 0xB1, 0xB1}, grey, grey},
+    {{0xC0, 0xC0, 0xC0}, grey, white},  {{0x80, 0x80, 0x80}, grey, black},  {{0xD8, 0xD8, 0xD8}, white, white},
+    {{0x58, 0x58, 0x58}, black, black}, {{0x59, 0x59, 0x59}, grey, black},  {{0xB1, 0xB1, 0xB1}, grey, grey},
     {{0xFF, 0xFF, 0xFF}, white, white}, {{0x00, 0x00, 0x00}, black, black},
 };
 
@@ -219,11 +218,8 @@ struct Form {
     bool colours_only = false;  // a grey picture holds only the greys
 };
 const Form forms[] = {
-    {"4-bit BMP palette", bmp4_of},
-    {"8-bit PNG palette", palette_png_of},
-    {"24-bit BMP", true_color_bmp_of},
-    {"RGB PNG", rgb_png_of},
-    {"grey PNG", grey_png_of, true},
+    {"4-bit BMP palette", bmp4_of}, {"8-bit PNG palette", palette_png_of}, {"24-bit BMP", true_color_bmp_of},
+    {"RGB PNG", rgb_png_of},        {"grey PNG", grey_png_of, true},
 };
 
 TEST(Nearest, EveryEntryOrPixelColourBecomesItsNearestAndOnlyWithNearest) {
@@ -285,16 +281,16 @@ TEST(Nearest, TheReportNamesTheColourEachEntryOrColourBecame) {
     write_file(dir.file("pal.bmp"), bmp4_of(colour_cases));
     write_file(dir.file("pal.png"), palette_png_of(colour_cases));
     write_file(dir.file("rgb.bmp"), true_color_bmp_of(colour_cases));
-    expect_lines(run_text(dir.path, {"--nearest", "pal.bmp"}, 0),
-                 {"BMP color 7[#7] [#0,#FF,#FF,#0] modifyed to yellow\n",  // a screen colour stays itself
-                  "BMP color 8[#8] [#B1,#B1,#0,#0] modifyed to cyan dark\n",
-                  "BMP color 9[#9] [#0,#0,#59,#0] modifyed to red dark\n",
-                  "BMP color 10[#a] [#FF,#5F,#BB,#0] modifyed to magenta\n",
-                  "BMP color 11[#b] [#FC,#E9,#80,#0] modifyed to white\n",
-                  "BMP color 12[#c] [#0,#0,#D8,#0] modifyed to red\n",
-                  "BMP color 13[#d] [#0,#80,#FF,#0] modifyed to yellow dark\n",
-                  "BMP color 14[#e] [#80,#80,#80,#0] modifyed to grey\n",
-                  "BMP color 15[#f] [#C0,#C0,#C0,#0] modifyed to grey\n", "File sucsefully written:\n"});
+    expect_lines(
+        run_text(dir.path, {"--nearest", "pal.bmp"}, 0),
+        {"BMP color 7[#7] [#0,#FF,#FF,#0] modifyed to yellow\n",  // a screen colour stays itself
+         "BMP color 8[#8] [#B1,#B1,#0,#0] modifyed to cyan dark\n",
+         "BMP color 9[#9] [#0,#0,#59,#0] modifyed to red dark\n",
+         "BMP color 10[#a] [#FF,#5F,#BB,#0] modifyed to magenta\n",
+         "BMP color 11[#b] [#FC,#E9,#80,#0] modifyed to white\n", "BMP color 12[#c] [#0,#0,#D8,#0] modifyed to red\n",
+         "BMP color 13[#d] [#0,#80,#FF,#0] modifyed to yellow dark\n",
+         "BMP color 14[#e] [#80,#80,#80,#0] modifyed to grey\n", "BMP color 15[#f] [#C0,#C0,#C0,#0] modifyed to grey\n",
+         "File sucsefully written:\n"});
     expect_lines(run_text(dir.path, {"--nearest", "pal.png"}, 0),
                  {"PNG color 0: #C0C0C0 became grey\n", "PNG color 1: #808080 became grey\n",
                   "PNG color 2: #FF8000 became yellow dark\n", "PNG color 4: #80E9FC became white\n",
@@ -330,14 +326,14 @@ TEST(Nearest, StrictStillFailsOnEveryColourThatIsNotExactlyAScreenColour) {
         "Not a screen colour: palette entry 15, #C0C0C0, became grey; pixels using it: 2, the first at (0, 0)\n"))
         << out;
     out = run_text(dir.path, {"--nearest", "--strict", "rgb.png"}, 1);
-    EXPECT_TRUE(out.ends_with(
-        "Not a screen colour: #C0C0C0 became grey; pixels using it: 2, the first at (0, 0)\n"
-        "Not a screen colour: #808080 became grey; pixels using it: 2, the first at (1, 0)\n"
-        "Not a screen colour: #FF8000 became yellow dark; pixels using it: 2, the first at (2, 0)\n"
-        "Not a screen colour: #D80000 became red; pixels using it: 2, the first at (3, 0)\n"
-        "Not a screen colour: #80E9FC became white; pixels using it: 2, the first at (4, 0)\n"
-        "Not a screen colour: #BB5FFF became magenta; pixels using it: 2, the first at (5, 0)\n"
-        "Not a screen colour: #590000 became red dark; pixels using it: 2, the first at (6, 0)\n"))
+    EXPECT_TRUE(
+        out.ends_with("Not a screen colour: #C0C0C0 became grey; pixels using it: 2, the first at (0, 0)\n"
+                      "Not a screen colour: #808080 became grey; pixels using it: 2, the first at (1, 0)\n"
+                      "Not a screen colour: #FF8000 became yellow dark; pixels using it: 2, the first at (2, 0)\n"
+                      "Not a screen colour: #D80000 became red; pixels using it: 2, the first at (3, 0)\n"
+                      "Not a screen colour: #80E9FC became white; pixels using it: 2, the first at (4, 0)\n"
+                      "Not a screen colour: #BB5FFF became magenta; pixels using it: 2, the first at (5, 0)\n"
+                      "Not a screen colour: #590000 became red dark; pixels using it: 2, the first at (6, 0)\n"))
         << out;
     EXPECT_EQ(list_tree(dir.path), (std::vector<std::string>{"pal.bmp", "rgb.png"}));
     // A picture of the screen colours alone passes both.

@@ -104,11 +104,17 @@ TEST(Options, QuietGivesEachLineOfAFailureOnTheErrorStreamWithTheSameStatus) {
         {"missing", std::nullopt, {}, {"Error opening file: pic.bmp"}},
         {"not a bitmap", Bytes{'G', 'I', 'F', '8'}, {}, {"Wrong file format!..."}},
         {"compressed", compressed, {}, {"Sorry! Compressed data not supporded yet!..."}},
-        {"48 bits", deep, {},
+        {"48 bits",
+         deep,
+         {},
          {"Sorry! Only 1-, 4-, 8-, 16-, 24- and 32-bit bitmaps can be converted, this one has 48 bits per pixel!"}},
-        {"unwritable", make_bmp4(16, 2, filled_rows(16, 2, 0x12)), {"-o", "no/pic.spr"},
+        {"unwritable",
+         make_bmp4(16, 2, filled_rows(16, 2, 0x12)),
+         {"-o", "no/pic.spr"},
          {"Error writing file: no/pic.spr"}},
-        {"strict", off_levels, {"--strict"},
+        {"strict",
+         off_levels,
+         {"--strict"},
          {"Not a screen colour: palette entry 1, #FF8000, became red; pixels using it: 16, the first at (0, 0)",
           "Not a screen colour: palette entry 2, #010203, became black; pixels using it: 16, the first at (1, 0)"}},
     };
@@ -150,11 +156,12 @@ TEST(Options, StrictNamesEachUsedEntryOffTheScreensColoursAndWritesNothing) {
     const ProcessResult r = run_quadrelle(dir.path, {"--strict", "pic.bmp"});
     EXPECT_EQ(r.status, 1);
     // Entry 15 of the test palette is no screen colour either.
-    EXPECT_TRUE(r.out.ends_with("\nBMP Decoding data...\n---------------------------------\n"
-                                "Not a screen colour: palette entry 7, #FFB100, became black; pixels using it: 2, "
-                                "the first at (7, 0)\n"
-                                "Not a screen colour: palette entry 15, #123456, became black; pixels using it: 2, "
-                                "the first at (15, 0)\n"))
+    EXPECT_TRUE(
+        r.out.ends_with("\nBMP Decoding data...\n---------------------------------\n"
+                        "Not a screen colour: palette entry 7, #FFB100, became black; pixels using it: 2, "
+                        "the first at (7, 0)\n"
+                        "Not a screen colour: palette entry 15, #123456, became black; pixels using it: 2, "
+                        "the first at (15, 0)\n"))
         << r.out;
     EXPECT_EQ(list_tree(dir.path), std::vector<std::string>{"pic.bmp"});
     // Without --strict the same file converts, as it always did.
@@ -166,9 +173,9 @@ TEST(Options, StrictPassesWhatNoPixelUsesAndExactScreenColours) {
     // the shipped palette pass; ImageMagick's are checked by recipes.sh.
     TempDir dir;
     write_file(dir.file("pic.bmp"), with_entry(make_bmp4(16, 2, filled_rows(16, 2, 0x12)), 9, {200, 100, 50}));
-    for (const std::string& file : {std::string("pic.bmp"), source_path("tests/data/gimp/colours-4bit-40.bmp"),
-                                    source_path("tests/data/gimp/colours-rle4.bmp"),
-                                    source_path("tests/data/gimp/mask-1bit.bmp")}) {
+    for (const std::string& file :
+         {std::string("pic.bmp"), source_path("tests/data/gimp/colours-4bit-40.bmp"),
+          source_path("tests/data/gimp/colours-rle4.bmp"), source_path("tests/data/gimp/mask-1bit.bmp")}) {
         const ProcessResult r = run_quadrelle(dir.path, {"--strict", "-o", "out.spr", file});
         EXPECT_EQ(r.status, 0) << file << "\n" << r.out;
     }
@@ -187,8 +194,9 @@ TEST(Options, StrictCountsWhatAnRleStreamLeavesUnsetAsEntryZero) {
     write_file(dir.file("pic.bmp"), with_entry(bmp, 0, {10, 0, 0}));
     const ProcessResult r = run_quadrelle(dir.path, {"--strict", "pic.bmp"});
     EXPECT_EQ(r.status, 1);
-    EXPECT_TRUE(r.out.ends_with("Not a screen colour: palette entry 0, #0A0000, became black; pixels using it: 61, "
-                                "the first at (0, 0)\n"))
+    EXPECT_TRUE(
+        r.out.ends_with("Not a screen colour: palette entry 0, #0A0000, became black; pixels using it: 61, "
+                        "the first at (0, 0)\n"))
         << r.out;
 }
 
@@ -200,8 +208,9 @@ TEST(Options, StrictRefusesPixelsPastThePalettesEnd) {
     write_file(dir.file("pic.bmp"), bmp);
     const ProcessResult r = run_quadrelle(dir.path, {"--strict", "pic.bmp"});
     EXPECT_EQ(r.status, 1);
-    EXPECT_TRUE(r.out.ends_with("Not a screen colour: palette index 5 is past the palette's end, and became black; "
-                                "pixels using it: 16, the first at (1, 0)\n"))
+    EXPECT_TRUE(
+        r.out.ends_with("Not a screen colour: palette index 5 is past the palette's end, and became black; "
+                        "pixels using it: 16, the first at (1, 0)\n"))
         << r.out;
 }
 

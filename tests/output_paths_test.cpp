@@ -40,43 +40,84 @@ TEST(OutputPaths, TwoPathsOfOneFileWriteNothing) {
         std::vector<std::pair<std::string, std::string>> symlinks;
         std::string message;
     } cases[] = {
-        {{"-t", "0", "-o", "out.msk", "rainbow.bmp"}, {}, {},
+        {{"-t", "0", "-o", "out.msk", "rainbow.bmp"},
+         {},
+         {},
          "Error: the sprite out.msk and the mask out.msk" + same_file_text},
-        {{"-o", "out.inc", "--asm", "rainbow.bmp"}, {}, {},
+        {{"-o", "out.inc", "--asm", "rainbow.bmp"},
+         {},
+         {},
          "Error: the sprite out.inc and the include out.inc" + same_file_text},
-        {{"-o", "out.h", "--c", "rainbow.bmp"}, {}, {}, "Error: the sprite out.h and the C header out.h" + same_file_text},
+        {{"-o", "out.h", "--c", "rainbow.bmp"},
+         {},
+         {},
+         "Error: the sprite out.h and the C header out.h" + same_file_text},
         // Names that differ only in case are one file on a case-blind
         // disk (FAT, exFAT), and a set of them copied onto one loses a
         // file: refused on every system.
-        {{"-t", "0", "-o", "OUT.MSK", "rainbow.bmp"}, {}, {},
+        {{"-t", "0", "-o", "OUT.MSK", "rainbow.bmp"},
+         {},
+         {},
          "Error: the sprite OUT.MSK and the mask OUT.msk" + same_file_text},
-        {{"--asm", "-o", "Y.INC", "rainbow.bmp"}, {}, {}, "Error: the sprite Y.INC and the include Y.inc" + same_file_text},
+        {{"--asm", "-o", "Y.INC", "rainbow.bmp"},
+         {},
+         {},
+         "Error: the sprite Y.INC and the include Y.inc" + same_file_text},
         {{"--c", "-o", "Z.H", "rainbow.bmp"}, {}, {}, "Error: the sprite Z.H and the C header Z.h" + same_file_text},
-        {{"-t", "0", "--asm", "-o", "gfx/X.Msk", "rainbow.bmp"}, {}, {{"gfx", "."}},
+        {{"-t", "0", "--asm", "-o", "gfx/X.Msk", "rainbow.bmp"},
+         {},
+         {{"gfx", "."}},
          "Error: the sprite gfx/X.Msk and the mask gfx/X.msk" + same_file_text},
-        {{"-o", "Rainbow.BMP", "rainbow.bmp"}, {}, {},
+        {{"-o", "Rainbow.BMP", "rainbow.bmp"},
+         {},
+         {},
          "Error: the sprite Rainbow.BMP is the picture rainbow.bmp itself, which is not written over!\n"},
         // The include's INCBIN would name the C header.
-        {{"-t", "0", "--asm", "--c", "-o", "out.h", "rainbow.bmp"}, {}, {},
+        {{"-t", "0", "--asm", "--c", "-o", "out.h", "rainbow.bmp"},
+         {},
+         {},
          "Error: the sprite out.h and the C header out.h" + same_file_text},
-        {{"-o", "r.bmp", "r.bmp"}, {{"r.bmp", "rainbow.bmp"}}, {},
+        // The include's INCBIN would name the C header.
+        {{"-t", "0", "--asm", "--c", "-o", "out.h", "rainbow.bmp"},
+         {},
+         {},
+         "Error: the sprite out.h and the C header out.h" + same_file_text},
+        {{"-o", "r.bmp", "r.bmp"},
+         {{"r.bmp", "rainbow.bmp"}},
+         {},
          "Error: the sprite r.bmp is the picture r.bmp itself, which is not written over!\n"},
-        {{"-o", "./rainbow.bmp", "rainbow.bmp"}, {}, {},
+        {{"-o", "./rainbow.bmp", "rainbow.bmp"},
+         {},
+         {},
          "Error: the sprite ./rainbow.bmp is the picture rainbow.bmp itself, which is not written over!\n"},
-        {{"-o", "gfx/rainbow.bmp", "rainbow.bmp"}, {}, {{"gfx", "."}},
+        {{"-o", "gfx/rainbow.bmp", "rainbow.bmp"},
+         {},
+         {{"gfx", "."}},
          "Error: the sprite gfx/rainbow.bmp is the picture rainbow.bmp itself, which is not written over!\n"},
-        {{"-o", "copy.bmp", "rainbow.bmp"}, {{"copy.bmp", "rainbow.bmp"}}, {},
+        {{"-o", "copy.bmp", "rainbow.bmp"},
+         {{"copy.bmp", "rainbow.bmp"}},
+         {},
          "Error: the sprite copy.bmp is the picture rainbow.bmp itself, which is not written over!\n"},
-        {{"-t", "0", "hero.msk"}, {{"hero.msk", "rainbow.bmp"}}, {},
+        {{"-t", "0", "hero.msk"},
+         {{"hero.msk", "rainbow.bmp"}},
+         {},
          "Error: the mask hero.msk is the picture hero.msk itself, which is not written over!\n"},
-        {{"--c", "hero.h"}, {{"hero.h", "rainbow.bmp"}}, {},
+        {{"--c", "hero.h"},
+         {{"hero.h", "rainbow.bmp"}},
+         {},
          "Error: the C header hero.h is the picture hero.h itself, which is not written over!\n"},
-        {{"-t", "0", "--asm", "-o", "gfx/hero.spr", "rainbow.bmp"}, {{"hero.inc", "rainbow.bmp"}}, {{"gfx", "."}},
+        {{"-t", "0", "--asm", "-o", "gfx/hero.spr", "rainbow.bmp"},
+         {{"hero.inc", "rainbow.bmp"}},
+         {{"gfx", "."}},
          "Error: the include gfx/hero.inc is the picture rainbow.bmp itself, which is not written over!\n"},
         // Old files linked to each other: writing one would end the other.
-        {{"-t", "0", "-o", "old.spr", "rainbow.bmp"}, {{"old.spr", "old.h"}, {"old.msk", "old.h"}}, {},
+        {{"-t", "0", "-o", "old.spr", "rainbow.bmp"},
+         {{"old.spr", "old.h"}, {"old.msk", "old.h"}},
+         {},
          "Error: the sprite old.spr and the mask old.msk" + same_file_text},
-        {{"-t", "0", "--c", "-o", "old.spr", "rainbow.bmp"}, {{"old.spr", "old.h"}}, {},
+        {{"-t", "0", "--c", "-o", "old.spr", "rainbow.bmp"},
+         {{"old.spr", "old.h"}},
+         {},
          "Error: the sprite old.spr and the C header old.h" + same_file_text},
     };
     for (const auto& c : cases) {
@@ -140,7 +181,8 @@ TEST(OutputPaths, PathsThatDifferOnlyInCaseAreOneFileInEveryPathStyle) {
 TEST(OutputPaths, APictureNamedLikeItsSpriteIsRefusedAsWithO) {
     // "hero.spr" gives the sprite "hero.spr": the picture, its only copy,
     // is not written over, whether the name comes from -o or from it.
-    const std::string message = "Error: the sprite hero.spr is the picture hero.spr itself, which is not written over!\n";
+    const std::string message =
+        "Error: the sprite hero.spr is the picture hero.spr itself, which is not written over!\n";
     for (const std::vector<std::string>& args : {std::vector<std::string>{"-t", "0", "--asm", "hero.spr"},
                                                  {"-o", "hero.spr", "hero.spr"},
                                                  {"hero.spr", "1"}}) {
@@ -172,7 +214,8 @@ TEST(OutputPaths, ANameTheIncludeCannotHoldWritesNothing) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.shown);
-        for (const std::vector<std::string>& options : {std::vector<std::string>{"--asm"}, {"-t", "0", "--asm", "--c"}}) {
+        for (const std::vector<std::string>& options :
+             {std::vector<std::string>{"--asm"}, {"-t", "0", "--asm", "--c"}}) {
             ExampleDir example;
             std::vector<std::string> args = options;
             args.insert(args.end(), {"-o", c.sprite, "rainbow.bmp"});
@@ -189,7 +232,8 @@ TEST(OutputPaths, TheCHeaderHoldsAnyNameInItsComment) {
     ExampleDir example;
     const ProcessResult r = run_quadrelle(example.dir.path, {"-q", "--c", "-o", "q\"uo\\te\n.spr", "rainbow.bmp"});
     EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_TRUE(read_text(example.dir.file("q\"uo\\te\n.h")).starts_with("/* q\"uo\\te\n.spr, written by quadrelle */\n"));
+    EXPECT_TRUE(
+        read_text(example.dir.file("q\"uo\\te\n.h")).starts_with("/* q\"uo\\te\n.spr, written by quadrelle */\n"));
 }
 
 TEST(OutputPaths, AnIncbinFolderTheIncludeCannotHoldIsACommandLineError) {
@@ -199,8 +243,9 @@ TEST(OutputPaths, AnIncbinFolderTheIncludeCannotHoldIsACommandLineError) {
         const ProcessResult r = run_quadrelle(example.dir.path, {"--asm", "--incbin-dir", folder, "rainbow.bmp"});
         EXPECT_EQ(r.status, 2);
         EXPECT_EQ(r.out, "");
-        EXPECT_EQ(r.err, "quadrelle: the folder after --incbin-dir must be a path that is not empty and has no '\"', "
-                         "'\\' or control character; try 'quadrelle --help'\n");
+        EXPECT_EQ(r.err,
+                  "quadrelle: the folder after --incbin-dir must be a path that is not empty and has no '\"', "
+                  "'\\' or control character; try 'quadrelle --help'\n");
         EXPECT_EQ(list_tree(example.dir.path), std::vector<std::string>{"rainbow.bmp"});
     }
 }

@@ -67,11 +67,23 @@ TEST(PaletteCount, FromColorsUsedOrTheBitDepth) {
         std::uint32_t colors_used;
         std::uint16_t bits;
         unsigned count;
-    } cases[] = {{0, 4, 16},   {2, 4, 2},       {0, 1, 2},      {0, 7, 128},    {0, 0, 0},
-                 {0, 24, 0},   {300, 4, 44},    {256, 4, 16},   {0xFFFFFFFF, 4, 255},
+    } cases[] = {{0, 4, 16},
+                 {2, 4, 2},
+                 {0, 1, 2},
+                 {0, 7, 128},
+                 {0, 0, 0},
+                 {0, 24, 0},
+                 {300, 4, 44},
+                 {256, 4, 16},
+                 {0xFFFFFFFF, 4, 255},
                  // 8 bits: colors_used when it is 1 to 256, else every index.
-                 {0, 8, 256},  {1, 8, 1},       {15, 8, 15},    {255, 8, 255},  {256, 8, 256},
-                 {257, 8, 256}, {0xFFFFFFFF, 8, 256}};
+                 {0, 8, 256},
+                 {1, 8, 1},
+                 {15, 8, 15},
+                 {255, 8, 255},
+                 {256, 8, 256},
+                 {257, 8, 256},
+                 {0xFFFFFFFF, 8, 256}};
     for (const auto& c : cases) {
         BitmapHeader h;
         h.colors_used = c.colors_used;
@@ -120,8 +132,8 @@ TEST(MatchPalette, PrintsTheSectionAndFillsTheMapForTheEntriesExamined) {
             const FileImage image = image_of(c.bmp);
             BitmapHeader header;
             EXPECT_EQ(read_bitmap_header(image, header), BitmapProblem::none) << c.what;
-            print_palette_section(out, match_palette(image.bytes.data.get() + palette_offset(header),
-                                                     palette_count(header), map));
+            print_palette_section(
+                out, match_palette(image.bytes.data.get() + palette_offset(header), palette_count(header), map));
         });
         std::size_t at = 0;
         for (const std::string& line : c.lines) {

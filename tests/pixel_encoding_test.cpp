@@ -120,8 +120,8 @@ TEST(SplitLine, EachFramesPartGoesToItsFrameAndLane) {
                                 encode_pixel_pair(line.pixels[4 * g + k], line.map);
                         }
                     }
-                    ASSERT_EQ(file, expected) << split_path_name(path) << ", frames of " << frame_runs
-                                              << " runs, mode " << int(layout) << ", interleaved " << interleaved;
+                    ASSERT_EQ(file, expected) << split_path_name(path) << ", frames of " << frame_runs << " runs, mode "
+                                              << int(layout) << ", interleaved " << interleaved;
                 }
             }
         }

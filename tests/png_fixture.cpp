@@ -92,7 +92,8 @@ Bytes adam7_unfiltered(const Bytes& pixels, std::uint32_t width, std::uint32_t h
         for (std::uint32_t y = y0; y < height; y += dy) {
             raw.push_back(0);
             for (std::uint32_t x = x0; x < width; x += dx) {
-                const auto at = pixels.begin() + static_cast<std::ptrdiff_t>((std::size_t{y} * width + x) * pixel_bytes);
+                const auto at =
+                    pixels.begin() + static_cast<std::ptrdiff_t>((std::size_t{y} * width + x) * pixel_bytes);
                 raw.insert(raw.end(), at, at + static_cast<std::ptrdiff_t>(pixel_bytes));
             }
         }

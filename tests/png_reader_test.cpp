@@ -32,8 +32,8 @@ SuiteName suite_name(const std::string& stem) {
 
 DecodedPng suite_file(const std::string& stem) { return decode_png(read_file((png_suite / (stem + ".png")).string())); }
 
-#define SKIP_WITHOUT_SUITE()                                                                     \
-    if (!fs::is_directory(png_suite)) {                                                          \
+#define SKIP_WITHOUT_SUITE()                                                                          \
+    if (!fs::is_directory(png_suite)) {                                                               \
         GTEST_SKIP() << "no PngSuite at " << png_suite << " (set QUADRELLE_PNG_SUITE to its folder)"; \
     }
 
@@ -50,9 +50,7 @@ const std::map<std::string, PngProblem> suite_faults = {
     {"xhdn0g08", PngProblem::damaged_header},  // IHDR's checksum
     {"xlfn0g04", PngProblem::not_png},         // the signature's CR LF made LF
     {"xs1n0g01", PngProblem::not_png},         // signature bytes changed
-    {"xs2n0g01", PngProblem::not_png},
-    {"xs4n0g01", PngProblem::not_png},
-    {"xs7n0g01", PngProblem::not_png},
+    {"xs2n0g01", PngProblem::not_png},        {"xs4n0g01", PngProblem::not_png}, {"xs7n0g01", PngProblem::not_png},
 };
 
 TEST(PngSuite, EveryGoodFileDecodesAsItsNameSaysAndEveryDamagedOneIsItsProblem) {
@@ -129,9 +127,10 @@ TEST(PngReader, AnInterlacedPictureOfAnyNumberOfColoursGivesThePixelsOfItsTwin) 
             pixels[3 * i + 1] = static_cast<std::uint8_t>(colour >> 8);
             pixels[3 * i + 2] = static_cast<std::uint8_t>(colour >> 16);
         }
-        const DecodedPng twin = decode_png(make_png(ihdr_data(width, height, 8, png_rgb), {}, unfiltered(pixels, width * 3)));
-        const DecodedPng interlaced =
-            decode_png(make_png(ihdr_data(width, height, 8, png_rgb, 1), {}, adam7_unfiltered(pixels, width, height, 3)));
+        const DecodedPng twin =
+            decode_png(make_png(ihdr_data(width, height, 8, png_rgb), {}, unfiltered(pixels, width * 3)));
+        const DecodedPng interlaced = decode_png(
+            make_png(ihdr_data(width, height, 8, png_rgb, 1), {}, adam7_unfiltered(pixels, width, height, 3)));
         ASSERT_EQ(twin.problem, PngProblem::none);
         ASSERT_EQ(interlaced.problem, PngProblem::none);
         EXPECT_EQ(interlaced.ys, twin.ys);
@@ -204,12 +203,15 @@ Bytes samples16(std::initializer_list<std::uint16_t> samples) {
 
 TEST(PngReader, SixteenBitSamplesGiveTheirHighByteNotARoundedOne) {
     // 0x80FF would round to 0x81, 0x00FF to 0x01.
-    const Bytes file = make_png(ihdr_data(4, 1, 16, png_grey), {}, unfiltered(samples16({0x80FF, 0x00FF, 0xFF00, 0x1234}), 8));
+    const Bytes file =
+        make_png(ihdr_data(4, 1, 16, png_grey), {}, unfiltered(samples16({0x80FF, 0x00FF, 0xFF00, 0x1234}), 8));
     const DecodedPng png = decode_png(file);
     ASSERT_EQ(png.problem, PngProblem::none);
-    EXPECT_EQ(png.rows.at(0), (Bytes{0x80, 0x80, 0x80, 255, 0, 0, 0, 255, 0xFF, 0xFF, 0xFF, 255, 0x12, 0x12, 0x12, 255}));
+    EXPECT_EQ(png.rows.at(0),
+              (Bytes{0x80, 0x80, 0x80, 255, 0, 0, 0, 255, 0xFF, 0xFF, 0xFF, 255, 0x12, 0x12, 0x12, 255}));
 
-    const Bytes rgba = make_png(ihdr_data(1, 1, 16, png_rgb_alpha), {}, unfiltered(samples16({0x01FF, 0x7F80, 0xFEFF, 0x7FFF}), 8));
+    const Bytes rgba =
+        make_png(ihdr_data(1, 1, 16, png_rgb_alpha), {}, unfiltered(samples16({0x01FF, 0x7F80, 0xFEFF, 0x7FFF}), 8));
     const DecodedPng alpha = decode_png(rgba);
     ASSERT_EQ(alpha.problem, PngProblem::none);
     EXPECT_EQ(alpha.rows.at(0), (Bytes{0x01, 0x7F, 0xFE, 0x7F}));
@@ -253,7 +255,8 @@ TEST(PngReader, APalettePictureGivesItsIndicesOneAByteThosePastThePaletteToo) {
     EXPECT_EQ(png.rows, (std::vector<Bytes>{{0, 1, 2, 3, 1}, {3, 2, 1, 0, 3}}));
 
     // 1 and 4 bits, widths that end inside a byte.
-    const Bytes one = make_png(ihdr_data(11, 1, 1, png_palette), {{"PLTE", {0, 0, 0, 255, 255, 255}}}, unfiltered({0xA5, 0xC0}, 2));
+    const Bytes one =
+        make_png(ihdr_data(11, 1, 1, png_palette), {{"PLTE", {0, 0, 0, 255, 255, 255}}}, unfiltered({0xA5, 0xC0}, 2));
     EXPECT_EQ(decode_png(one).rows.at(0), (Bytes{1, 0, 1, 0, 0, 1, 0, 1, 1, 1, 0}));
     const Bytes four = make_png(ihdr_data(3, 1, 4, png_palette), {{"PLTE", Bytes(48, 1)}}, unfiltered({0xF1, 0x20}, 2));
     EXPECT_EQ(decode_png(four).rows.at(0), (Bytes{15, 1, 2}));
@@ -323,13 +326,15 @@ TEST(PngReader, EachFaultIsItsOwnProblem) {
         {"an empty stream", empty_stream, PngProblem::cut_short},
         {"no IDAT", no_idat, PngProblem::damaged_data},
         {"a chunk length past 2^31 - 1", long_chunk, PngProblem::damaged_data},
-        {"a palette picture without PLTE", make_png(ihdr_data(8, 2, 8, png_palette), {}, raw), PngProblem::damaged_data},
+        {"a palette picture without PLTE", make_png(ihdr_data(8, 2, 8, png_palette), {}, raw),
+         PngProblem::damaged_data},
         {"an unknown critical chunk", make_png(ihdr_data(8, 2, 8, png_grey), {{"QUAD", {1}}}, raw),
          PngProblem::unknown_critical_chunk},
         {"one after the pixels", make_png(ihdr_data(8, 2, 8, png_grey), {}, raw, {{"QUAD", {1}}}),
          PngProblem::unknown_critical_chunk},
         {"an unknown ancillary chunk", make_png(ihdr_data(8, 2, 8, png_grey), {{"quAD", {1}}}, raw), PngProblem::none},
-        {"cut inside IDAT", Bytes(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(chunk_at(good, "IDAT") + 12)),
+        {"cut inside IDAT",
+         Bytes(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(chunk_at(good, "IDAT") + 12)),
          PngProblem::cut_short},
         {"no IEND", Bytes(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(chunk_at(good, "IEND"))),
          PngProblem::cut_short},
@@ -347,7 +352,8 @@ TEST(PngReader, TheDecoderRefusesNoPictureThatFitsHoweverNarrow) {
     const std::vector<PngChunk> plte{{"PLTE", {0, 255, 255}}};
     for (const auto& [width, height] : {std::pair<std::uint32_t, std::uint32_t>{2, 11665410}, {1, 67108864}}) {
         SCOPED_TRACE(std::to_string(width) + " x " + std::to_string(height));
-        const DecodedPng png = decode_png(make_png(ihdr_data(width, height, 1, png_palette), plte, unfiltered(Bytes(2, 0), 1)));
+        const DecodedPng png =
+            decode_png(make_png(ihdr_data(width, height, 1, png_palette), plte, unfiltered(Bytes(2, 0), 1)));
         EXPECT_NE(png.problem, PngProblem::too_large);
     }
 }
@@ -373,8 +379,8 @@ TEST(PngReader, ThePicturesSizeIsItsPixelsAndEveryValidSideHasAHeader) {
         {"8 x 2147483647", make_png(ihdr_data(8, 2147483647, 1, png_grey), {}, raw), PngProblem::too_large, true},
         // Rows past 2^32 bytes: libspng reads no chunk past IHDR.
         {"2147483640 x 1 RGB", make_png(ihdr_data(2147483640, 1, 8, png_rgb), {}, raw), PngProblem::too_large, false},
-        {"2147483640 x 2147483647 RGBA of 16 bits", make_png(ihdr_data(2147483640, 2147483647, 16, png_rgb_alpha), {}, raw),
-         PngProblem::too_large, false},
+        {"2147483640 x 2147483647 RGBA of 16 bits",
+         make_png(ihdr_data(2147483640, 2147483647, 16, png_rgb_alpha), {}, raw), PngProblem::too_large, false},
         {"2147483647 x 1 RGB", make_png(ihdr_data(2147483647, 1, 8, png_rgb), {}, raw), PngProblem::unsupported_width,
          false},
         {"2147483647 x 1 grey of 1 bit", make_png(ihdr_data(2147483647, 1, 1, png_grey), {}, raw),
@@ -453,7 +459,8 @@ TEST(PngReader, TheAncillaryChunksKeptAreBoundedByCountTotalAndOneUnpacked) {
         {"plain texts past the total", with_texts(3, largest_png_chunk_cache / 3 + 1024), PngProblem::chunk_too_large},
         {"a compressed text that unpacks within one chunk's bound", zipped_text(largest_png_unpacked_chunk - 4096),
          PngProblem::none},
-        {"a compressed text that unpacks past it", zipped_text(largest_png_unpacked_chunk + 1), PngProblem::chunk_too_large},
+        {"a compressed text that unpacks past it", zipped_text(largest_png_unpacked_chunk + 1),
+         PngProblem::chunk_too_large},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(decode_png(c.png).problem, c.problem) << c.name;

@@ -42,11 +42,8 @@ TEST(PngRun, ValidSidesGetTheirHeaderAndTheRefusalOfTheirSize) {
         std::uint32_t width, height;
         std::string tail;
     } cases[] = {
-        {2147483647, 1, width_text},
-        {2147483640, 1, size_text},
-        {2147483640, 2147483647, size_text},
-        {67108872, 1, size_text},
-        {8200, 8193, size_text},
+        {2147483647, 1, width_text}, {2147483640, 1, size_text}, {2147483640, 2147483647, size_text},
+        {67108872, 1, size_text},    {8200, 8193, size_text},
     };
     for (const auto& c : cases) {
         TempDir dir;
@@ -62,7 +59,8 @@ TEST(PngRun, ValidSidesGetTheirHeaderAndTheRefusalOfTheirSize) {
 TEST(PngRun, APictureOfFewPixelsConvertsHoweverLongItsSide) {
     // 8200 x 8 black: 65600 pixels, as a BMP of these sides converts.
     TempDir dir;
-    write_file(dir.file("pic.png"), make_png(ihdr_data(8200, 8, 1, png_grey), {}, unfiltered(Bytes(8 * 1025, 0), 1025)));
+    write_file(dir.file("pic.png"),
+               make_png(ihdr_data(8200, 8, 1, png_grey), {}, unfiltered(Bytes(8 * 1025, 0), 1025)));
     const ProcessResult r = run_in_process({dir.file("pic.png")});
     EXPECT_EQ(r.status, 0) << r.out;
     const Bytes sprite = read_file(dir.file("pic.spr"));
@@ -112,7 +110,8 @@ TEST(PngRun, AlphaBelow128IsSeeThroughAnd128IsNot) {
         Bytes file;
     } cases[] = {
         {"RGBA", make_png(ihdr_data(8, 1, 8, png_rgb_alpha), {}, unfiltered(rgba, 32))},
-        {"palette", make_png(ihdr_data(8, 1, 8, png_palette), {{"PLTE", plte}, {"tRNS", trns}}, unfiltered(indices, 8))},
+        {"palette",
+         make_png(ihdr_data(8, 1, 8, png_palette), {{"PLTE", plte}, {"tRNS", trns}}, unfiltered(indices, 8))},
     };
     for (const auto& c : cases) {
         TempDir dir;

@@ -17,7 +17,8 @@ namespace {
 TEST(PngWriter, APaletteOfSixteenAndFourBitRowsReadBackAsTheyWere) {
     std::array<PaletteColor, 16> palette{};
     for (std::size_t i = 0; i < palette.size(); ++i) {
-        palette[i] = {static_cast<std::uint8_t>(i * 16), static_cast<std::uint8_t>(255 - i), static_cast<std::uint8_t>(i)};
+        palette[i] = {static_cast<std::uint8_t>(i * 16), static_cast<std::uint8_t>(255 - i),
+                      static_cast<std::uint8_t>(i)};
     }
     // An odd width: the last byte of each row holds one pixel.
     const std::uint32_t width = 7, height = 3;
@@ -77,7 +78,8 @@ TEST(PreviewPng, ANameInPngInAnyCaseWritesAPngOfTheSamePixelsAsTheBmp) {
     for (const char* name : {"view.png", "view.PNG", "view.Png"}) {
         ASSERT_EQ(preview({"-s", "2", "--mask", dir.file("pic.msk"), "-o", dir.file(name), dir.file("pic.spr")}), 0)
             << name;
-        ASSERT_EQ(preview({"-s", "2", "--mask", dir.file("pic.msk"), "-o", dir.file("view.bmp"), dir.file("pic.spr")}), 0);
+        ASSERT_EQ(preview({"-s", "2", "--mask", dir.file("pic.msk"), "-o", dir.file("view.bmp"), dir.file("pic.spr")}),
+                  0);
         const Bytes file = read_file(dir.file(name));
         ASSERT_TRUE(std::equal(png_signature.begin(), png_signature.end(), file.begin())) << name;
         const DecodedPng png = decode_png(file);

@@ -141,8 +141,8 @@ TEST(PngSuite, EveryFileEndsAsItsKindSaysAndEachSpriteIsItsPictures) {
         if (png_width(file) % 8 != 0) {
             ++too_narrow;
             EXPECT_EQ(c.result.status, 1) << stem;
-            EXPECT_TRUE(c.result.out.ends_with(std::string("\nPNG Decoding data...\n---------------------------------\n") +
-                                               width_text))
+            EXPECT_TRUE(c.result.out.ends_with(
+                std::string("\nPNG Decoding data...\n---------------------------------\n") + width_text))
                 << stem << ":\n"
                 << c.result.out;
             EXPECT_EQ(c.files, std::vector<std::string>{"pic.png"}) << stem;
@@ -200,8 +200,8 @@ TEST(PngSuite, AlphaBelowHalfIsSeeThroughInEveryForm) {
                              "tp1n3p08", "tbbn0g04", "tbwn0g16", "tbrn2c08", "tbbn2c16"}) {
         const Bytes file = read_file((suite / (std::string(stem) + ".png")).string());
         const Pixels picture = decoded(file);
-        const auto see_through = std::count_if(picture.pixels.begin(), picture.pixels.end(),
-                                               [](Rgba c) { return c.alpha < 128; });
+        const auto see_through =
+            std::count_if(picture.pixels.begin(), picture.pixels.end(), [](Rgba c) { return c.alpha < 128; });
         EXPECT_GT(see_through, 0) << stem;
         for (const std::string mode : {"0", "1"}) {
             const Converted c = convert(file, "pic.png", {"-t", "alpha"}, mode);
@@ -213,8 +213,8 @@ TEST(PngSuite, AlphaBelowHalfIsSeeThroughInEveryForm) {
         }
     }
     for (const char* stem : {"basn2c08", "basn0g08", "basn3p04"}) {
-        const Converted c = convert(read_file((suite / (std::string(stem) + ".png")).string()), "pic.png",
-                                    {"-t", "alpha"}, "0");
+        const Converted c =
+            convert(read_file((suite / (std::string(stem) + ".png")).string()), "pic.png", {"-t", "alpha"}, "0");
         EXPECT_EQ(c.result.status, 1) << stem;
         EXPECT_TRUE(c.result.out.ends_with("Sorry! The picture has no alpha, so nothing can be see-through!\n"))
             << stem << ":\n"

@@ -69,8 +69,8 @@ TEST(SpriteSheet, DeinterleaveKeepsEachStoredFramesSizeBytesInBothFilesAndSplits
               (Bytes{1, 1, 0xF0, 0xF1, 0xF2, 0xF3, 9, 8, 0xE0, 0xE1, 0xE2, 0xE3}));
     // A frame length with half a pair, or one that does not divide the
     // file, or shorter than the size bytes, is no interleaved frame.
-    for (const std::size_t frame_bytes : {std::size_t{0}, std::size_t{1}, std::size_t{7}, std::size_t{9},
-                                          std::size_t{8}}) {
+    for (const std::size_t frame_bytes :
+         {std::size_t{0}, std::size_t{1}, std::size_t{7}, std::size_t{9}, std::size_t{8}}) {
         EXPECT_FALSE(deinterleave(file.data(), file.size(), frame_bytes, sprite, mask)) << frame_bytes;
     }
     EXPECT_TRUE(deinterleave(file.data(), file.size(), file.size(), sprite, mask));  // one frame of 9 pairs
@@ -182,7 +182,8 @@ PreviewRun preview(const std::vector<std::string>& args) {
     }
     PreviewRun r{};
     r.err = printed([&](std::FILE* err) {
-        r.out = printed([&](std::FILE* out) { r.status = run_preview(static_cast<int>(argv.size()), argv.data(), out, err); });
+        r.out = printed(
+            [&](std::FILE* out) { r.status = run_preview(static_cast<int>(argv.size()), argv.data(), out, err); });
     });
     return r;
 }
@@ -222,8 +223,18 @@ TEST(PreviewCommandLine, EachAcceptedForm) {
         {{"--shifts", "2", "a.spr"}, "a.spr", "0", "(none)", 1, "(none)", 0, "(none)", false, false, false, 2},
         {{"--shifts=8", "-f", "8x8", "a.spr"}, "a.spr", "0", "(none)", 1, "8x8", 0, "(none)", false, false, false, 8},
         // --columns with --shifts alone: the copies of the frames the size bytes give.
-        {{"--shifts", "4", "--columns", "2", "a.spr"}, "a.spr", "0", "(none)", 1, "(none)", 2, "(none)", false, false,
-         false, 4},
+        {{"--shifts", "4", "--columns", "2", "a.spr"},
+         "a.spr",
+         "0",
+         "(none)",
+         1,
+         "(none)",
+         2,
+         "(none)",
+         false,
+         false,
+         false,
+         4},
         // Options after the sprite, and "--" before one that starts with '-'.
         {{"a.spr", "-s", "2", "-m1"}, "a.spr", "1", "(none)", 2, "(none)", 0, "(none)"},
         {{"-s2", "--", "-a.spr"}, "-a.spr", "0", "(none)", 2, "(none)", 0, "(none)"},
@@ -245,8 +256,7 @@ TEST(PreviewCommandLine, EachAcceptedForm) {
         EXPECT_EQ(layout_text(o.layout), c.layout);
         EXPECT_EQ(o.output.value_or("(none)"), c.output);
         EXPECT_EQ(o.scale, c.scale);
-        EXPECT_EQ(o.frame ? std::to_string(o.frame->width) + "x" + std::to_string(o.frame->height) : "(none)",
-                  c.frame);
+        EXPECT_EQ(o.frame ? std::to_string(o.frame->width) + "x" + std::to_string(o.frame->height) : "(none)", c.frame);
         EXPECT_EQ(o.columns, c.columns);
         EXPECT_EQ(o.mask.value_or("(none)"), c.mask);
         EXPECT_EQ(o.interleave, c.interleave);
@@ -332,8 +342,9 @@ TEST(PreviewCommandLine, HelpAndVersion) {
     EXPECT_EQ(help.status, 0);
     EXPECT_EQ(help.out.rfind("Usage: quadrelle-preview [options] SPRITE\n", 0), 0u);
     // The file does not record its layout: the help says so.
-    EXPECT_TRUE(help.out.ends_with("\nThe layout must be the one the sprite was made with (quadrelle's MODE): the\n"
-                                   "file does not record it, and another layout shows garbage without an error.\n"))
+    EXPECT_TRUE(
+        help.out.ends_with("\nThe layout must be the one the sprite was made with (quadrelle's MODE): the\n"
+                           "file does not record it, and another layout shows garbage without an error.\n"))
         << help.out;
     std::istringstream lines(help.out);
     for (std::string line; std::getline(lines, line);) {
@@ -365,26 +376,32 @@ TEST(PreviewCommandLine, FilesThatAreNoSpriteAreErrors) {
         std::vector<std::string> options;
         const char* message;
     } cases[] = {
-        {"cut.spr", sprite_of_length(2, 2, 17), {}, "has a length that no sprite size gives: cut short, or not a sprite"},
+        {"cut.spr",
+         sprite_of_length(2, 2, 17),
+         {},
+         "has a length that no sprite size gives: cut short, or not a sprite"},
         {"empty.spr", Bytes{2, 2}, {}, "holds the two size bytes and no picture"},
         {"one.spr", Bytes{2}, {}, "is shorter than the two size bytes of a sprite"},
         {"missing.spr", std::nullopt, {}, "cannot be read"},
         // Each byte of an interleaved sprite has its mask byte: an odd length
         // is none, though its first 6 bytes' worth would make an 8 x 1 sprite.
         {"odd.spr", odd, {"--interleave"}, "has a length that is no whole number of sprites with their masks inside"},
-        {"frames.spr", sprite_of_length(1, 1, 6 * 3), {"-f", "16x1"},
+        {"frames.spr",
+         sprite_of_length(1, 1, 6 * 3),
+         {"-f", "16x1"},
          "has a length that is no whole number of frames of that size"},
         // With --shifts the stored frames are a byte column wider, and each
         // frame is stored that many times.
         {"three-copies.spr", frames_of(2, 3), {"-f", "8x1", "--shifts", "2"}, two_copies},
         {"unshifted.spr", frames_of(1, 4), {"-f", "8x1", "--shifts", "2"}, two_copies},
-        {"interleaved.spr", sprite_of_length(2, 1, 3 * 18), {"-f", "8x1", "--shifts", "2", "--interleave"},
-         two_copies},
+        {"interleaved.spr", sprite_of_length(2, 1, 3 * 18), {"-f", "8x1", "--shifts", "2", "--interleave"}, two_copies},
         // Without -f: the size bytes do not fit, and the length is no two copies.
         {"odd-copies.spr", sprite_of_length(2, 1, 31), {"--shifts", "2"}, two_copies},
         // A file that holds a sprite's size bytes, but not each copy's.
         {"one-header.spr", Bytes{2, 2}, {"--shifts", "2"}, two_copies},
-        {"cut-copies.spr", sprite_of_length(2, 1, 30), {"--shifts", "2"},
+        {"cut-copies.spr",
+         sprite_of_length(2, 1, 30),
+         {"--shifts", "2"},
          "has a length that no sprite size gives: cut short, or not a sprite"},
     };
     for (const auto& c : cases) {
@@ -414,11 +431,9 @@ TEST(PreviewSheet, FramesStandColumnsToARowInAsManyRowsAsTheyNeed) {
         std::vector<std::string> columns;
         std::uint32_t across, down;
     } cases[] = {
-        {8, {"--columns", "3"}, 3, 3},  // a last row of 2
-        {9, {"--columns", "3"}, 3, 3},
-        {2, {"--columns", "3"}, 2, 1},  // fewer frames than a row
-        {7, {"--columns", "1"}, 1, 7},
-        {5, {}, 5, 1},  // one row
+        {8, {"--columns", "3"}, 3, 3},                                 // a last row of 2
+        {9, {"--columns", "3"}, 3, 3}, {2, {"--columns", "3"}, 2, 1},  // fewer frames than a row
+        {7, {"--columns", "1"}, 1, 7}, {5, {}, 5, 1},                  // one row
     };
     const auto palette = pixel_code_palette();
     for (const auto& c : cases) {
@@ -565,7 +580,8 @@ TEST(PreviewCommandLine, RefusesToWriteOverTheSpriteItReads) {
     write_file(dir.file("a.spr"), sprite);
     ASSERT_EQ(link(dir.file("a.spr").c_str(), dir.file("hard.bmp").c_str()), 0);
     ASSERT_EQ(symlink("a.spr", dir.file("soft.bmp").c_str()), 0);
-    for (const std::string& output : {dir.file("a.spr"), dir.path + "/./a.spr", dir.file("hard.bmp"), dir.file("soft.bmp")}) {
+    for (const std::string& output :
+         {dir.file("a.spr"), dir.path + "/./a.spr", dir.file("hard.bmp"), dir.file("soft.bmp")}) {
         const PreviewRun r = preview({"-o", output, dir.file("a.spr")});
         EXPECT_EQ(r.status, 1) << output;
         EXPECT_EQ(r.err, "quadrelle-preview: " + dir.file("a.spr") +
@@ -601,8 +617,8 @@ TEST(PreviewSheet, ShowsEveryShiftedCopyOfEveryFrame) {
     for (const auto& c : cases) {
         const std::string stored = std::to_string(c.width + 8) + "x" + std::to_string(c.height);
         SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height) + " in " + std::to_string(c.shifts) +
-                     " copies of " + stored + ", " + std::to_string(c.frames) + " frames, mode " + c.mode +
-                     ", mask " + std::to_string(static_cast<int>(c.mask)) + (c.frame_option ? ", -f" : ""));
+                     " copies of " + stored + ", " + std::to_string(c.frames) + " frames, mode " + c.mode + ", mask " +
+                     std::to_string(static_cast<int>(c.mask)) + (c.frame_option ? ", -f" : ""));
         const std::uint32_t width = c.shifts * (c.width + 8), height = c.frames * c.height;
         std::mt19937 random(seed++);
         Bytes rows(width / 2 * height);

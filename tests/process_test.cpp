@@ -55,8 +55,9 @@ TEST(Process, ThePaletteSwatchConvertsToEveryScreenColourInOrder) {
     std::filesystem::copy_file(source_path("palettes/screen.bmp"), dir.file("screen.bmp"));
     const ProcessResult r = run_quadrelle(dir.path, {"screen.bmp", "1"});
     ASSERT_EQ(r.status, 0) << r.out;
-    const char* const names[] = {"black", "red", "red dark", "green", "green dark", "blue", "blue dark", "yellow",
-                                 "yellow dark", "magenta", "magenta dark", "cyan", "cyan dark", "white", "grey"};
+    const char* const names[] = {"black",        "red",       "red dark",  "green",       "green dark",
+                                 "blue",         "blue dark", "yellow",    "yellow dark", "magenta",
+                                 "magenta dark", "cyan",      "cyan dark", "white",       "grey"};
     std::size_t at = 0;
     for (const char* name : names) {
         at = r.out.find(std::string("modifyed to ") + name + "\n", at);
@@ -155,7 +156,8 @@ TEST(Process, AReportThatCannotBeWrittenEndsWithStatusOne) {
         const ProcessResult r =
             run_quadrelle(example.dir.path, {"rainbow.bmp"}, "", std::string("exec ") + redirect + "; ");
         EXPECT_EQ(r.status, 1) << redirect;
-        EXPECT_EQ(read_file(example.dir.file("rainbow.spr")), read_file(source_path("examples/expected/rainbow-mode0.spr")));
+        EXPECT_EQ(read_file(example.dir.file("rainbow.spr")),
+                  read_file(source_path("examples/expected/rainbow-mode0.spr")));
     }
 }
 
@@ -181,8 +183,7 @@ TEST(Process, AWriteThatFailsKeepsTheOldSprite) {
         write_file(dir.file(picture), c.picture);
         const Bytes old_sprite{0x01, 0x02, 0x03};
         write_file(dir.file(sprite), old_sprite);
-        const ProcessResult r = run_quadrelle(dir.path, {picture, c.mode},
-                                              "ulimit -f " + std::to_string(c.blocks));
+        const ProcessResult r = run_quadrelle(dir.path, {picture, c.mode}, "ulimit -f " + std::to_string(c.blocks));
         EXPECT_EQ(r.status, 1) << c.name << ", mode " << c.mode;
         EXPECT_TRUE(r.out.ends_with(write_error + sprite)) << r.out;
         EXPECT_EQ(read_file(dir.file(sprite)), old_sprite) << c.name << ", mode " << c.mode;
@@ -244,7 +245,8 @@ TEST(Process, ASuccessfulRunReplacesTheOldSprite) {
     ExampleDir example;
     write_file(example.dir.file("rainbow.spr"), Bytes(5000, 0xAA));
     EXPECT_EQ(run_quadrelle(example.dir.path, {"rainbow.bmp", "1"}).status, 0);
-    EXPECT_EQ(read_file(example.dir.file("rainbow.spr")), read_file(source_path("examples/expected/rainbow-mode1.spr")));
+    EXPECT_EQ(read_file(example.dir.file("rainbow.spr")),
+              read_file(source_path("examples/expected/rainbow-mode1.spr")));
 }
 
 }  // namespace

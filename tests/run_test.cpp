@@ -13,8 +13,7 @@ const std::string banner =
     "quadrelle@example.org | https://quadrelle.example.org/\n\n";
 
 const std::string decoding_heading = "\nBMP Decoding data...\n---------------------------------\n";
-const std::string success_lines =
-    "File sucsefully written:\nsizeX/8, sizeY, blocks #c000,#4000,#e000,#6000\n";
+const std::string success_lines = "File sucsefully written:\nsizeX/8, sizeY, blocks #c000,#4000,#e000,#6000\n";
 
 bool ends_with(const std::string& text, const std::string& tail) {
     return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
@@ -22,8 +21,7 @@ bool ends_with(const std::string& text, const std::string& tail) {
 
 // A 16 x 2 picture: top line palette indices 0..15, bottom line 15..0.
 Bytes small_rows() {
-    return {0x01, 0x23, 0x45, 0x67, 0x89, 0xAB, 0xCD, 0xEF,
-            0xFE, 0xDC, 0xBA, 0x98, 0x76, 0x54, 0x32, 0x10};
+    return {0x01, 0x23, 0x45, 0x67, 0x89, 0xAB, 0xCD, 0xEF, 0xFE, 0xDC, 0xBA, 0x98, 0x76, 0x54, 0x32, 0x10};
 }
 
 Bytes small_bitmap() { return make_bmp4(16, 2, small_rows()); }
@@ -80,9 +78,8 @@ TEST(Run, ConvertsAndPrintsTheSuccessLines) {
     EXPECT_EQ(r.status, 0);
     EXPECT_TRUE(ends_with(r.out, decoding_heading + success_lines)) << r.out;
     // Palette index i is ScreenColor i; line 0 holds 0..15, line 1 15..0.
-    EXPECT_EQ(read_file(dir.file("pic.spr")),
-              (Bytes{0x02, 0x02, 0x90, 0x9E, 0xA2, 0xAB, 0x8C, 0xBD, 0xB1, 0x07,
-                     0x38, 0x4E, 0x6F, 0x61, 0x5D, 0x54, 0x73, 0x42}));
+    EXPECT_EQ(read_file(dir.file("pic.spr")), (Bytes{0x02, 0x02, 0x90, 0x9E, 0xA2, 0xAB, 0x8C, 0xBD, 0xB1, 0x07, 0x38,
+                                                     0x4E, 0x6F, 0x61, 0x5D, 0x54, 0x73, 0x42}));
     EXPECT_EQ(list_tree(dir.path), (std::vector<std::string>{"pic.bmp", "pic.spr"}));
 }
 
@@ -96,10 +93,13 @@ TEST(Run, EachFileBesideTheSpriteIsNamedAfterItAndReported) {
         std::vector<std::string> files;
         std::string reported;  // with D for the folder
     } cases[] = {
-        {{"-t", "0", "--asm", "--c"}, "",
+        {{"-t", "0", "--asm", "--c"},
+         "",
          {"pic.bmp", "pic.h", "pic.inc", "pic.msk", "pic.spr"},
          "Mask written: D/pic.msk\nListing written: D/pic.inc\nListing written: D/pic.h\n"},
-        {{"--c", "--asm"}, "", {"pic.bmp", "pic.h", "pic.inc", "pic.spr"},
+        {{"--c", "--asm"},
+         "",
+         {"pic.bmp", "pic.h", "pic.inc", "pic.spr"},
          "Listing written: D/pic.inc\nListing written: D/pic.h\n"},
         {{"-t", "0", "--interleave", "--c"}, "", {"pic.bmp", "pic.h", "pic.spr"}, "Listing written: D/pic.h\n"},
         {{"-t", "0"}, "hero.v2.spr", {"hero.v2.msk", "hero.v2.spr", "pic.bmp"}, "Mask written: D/hero.v2.msk\n"},
@@ -129,9 +129,8 @@ TEST(Run, ModeOneWritesWholePlanes) {
     TempDir dir;
     write_file(dir.file("pic.bmp"), small_bitmap());
     EXPECT_EQ(run_in_process({dir.file("pic.bmp"), "12"}).status, 0);
-    EXPECT_EQ(read_file(dir.file("pic.spr")),
-              (Bytes{0x02, 0x02, 0x90, 0x9E, 0x38, 0x4E, 0xA2, 0xAB, 0x6F, 0x61,
-                     0x8C, 0xBD, 0x5D, 0x54, 0xB1, 0x07, 0x73, 0x42}));
+    EXPECT_EQ(read_file(dir.file("pic.spr")), (Bytes{0x02, 0x02, 0x90, 0x9E, 0x38, 0x4E, 0xA2, 0xAB, 0x6F, 0x61, 0x8C,
+                                                     0xBD, 0x5D, 0x54, 0xB1, 0x07, 0x73, 0x42}));
 }
 
 TEST(Run, AnUnknownModeWritesTheHeaderAloneAndSucceeds) {
@@ -197,7 +196,8 @@ TEST(Run, AFileNameOfDotsOnlyWritesNothing) {
     write_file(dir.file("..."), small_bitmap());
     const ProcessResult r = run_in_process({dir.file("...")});
     EXPECT_EQ(r.status, 1);
-    EXPECT_TRUE(ends_with(r.out, decoding_heading + "Error: no sprite name can be formed from: " + dir.file("...") + "\n"))
+    EXPECT_TRUE(
+        ends_with(r.out, decoding_heading + "Error: no sprite name can be formed from: " + dir.file("...") + "\n"))
         << r.out;
     EXPECT_EQ(list_tree(dir.path), std::vector<std::string>{"..."});
 }
@@ -217,18 +217,30 @@ TEST(Run, EveryFileNameIsPrintedWithItsControlBytesEscaped) {
         std::string out_has, err;  // out_has: a text the report ends with, or holds
     } cases[] = {
         // (An include cannot hold such a name in its strings: no --asm.)
-        {{"-t", "0", "--c", name + ".bmp"}, QUADRELLE_EXE, 0,
-         "Mask written: " + shown + ".msk\nListing written: " + shown + ".h\n", ""},
+        {{"-t", "0", "--c", name + ".bmp"},
+         QUADRELLE_EXE,
+         0,
+         "Mask written: " + shown + ".msk\nListing written: " + shown + ".h\n",
+         ""},
         {{name + ".bmp"}, QUADRELLE_EXE, 0, "File: " + shown + ".bmp\n", ""},
         {{"gone\x1b.bmp"}, QUADRELLE_EXE, 1, "Error opening file: gone\\x1B.bmp", ""},
         {{"-q", "gone\x1b.bmp"}, QUADRELLE_EXE, 1, "", "quadrelle: gone\\x1B.bmp: Error opening file: gone\\x1B.bmp\n"},
         {{"-o", "no\x1b/x.spr", name + ".bmp"}, QUADRELLE_EXE, 1, "Error writing file: no\\x1B/x.spr", ""},
-        {{"-q", "-o", "no\x1b/x.spr", name + ".bmp"}, QUADRELLE_EXE, 1, "",
+        {{"-q", "-o", "no\x1b/x.spr", name + ".bmp"},
+         QUADRELLE_EXE,
+         1,
+         "",
          "quadrelle: " + shown + ".bmp: Error writing file: no\\x1B/x.spr\n"},
-        {{name + ".spr"}, QUADRELLE_PREVIEW_EXE, 0, "quadrelle-preview: wrote " + shown + "-preview.bmp, 16 x 2 pixels\n",
+        {{name + ".spr"},
+         QUADRELLE_PREVIEW_EXE,
+         0,
+         "quadrelle-preview: wrote " + shown + "-preview.bmp, 16 x 2 pixels\n",
          ""},
         {{"gone\x1b.spr"}, QUADRELLE_PREVIEW_EXE, 1, "", "quadrelle-preview: gone\\x1B.spr: cannot be read\n"},
-        {{"--mask", "gone\x1b.msk", name + ".spr"}, QUADRELLE_PREVIEW_EXE, 1, "",
+        {{"--mask", "gone\x1b.msk", name + ".spr"},
+         QUADRELLE_PREVIEW_EXE,
+         1,
+         "",
          "quadrelle-preview: gone\\x1B.msk: cannot be read\n"},
     };
     for (const auto& c : cases) {

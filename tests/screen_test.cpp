@@ -211,18 +211,19 @@ TEST(Screen, ListingsNameTheBlocksAddressesAndLengthsAndHoldTheFile) {
               "gfx_title_SCREEN:\n"
               "    INCBIN \"gfx-title.bin\"\n");
     const std::string header = read_text(dir.file("gfx-title.h"));
-    EXPECT_TRUE(header.starts_with("/* gfx-title.bin, written by quadrelle */\n"
-                                   "#ifndef QUADRELLE_gfx_2Dtitle_2Ebin_H\n"
-                                   "#define QUADRELLE_gfx_2Dtitle_2Ebin_H\n"
-                                   "\n"
-                                   "#define gfx_title_BLOCK_BYTES 6144\n"
-                                   "#define gfx_title_BYTES 24576\n"
-                                   "#define gfx_title_ADDRESS_0 0xC000\n"
-                                   "#define gfx_title_ADDRESS_1 0x4000\n"
-                                   "#define gfx_title_ADDRESS_2 0xE000\n"
-                                   "#define gfx_title_ADDRESS_3 0x6000\n"
-                                   "\n"
-                                   "static const unsigned char gfx_title_SCREEN[gfx_title_BYTES] = {\n"))
+    EXPECT_TRUE(
+        header.starts_with("/* gfx-title.bin, written by quadrelle */\n"
+                           "#ifndef QUADRELLE_gfx_2Dtitle_2Ebin_H\n"
+                           "#define QUADRELLE_gfx_2Dtitle_2Ebin_H\n"
+                           "\n"
+                           "#define gfx_title_BLOCK_BYTES 6144\n"
+                           "#define gfx_title_BYTES 24576\n"
+                           "#define gfx_title_ADDRESS_0 0xC000\n"
+                           "#define gfx_title_ADDRESS_1 0x4000\n"
+                           "#define gfx_title_ADDRESS_2 0xE000\n"
+                           "#define gfx_title_ADDRESS_3 0x6000\n"
+                           "\n"
+                           "static const unsigned char gfx_title_SCREEN[gfx_title_BYTES] = {\n"))
         << header.substr(0, 600);
     EXPECT_TRUE(header.ends_with("};\n\n#endif\n"));
     EXPECT_EQ(header.find("FRAME"), std::string::npos) << "a screen has no frame table";
@@ -236,10 +237,12 @@ TEST(Screen, MessagesAboutItsFileCallItAScreen) {
         std::string message;
     } cases[] = {
         {"...", {"--screen", "..."}, "Error: no screen name can be formed from: ...\n"},
-        {"a\"b.bmp", {"--screen", "--asm", "a\"b.bmp"},
+        {"a\"b.bmp",
+         {"--screen", "--asm", "a\"b.bmp"},
          "Error: the screen a\"b.screen has a name the include's strings cannot hold (a '\"', a '\\' or a control "
          "character)!\n"},
-        {"title.bmp", {"--screen", "--c", "-o", "title.h", "title.bmp"},
+        {"title.bmp",
+         {"--screen", "--c", "-o", "title.h", "title.bmp"},
          "Error: the screen title.h and the C header title.h are one file, which cannot be written twice!\n"},
     };
     for (const auto& c : cases) {
@@ -265,8 +268,8 @@ TEST(ScreenPreview, ShowsThePictureTheScreenWasMadeFrom) {
     ASSERT_EQ(run_quadrelle(dir.path, {"-q", "--screen", "title.bmp"}).status, 0);
     for (const unsigned scale : {1u, 2u}) {
         SCOPED_TRACE(scale);
-        const ProcessResult r =
-            run_quadrelle(dir.path, {"--screen", "-s", std::to_string(scale), "title.screen"}, "", "", QUADRELLE_PREVIEW_EXE);
+        const ProcessResult r = run_quadrelle(dir.path, {"--screen", "-s", std::to_string(scale), "title.screen"}, "",
+                                              "", QUADRELLE_PREVIEW_EXE);
         ASSERT_EQ(r.status, 0) << r.err;
         EXPECT_EQ(r.out, "quadrelle-preview: wrote title-preview.bmp, " + std::to_string(256 * scale) + " x " +
                              std::to_string(192 * scale) + " pixels\n");
@@ -292,21 +295,29 @@ TEST(ScreenPreview, RefusesWhatIsNoScreenAndOptionsAScreenHasNot) {
     write_file(dir.file("title.screen"), Bytes(4 * block_bytes, 0));
     const std::string misfit = ": it has one size and one order, and no mask\nTry 'quadrelle-preview --help'.\n";
     const PreviewCase cases[] = {
-        {{"--screen", "short.screen"}, 1,
+        {{"--screen", "short.screen"},
+         1,
          "quadrelle-preview: short.screen: is 24575 bytes, not the 24576 of a screen (quadrelle --screen)\n"},
-        {{"sprite.spr", "--screen"}, 1,
+        {{"sprite.spr", "--screen"},
+         1,
          "quadrelle-preview: sprite.spr: is 24578 bytes, not the 24576 of a screen (quadrelle --screen)\n"},
-        {{"--screen", "-m", "1", "title.screen"}, 2,
+        {{"--screen", "-m", "1", "title.screen"},
+         2,
          "quadrelle-preview: a whole screen (--screen) takes no -m" + misfit},
-        {{"--screen", "-f", "8x8", "title.screen"}, 2,
+        {{"--screen", "-f", "8x8", "title.screen"},
+         2,
          "quadrelle-preview: a whole screen (--screen) takes no -f" + misfit},
-        {{"--screen", "--shifts", "4", "title.screen"}, 2,
+        {{"--screen", "--shifts", "4", "title.screen"},
+         2,
          "quadrelle-preview: a whole screen (--screen) takes no --shifts" + misfit},
-        {{"--screen", "--shifts", "4", "--columns", "2", "title.screen"}, 2,
+        {{"--screen", "--shifts", "4", "--columns", "2", "title.screen"},
+         2,
          "quadrelle-preview: a whole screen (--screen) takes no --columns" + misfit},
-        {{"--screen", "--mask", "title.screen", "title.screen"}, 2,
+        {{"--screen", "--mask", "title.screen", "title.screen"},
+         2,
          "quadrelle-preview: a whole screen (--screen) takes no --mask" + misfit},
-        {{"--screen", "--interleave", "title.screen"}, 2,
+        {{"--screen", "--interleave", "title.screen"},
+         2,
          "quadrelle-preview: a whole screen (--screen) takes no --interleave" + misfit},
     };
     for (const PreviewCase& c : cases) {

@@ -23,8 +23,8 @@ Bytes numbered_rows() {
 // bottom; in each its size bytes, then line by line (per_line) or block by
 // block; byte g of line y of block k is the pair 4g + k of that line. With
 // `mask`, each byte is its mask byte (index 0 see-through), then itself.
-Bytes expected_file(const Bytes& rows, unsigned frame_width, unsigned frame_height,
-                    std::optional<SpriteLayout> layout, bool mask) {
+Bytes expected_file(const Bytes& rows, unsigned frame_width, unsigned frame_height, std::optional<SpriteLayout> layout,
+                    bool mask) {
     PaletteMap colours;
     for (unsigned i = 0; i < 16; ++i) {
         colours.entries[i] = static_cast<ScreenColor>(i);
@@ -112,6 +112,35 @@ TEST(SizeBytes, SizesWrapAt256) {
     for (const auto& c : cases) {
         EXPECT_EQ(size_bytes_of({c.line_bytes, c.height}), (std::array<std::uint8_t, 2>{c.x, c.y}))
             << c.line_bytes << " x " << c.height;
+    }
+}
+
+// Every length a stored frame can have gives back its planes' bytes, and
+// the lengths between them none; with the mask inside, half the pixel
+// bytes are the sprite's.
+TEST(StoredFrameBytes, TheReverseRuleGivesBackEveryFrameAndNoOtherLength) {
+    for (const bool interleave : {false, true}) {
+        for (std::uint64_t line_bytes = 1; line_bytes <= 3; ++line_bytes) {
+            for (std::uint64_t height = 0; height <= 5; ++height) {
+                const std::uint64_t bytes =
+                    stored_frame_bytes({line_bytes, height}, SpriteLayout::whole_sprite, interleave);
+                EXPECT_EQ(stored_plane_bytes(bytes, interleave), line_bytes * height) << bytes << " " << interleave;
+                if (interleave) {
+                    EXPECT_EQ(unmasked_frame_bytes(bytes),
+                              stored_frame_bytes({line_bytes, height}, SpriteLayout::per_line, false));
+                }
+            }
+        }
+    }
+    const struct {
+        std::uint64_t bytes;
+        std::optional<std::uint64_t> plain, masked, unmasked;
+    } cases[] = {{0, {}, {}, {}}, {1, {}, {}, {}}, {2, 0, 0, 2},    {3, {}, {}, {}}, {4, {}, {}, 3},
+                 {6, 1, {}, 4},   {10, 2, 1, 6},   {12, {}, {}, 7}, {18, 4, 2, 10}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(stored_plane_bytes(c.bytes, false), c.plain) << c.bytes;
+        EXPECT_EQ(stored_plane_bytes(c.bytes, true), c.masked) << c.bytes;
+        EXPECT_EQ(unmasked_frame_bytes(c.bytes), c.unmasked) << c.bytes;
     }
 }
 

@@ -46,15 +46,16 @@ std::string sprite_array(const std::string& header) {
 }
 
 TEST(CListing, WritesTheBytesSixteenToALine) {
-    const std::uint8_t bytes[40] = {0x00, 0x01, 0x0f, 0x10, 0x7f, 0x80, 0xa5, 0xff, 0x5a, 0x09,
-                                    0x0a, 0x0b, 0x0c, 0x0d, 0x0e, 0xf0, 0x11, 0x22, 0x33, 0x44,
-                                    0x55, 0x66, 0x77, 0x88, 0x99, 0xaa, 0xbb, 0xcc, 0xdd, 0xee,
-                                    0x12, 0x34, 0x56, 0x78, 0x9a, 0xbc, 0xde, 0xf1, 0x23, 0x45};
+    const std::uint8_t bytes[40] = {0x00, 0x01, 0x0f, 0x10, 0x7f, 0x80, 0xa5, 0xff, 0x5a, 0x09, 0x0a, 0x0b, 0x0c, 0x0d,
+                                    0x0e, 0xf0, 0x11, 0x22, 0x33, 0x44, 0x55, 0x66, 0x77, 0x88, 0x99, 0xaa, 0xbb, 0xcc,
+                                    0xdd, 0xee, 0x12, 0x34, 0x56, 0x78, 0x9a, 0xbc, 0xde, 0xf1, 0x23, 0x45};
     const std::string head = "hero_SPRITE[hero_BYTES] = {\n";
-    const std::string line1 = "    0x00, 0x01, 0x0f, 0x10, 0x7f, 0x80, 0xa5, 0xff, 0x5a, 0x09, 0x0a, 0x0b, 0x0c, 0x0d, "
-                              "0x0e, 0xf0";
-    const std::string line2 = "    0x11, 0x22, 0x33, 0x44, 0x55, 0x66, 0x77, 0x88, 0x99, 0xaa, 0xbb, 0xcc, 0xdd, 0xee, "
-                              "0x12, 0x34";
+    const std::string line1 =
+        "    0x00, 0x01, 0x0f, 0x10, 0x7f, 0x80, 0xa5, 0xff, 0x5a, 0x09, 0x0a, 0x0b, 0x0c, 0x0d, "
+        "0x0e, 0xf0";
+    const std::string line2 =
+        "    0x11, 0x22, 0x33, 0x44, 0x55, 0x66, 0x77, 0x88, 0x99, 0xaa, 0xbb, 0xcc, 0xdd, 0xee, "
+        "0x12, 0x34";
     const struct {
         std::vector<std::size_t> pieces;  // the sizes of the pieces, in order
         std::string array;
@@ -68,7 +69,8 @@ TEST(CListing, WritesTheBytesSixteenToALine) {
         {{32}, head + line1 + ",\n" + line2 + "\n};\n"},
         {{33}, head + line1 + ",\n" + line2 + ",\n    0x56\n};\n"},
         // Pieces that end inside a line, at a line's end and at none.
-        {{3, 0, 13, 1, 19, 4}, head + line1 + ",\n" + line2 + ",\n    0x56, 0x78, 0x9a, 0xbc, 0xde, 0xf1, 0x23, 0x45\n};\n"},
+        {{3, 0, 13, 1, 19, 4},
+         head + line1 + ",\n" + line2 + ",\n    0x56, 0x78, 0x9a, 0xbc, 0xde, 0xf1, 0x23, 0x45\n};\n"},
     };
     for (const auto& c : cases) {
         std::vector<ByteSpan> pieces;
@@ -180,12 +182,13 @@ TEST(CListing, AHeaderGuardOfItsOwn) {
 }
 
 TEST(AsmListing, NamesTheFilesInTheIncbinFolder) {
-    const std::string facts_lines = "; hero.spr, written by quadrelle\n"
-                                    "hero_WIDTH: EQU 16\nhero_HEIGHT: EQU 1\nhero_FRAMES: EQU 1\n"
-                                    "hero_LINE_BYTES: EQU 2\nhero_BLOCK_BYTES: EQU 2\nhero_FRAME_BYTES: EQU 10\n"
-                                    "hero_BYTES: EQU 10\nhero_HEADER_BYTES: EQU 2\nhero_LAYOUT: EQU 0\n"
-                                    "hero_INTERLEAVED: EQU 0\nhero_SHIFTS: EQU 1\nhero_STORED: EQU 1\n"
-                                    "hero_FRAME_TABLE:\n    DW 0\n";
+    const std::string facts_lines =
+        "; hero.spr, written by quadrelle\n"
+        "hero_WIDTH: EQU 16\nhero_HEIGHT: EQU 1\nhero_FRAMES: EQU 1\n"
+        "hero_LINE_BYTES: EQU 2\nhero_BLOCK_BYTES: EQU 2\nhero_FRAME_BYTES: EQU 10\n"
+        "hero_BYTES: EQU 10\nhero_HEADER_BYTES: EQU 2\nhero_LAYOUT: EQU 0\n"
+        "hero_INTERLEAVED: EQU 0\nhero_SHIFTS: EQU 1\nhero_STORED: EQU 1\n"
+        "hero_FRAME_TABLE:\n    DW 0\n";
     const struct {
         std::string mask_file;
         std::string incbin_dir;
@@ -193,8 +196,7 @@ TEST(AsmListing, NamesTheFilesInTheIncbinFolder) {
     } cases[] = {
         {"", "", "hero_SPRITE:\n    INCBIN \"hero.spr\"\n"},  // no mask, no label for one
         {"hero.msk", "", "hero_SPRITE:\n    INCBIN \"hero.spr\"\nhero_MASK:\n    INCBIN \"hero.msk\"\n"},
-        {"hero.msk", "gfx",
-         "hero_SPRITE:\n    INCBIN \"gfx/hero.spr\"\nhero_MASK:\n    INCBIN \"gfx/hero.msk\"\n"},
+        {"hero.msk", "gfx", "hero_SPRITE:\n    INCBIN \"gfx/hero.spr\"\nhero_MASK:\n    INCBIN \"gfx/hero.msk\"\n"},
         {"", "../art/gfx/", "hero_SPRITE:\n    INCBIN \"../art/gfx/hero.spr\"\n"},
         {"", "/", "hero_SPRITE:\n    INCBIN \"/hero.spr\"\n"},
     };
@@ -272,19 +274,14 @@ TEST(FrameTable, ItsLargestOffsetIsTheFurthestStoredFrame) {
         const std::vector<std::uint32_t>* stored_of;
         std::uint64_t largest;
     } cases[] = {
-        {1, 1, 1026, nullptr, 0},
-        {8, 1, 130, nullptr, 910},
-        {2, 2, 10, &back, 20},
-        {4, 1, 10, &none, 30},
-        {32768, 1, 2, nullptr, 65534},
-        {32769, 1, 2, nullptr, 65536},
+        {1, 1, 1026, nullptr, 0}, {8, 1, 130, nullptr, 910},     {2, 2, 10, &back, 20},
+        {4, 1, 10, &none, 30},    {32768, 1, 2, nullptr, 65534}, {32769, 1, 2, nullptr, 65536},
     };
     for (const auto& c : cases) {
         const SpriteFacts facts = sheet_facts(c.frames, c.shifts, c.frame_bytes, c.stored_of);
         EXPECT_EQ(largest_frame_offset(facts), c.largest) << c.frames << " x " << c.shifts;
     }
 }
-
 
 TEST(FrameTable, ChunksOfAnySizeMakeTheSameListings) {
     // A table of many lines, its lines cut anywhere by the chunks, gives

@@ -72,7 +72,8 @@ PictureConversion convert(const Pixels& pixels, PixelSize size, ConversionReques
 Bytes bytes_of(const ByteBuffer& buffer) { return Bytes(buffer.data.get(), buffer.data.get() + buffer.size); }
 
 Bytes slice(const Bytes& bytes, std::uint64_t at, std::uint64_t length) {
-    return Bytes(bytes.begin() + static_cast<std::ptrdiff_t>(at), bytes.begin() + static_cast<std::ptrdiff_t>(at + length));
+    return Bytes(bytes.begin() + static_cast<std::ptrdiff_t>(at),
+                 bytes.begin() + static_cast<std::ptrdiff_t>(at + length));
 }
 
 // How a case keeps its mask: none (uncovered pixels black), a mask file, or
@@ -366,7 +367,8 @@ TEST(StoredFrames, TheReportSaysTheCopiesAndTheFramesStoredAfterTheFrames) {
     } cases[] = {
         {{"-f", "8x2", "--shifts", "4"}, "Frames: 5 of 8x2\nShifted copies: 4 of each, 16x2\n"},
         {{"-f", "8x2", "--dedup"}, "Frames: 5 of 8x2\nStored: 3 of 5\n"},
-        {{"--dedup", "-f", "8x2", "--shifts", "2"}, "Frames: 5 of 8x2\nShifted copies: 2 of each, 16x2\nStored: 6 of 10\n"},
+        {{"--dedup", "-f", "8x2", "--shifts", "2"},
+         "Frames: 5 of 8x2\nShifted copies: 2 of each, 16x2\nStored: 6 of 10\n"},
         // Without frames, the picture is the one frame.
         {{"--shifts", "8"}, "Shifted copies: 8 of each, 48x2\n"},
         {{"--dedup"}, "Stored: 1 of 1\n"},

@@ -70,8 +70,8 @@ const TrueColorForm forms[] = {
     {"32 bits, masks after a 40-byte header, red in the low byte", 32, 3, 40, 0x000000FF, 0x0000FF00, 0x00FF0000},
     {"32 bits A8R8G8B8, V4 header", 32, 3, 108, 0x00FF0000, 0x0000FF00, 0x000000FF, 0xFF000000},
     {"32 bits, alpha bit fields, 10-bit channels", 32, 6, 40, 0x3FF00000, 0x000FFC00, 0x000003FF, 0xC0000000},
-    {"32 bits, 56-byte header with its alpha mask, top-down", 32, 3, 56, 0xFF000000, 0x00FF0000, 0x0000FF00,
-     0x000000FF, true},
+    {"32 bits, 56-byte header with its alpha mask, top-down", 32, 3, 56, 0xFF000000, 0x00FF0000, 0x0000FF00, 0x000000FF,
+     true},
 };
 
 TEST(TrueColor, EveryFormGivesThePlanesOfItsPixelsScreenColours) {
@@ -90,8 +90,7 @@ TEST(TrueColor, AlphaBelow128IsSeeThroughWhereTheFileHasAnAlphaMask) {
     ConversionRequest request;
     request.see_through = SeeThroughColor{std::nullopt, {}, true};
     for (const TrueColorForm& form : forms) {
-        const Conversion conversion =
-            convert_file(image_of(make_true_color_bmp(form, width, height, pixels)), request);
+        const Conversion conversion = convert_file(image_of(make_true_color_bmp(form, width, height, pixels)), request);
         if (form.alpha == 0) {
             EXPECT_EQ(conversion.picture.problem, PictureProblem::no_alpha) << form.name;
             continue;
@@ -171,9 +170,9 @@ TEST(TrueColor, TheColoursSectionAndStrictShowAtMost256Colours) {
               std::string::npos)
         << r.out;
     // 300 colours are off the screen's; black, the 301st, is one.
-    EXPECT_TRUE(r.out.ends_with(
-        "Not a screen colour: #380109 became black; pixels using it: 1, the first at (15, 15)\n"
-        "...and 44 more colours that are not screen colours\n"))
+    EXPECT_TRUE(
+        r.out.ends_with("Not a screen colour: #380109 became black; pixels using it: 1, the first at (15, 15)\n"
+                        "...and 44 more colours that are not screen colours\n"))
         << r.out;
     EXPECT_FALSE(std::filesystem::exists(dir.file("pic.spr")));
 
@@ -200,11 +199,12 @@ TEST(TrueColor, SeeThroughByColourAndItsRefusals) {
         std::string ending;
     } cases[] = {
         {"pic.bmp", {"-t", "#ff00ff", "pic.bmp"}, 0, "Mask written: pic.msk\n"},
-        {"pic.bmp", {"-t", "#FF00FE", "pic.bmp"}, 1,
+        {"pic.bmp",
+         {"-t", "#FF00FE", "pic.bmp"},
+         1,
          "Sorry! #FF00FE is not in the picture, so nothing can be see-through!\n"},
         {"pic.bmp", {"-t", "0", "pic.bmp"}, 1, "Sorry! 0 is not in the picture, so nothing can be see-through!\n"},
-        {"pic.bmp", {"-t", "alpha", "pic.bmp"}, 1,
-         "Sorry! The picture has no alpha, so nothing can be see-through!\n"},
+        {"pic.bmp", {"-t", "alpha", "pic.bmp"}, 1, "Sorry! The picture has no alpha, so nothing can be see-through!\n"},
         // An alpha mask with every pixel opaque: an empty mask.
         {"alpha.bmp", {"-t", "alpha", "alpha.bmp"}, 0, "Mask written: alpha.msk\n"},
     };
@@ -218,8 +218,9 @@ TEST(TrueColor, SeeThroughByColourAndItsRefusals) {
     const ProcessResult r = run_quadrelle(dir.path, {"-t", "#FF00FF", "pic.bmp"});
     EXPECT_EQ(r.out.find("#FF00FF became"), std::string::npos) << r.out;
     TrueColorForm form{"24 bits", 24, 0, 40};
-    EXPECT_EQ(read_file(dir.file("pic.spr")),
-              expected_sprite(form, pixels, [](const Rgba& p) { return p.red == 255 && p.green == 0 && p.blue == 255; }));
+    EXPECT_EQ(read_file(dir.file("pic.spr")), expected_sprite(form, pixels, [](const Rgba& p) {
+                  return p.red == 255 && p.green == 0 && p.blue == 255;
+              }));
     // A 4-bit picture has no alpha either.
     write_file(dir.file("four.bmp"), make_bmp4(16, 2, filled_rows(16, 2, 0x12)));
     EXPECT_TRUE(run_quadrelle(dir.path, {"-t", "alpha", "four.bmp"})

@@ -26,9 +26,7 @@ bool write_file(const std::string& path, const void* bytes, std::size_t size) {
     return std::fclose(file) == 0 && written;
 }
 
-bool write_text(const std::string& path, const std::string& text) {
-    return write_file(path, text.data(), text.size());
-}
+bool write_text(const std::string& path, const std::string& text) { return write_file(path, text.data(), text.size()); }
 
 std::string gimp_palette() {
     std::string text = "GIMP Palette\nName: quadrelle screen\nColumns: 5\n#\n";
@@ -43,8 +41,8 @@ std::string gimp_palette() {
 std::string jasc_palette() {
     std::string text = "JASC-PAL\r\n0100\r\n" + std::to_string(screen_colors.size()) + "\r\n";
     for (const ScreenColorInfo& color : screen_colors) {
-        text += std::to_string(color.red) + " " + std::to_string(color.green) + " " + std::to_string(color.blue) +
-                "\r\n";
+        text +=
+            std::to_string(color.red) + " " + std::to_string(color.green) + " " + std::to_string(color.blue) + "\r\n";
     }
     return text;
 }

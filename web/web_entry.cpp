@@ -14,12 +14,10 @@
 #include <string>
 #include <vector>
 
-#include "bitmap_checks.h"
+#include "convert_file.h"
 #include "load_file.h"
 #include "picture_limits.h"
 #include "preview.h"
-#include "read_bitmap.h"
-#include "read_png.h"
 #include "run.h"
 
 namespace {
@@ -106,16 +104,8 @@ bool draw_picture(const char* path) {
     if (load_file(path, image, largest_input_bytes) != LoadStatus::loaded) {
         return false;
     }
-    BitmapReading bitmap;
-    PngReading png;
-    const DecodedPicture* picture = nullptr;
-    if (has_png_signature(image)) {
-        read_png(image, png);
-        picture = png.picture ? &*png.picture : nullptr;
-    } else if (check_signature(image) == BitmapProblem::none) {
-        read_bitmap(image, bitmap);
-        picture = bitmap.picture ? &*bitmap.picture : nullptr;
-    }
+    Conversion reading;
+    const DecodedPicture* picture = read_picture(image, reading);
     if (picture == nullptr || !picture_fits(picture->width, picture->height)) {
         return false;
     }
@@ -151,5 +141,4 @@ int quadrelle_picture() {
     read_arguments("", arguments);
     return arguments.argv.size() > 2 && draw_picture(arguments.argv[1]) ? 0 : 1;
 }
-
 }

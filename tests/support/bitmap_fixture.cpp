@@ -97,7 +97,8 @@ Bytes make_true_color_bmp(const TrueColorForm& form, std::uint32_t width, std::u
     put_u32(bmp, bmp_field::data_offset, offset);
     put_u32(bmp, bmp_field::info_header_size, form.info_size);
     put_u32(bmp, bmp_field::width, width);
-    put_u32(bmp, bmp_field::height, form.top_down ? static_cast<std::uint32_t>(-static_cast<std::int64_t>(height)) : height);
+    put_u32(bmp, bmp_field::height,
+            form.top_down ? static_cast<std::uint32_t>(-static_cast<std::int64_t>(height)) : height);
     put_u16(bmp, bmp_field::planes, 1);
     put_u16(bmp, bmp_field::bits_per_pixel, static_cast<std::uint16_t>(form.bits));
     put_u32(bmp, bmp_field::compression, form.compression);
@@ -223,7 +224,8 @@ PaletteColor bmp4_pixel(const Bytes& bmp, std::uint32_t x, std::uint32_t y) {
     const std::uint32_t width = get_u32(bmp, bmp_field::width), height = get_u32(bmp, bmp_field::height);
     const std::size_t row = ((width + 1) / 2 + 3) / 4 * 4;
     const std::uint8_t byte = bmp.at(get_u32(bmp, bmp_field::data_offset) + (height - 1 - y) * row + x / 2);
-    const std::size_t entry = 14 + get_u32(bmp, bmp_field::info_header_size) + 4 * ((x % 2 == 0) ? byte >> 4 : byte & 0x0F);
+    const std::size_t entry =
+        14 + get_u32(bmp, bmp_field::info_header_size) + 4 * ((x % 2 == 0) ? byte >> 4 : byte & 0x0F);
     return {bmp.at(entry + 2), bmp.at(entry + 1), bmp.at(entry)};
 }
 

@@ -86,7 +86,8 @@ std::string read_text(const std::string& path);
 // every line once.
 struct CollectedLines {
     CollectedLines(std::uint64_t line_bytes, std::uint64_t rows)
-        : bytes(static_cast<std::size_t>(line_bytes * rows)), sent(static_cast<std::size_t>(rows)),
+        : bytes(static_cast<std::size_t>(line_bytes * rows)),
+          sent(static_cast<std::size_t>(rows)),
           line_bytes(line_bytes) {}
     LineSink sink() { return {take, this}; }
     bool each_line_once() const;
@@ -95,6 +96,6 @@ struct CollectedLines {
     std::vector<unsigned> sent;
     std::uint64_t line_bytes;
 
-private:
+  private:
     static void take(void* context, std::uint64_t y, const std::uint8_t* line);
 };

@@ -53,24 +53,22 @@ std::string shell_quote(const std::string& text) {
     return quoted + "'";
 }
 
-std::string source_path(const std::string& relative) {
-    return std::string(QUADRELLE_SOURCE_DIR) + "/" + relative;
-}
+std::string source_path(const std::string& relative) { return std::string(QUADRELLE_SOURCE_DIR) + "/" + relative; }
 
 ProcessResult run_quadrelle(const std::string& dir, const std::vector<std::string>& args,
-                            const std::string& shell_prefix, const std::string& wrapper,
-                            const std::string& program) {
+                            const std::string& shell_prefix, const std::string& wrapper, const std::string& program) {
     TempDir capture;
     // Standard output goes through a pipe, so that a file-size limit set by
     // the prefix bears on the files the program writes, not on its report.
-    std::vector<std::string> words{"cd", shell_quote(dir), "&&", "{", shell_prefix.empty() ? "true" : shell_prefix,
-                                   ";", wrapper, shell_quote(program)};
+    std::vector<std::string> words{
+        "cd",    shell_quote(dir),    "&&", "{", shell_prefix.empty() ? "true" : shell_prefix, ";",
+        wrapper, shell_quote(program)};
     for (const std::string& arg : args) {
         words.push_back(shell_quote(arg));
     }
-    for (const std::string& word : {std::string("</dev/null"), std::string("2>"), shell_quote(capture.file("err")),
-                                    std::string("; echo $? >"), shell_quote(capture.file("status")),
-                                    std::string("; } | cat >"), shell_quote(capture.file("out"))}) {
+    for (const std::string& word :
+         {std::string("</dev/null"), std::string("2>"), shell_quote(capture.file("err")), std::string("; echo $? >"),
+          shell_quote(capture.file("status")), std::string("; } | cat >"), shell_quote(capture.file("out"))}) {
         words.push_back(word);
     }
     std::string command;
@@ -87,9 +85,7 @@ ProcessResult run_quadrelle(const std::string& dir, const std::vector<std::strin
     return result;
 }
 
-std::string memory_limit() {
-    return QUADRELLE_SANITIZED ? "" : "ulimit -v 1048576";
-}
+std::string memory_limit() { return QUADRELLE_SANITIZED ? "" : "ulimit -v 1048576"; }
 
 std::string printed(const std::function<void(std::FILE*)>& print) {
     std::FILE* out = std::tmpfile();
@@ -115,9 +111,8 @@ ProcessResult run_in_process(const std::vector<std::string>& args) {
     }
     ProcessResult result;
     result.err = printed([&](std::FILE* err) {
-        result.out = printed([&](std::FILE* out) {
-            result.status = run(static_cast<int>(argv.size()), argv.data(), out, err);
-        });
+        result.out =
+            printed([&](std::FILE* out) { result.status = run(static_cast<int>(argv.size()), argv.data(), out, err); });
     });
     return result;
 }

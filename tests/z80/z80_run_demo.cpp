@@ -81,10 +81,14 @@ unsigned top_page(const Machine& machine) {
 std::pair<int, std::size_t> behind(const Machine& machine, std::uint16_t address) {
     const std::size_t offset = address % page_bytes;
     switch (address / page_bytes) {
-        case 0: return {-1, offset};
-        case 1: return {5, offset};
-        case 2: return {2, offset};
-        default: return {static_cast<int>(top_page(machine)), offset};
+    case 0:
+        return {-1, offset};
+    case 1:
+        return {5, offset};
+    case 2:
+        return {2, offset};
+    default:
+        return {static_cast<int>(top_page(machine)), offset};
     }
 }
 
@@ -151,8 +155,7 @@ Z80EX_BYTE interrupt_vector(Z80EX_CONTEXT*, void*) { return 0xFF; }
 // colour bit shows 255 when bright, 177 when not.
 PaletteColor pixel_color(std::uint8_t byte, bool left) {
     const auto bit = [byte](unsigned position) { return (byte >> position & 1u) != 0; };
-    const bool bright = bit(left ? 6 : 7), green = bit(left ? 2 : 5), red = bit(left ? 1 : 4),
-               blue = bit(left ? 0 : 3);
+    const bool bright = bit(left ? 6 : 7), green = bit(left ? 2 : 5), red = bit(left ? 1 : 4), blue = bit(left ? 0 : 3);
     const std::uint8_t level = bright ? 255 : 177;
     return {static_cast<std::uint8_t>(red ? level : 0), static_cast<std::uint8_t>(green ? level : 0),
             static_cast<std::uint8_t>(blue ? level : 0)};
@@ -173,9 +176,7 @@ PaletteColor screen_pixel(const Machine& machine, unsigned x, unsigned y) {
     return pixel_color(machine.ram[page][page_offset], x % 2 == 0);
 }
 
-bool operator==(PaletteColor a, PaletteColor b) {
-    return a.red == b.red && a.green == b.green && a.blue == b.blue;
-}
+bool operator==(PaletteColor a, PaletteColor b) { return a.red == b.red && a.green == b.green && a.blue == b.blue; }
 
 std::string color_text(PaletteColor color) {
     char text[8];
@@ -265,8 +266,8 @@ std::optional<std::vector<Place>> read_places(const std::string& path) {
 // Runs the program to HALT, counting its steps (instructions and prefixes)
 // and T-states; false (and says why) when it does not get there.
 bool run_to_halt(Machine& machine, long& steps, long& t_states) {
-    Z80EX_CONTEXT* cpu = z80ex_create(read_memory, &machine, write_memory, &machine, read_port, &machine,
-                                      write_port, &machine, interrupt_vector, &machine);
+    Z80EX_CONTEXT* cpu = z80ex_create(read_memory, &machine, write_memory, &machine, read_port, &machine, write_port,
+                                      &machine, interrupt_vector, &machine);
     if (cpu == nullptr) {
         std::fprintf(stderr, "z80_run_demo: no Z80\n");
         return false;
@@ -357,8 +358,9 @@ int check(const std::vector<std::string>& paths) {
                 if (screen_x < 0 || screen_x >= width || screen_y < 0 || screen_y >= height) {
                     continue;
                 }
-                const PaletteColor color = bmp4_pixel(preview, static_cast<std::uint32_t>(offset / frame_bytes * frame_width + x),
-                                                      static_cast<std::uint32_t>(y));
+                const PaletteColor color =
+                    bmp4_pixel(preview, static_cast<std::uint32_t>(offset / frame_bytes * frame_width + x),
+                               static_cast<std::uint32_t>(y));
                 if (!(color == see_through_pink)) {
                     expected[static_cast<std::size_t>(screen_y * width + screen_x)] = color;
                 }
@@ -412,7 +414,8 @@ int check(const std::vector<std::string>& paths) {
         std::fprintf(stderr, "z80_run_demo: %ld of %u pixels differ\n", mismatches, width * height);
     }
     if (!machine.stray_writes.empty()) {
-        std::fprintf(stderr, "z80_run_demo: %zu writes outside the screen, the program and its stack, the first at %s\n",
+        std::fprintf(stderr,
+                     "z80_run_demo: %zu writes outside the screen, the program and its stack, the first at %s\n",
                      machine.stray_writes.size(), machine.stray_writes.front().c_str());
     }
     if (mismatches != 0 || !machine.stray_writes.empty()) {
@@ -427,7 +430,8 @@ int check(const std::vector<std::string>& paths) {
 
 int main(int argc, char** argv) {
     if (argc != 7 && argc != 8) {
-        std::fprintf(stderr, "usage: z80_run_demo PROGRAM SHEET.inc PREVIEW.bmp DEMO.asm BACK.screen BACK.bmp [EXPECTED.ppm]\n");
+        std::fprintf(
+            stderr, "usage: z80_run_demo PROGRAM SHEET.inc PREVIEW.bmp DEMO.asm BACK.screen BACK.bmp [EXPECTED.ppm]\n");
         return 2;
     }
     try {
