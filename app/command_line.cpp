@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "sprite_listing.h"
+#include "sprite_name.h"
 
 namespace {
 
@@ -89,6 +90,16 @@ bool parse_incbin_dir(Options& options, std::string_view value, std::string& err
     return true;
 }
 
+bool parse_prefix(Options& options, std::string_view value, std::string& error) {
+    if (!is_listing_prefix(value)) {
+        error = "the prefix must be a name for C and assemblers: at most " + std::to_string(listing_prefix_most) +
+                " ASCII letters, digits and '_', not starting with a digit, not '" + std::string(value) + "'";
+        return false;
+    }
+    options.prefix = std::string(value);
+    return true;
+}
+
 // Sets the flag that the option names.
 template <bool Options::*flag>
 bool set(Options& options, std::string_view, std::string&) {
@@ -141,6 +152,10 @@ constexpr OptionRule<Options> option_rules[] = {
     {0, "asm", nullptr, "write an include file for Z80 assemblers beside it (.inc)", set<&Options::asm_listing>},
     {0, "c", nullptr, "write a C header beside it (.h)", set<&Options::c_listing>},
     {0, "incbin-dir", "DIR", "with --asm: the include's INCBINs name DIR/FILE", parse_incbin_dir},
+    {'p', "prefix", "NAME",
+     "the listings' names start NAME_ (default: from the\n"
+     "sprite's file name)",
+     parse_prefix},
     {'h', "help", nullptr, "print this help", set<&Options::help>},
     {0, "version", nullptr, "print the version", set<&Options::version>},
 };

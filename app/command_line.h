@@ -34,6 +34,7 @@ struct Options {
     bool asm_listing = false;      // --asm
     bool c_listing = false;        // --c
     std::string incbin_dir;        // --incbin-dir DIR: the include's INCBINs name DIR/FILE ("" for none)
+    std::string prefix;            // -p, --prefix NAME: the listings' names start NAME_ ("" for the file's)
 };
 
 struct CommandLine {

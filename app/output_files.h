@@ -20,6 +20,7 @@ struct SpriteOutput {
     std::string asm_listing;
     std::string c_listing;
     std::string incbin_dir;  // the folder the include's INCBINs name the files in, "" for none
+    std::string prefix;      // the listings' names start with it, "" for one from the sprite's file name
     bool screen = false;     // the sprite is a whole screen (screen_file.h), and the listings say so
 
     // The files' order: the picture, its frames (the picture itself without

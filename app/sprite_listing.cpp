@@ -14,6 +14,7 @@ namespace {
 
 std::vector<std::pair<const char*, std::uint64_t>> named_facts(const SpriteFacts& facts) {
     return {{"WIDTH", facts.width},
+            {"FRAME_WIDTH", facts.frame_width},
             {"HEIGHT", facts.height},
             {"FRAMES", facts.frames},
             {"LINE_BYTES", facts.line_bytes},

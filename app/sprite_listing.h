@@ -11,7 +11,8 @@
 // a listing is the prefix and one of these: prefix_WIDTH ...
 struct SpriteFacts {
     std::string prefix;
-    std::uint64_t width = 0, height = 0;  // one frame's pixels
+    std::uint64_t width = 0, height = 0;  // one stored frame's pixels (with shifts, 8 wider than drawn)
+    std::uint64_t frame_width = 0;        // the frame's width as drawn, cut from the picture
     std::uint64_t frames = 0;
     std::uint64_t line_bytes = 0;    // a frame's picture bytes of one line in one block
     std::uint64_t block_bytes = 0;   // a frame's picture bytes in one block

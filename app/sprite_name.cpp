@@ -1,5 +1,6 @@
 #include "sprite_name.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <utility>
 
@@ -66,20 +67,47 @@ std::string companion_name(std::string_view sprite_path, std::string_view extens
     return name;
 }
 
+namespace {
+
+bool is_word_character(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+}
+
+}  // namespace
+
 std::string listing_prefix(std::string_view sprite_path, PathStyle style) {
     std::size_t name_start = 0;
+    const std::string_view stem = stem_of(sprite_path, style, name_start);
     std::string prefix;
-    for (const char c : stem_of(sprite_path, style, name_start)) {
-        if ((static_cast<unsigned char>(c) & 0xC0) == 0x80) {
-            continue;  // inside a UTF-8 character, whose first byte made its '_'
+    bool replaced = false, gap = false;
+    for (const char c : stem) {
+        if (!is_word_character(c)) {
+            replaced = gap = true;
+            continue;
         }
-        const bool word = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
-        prefix += word ? c : '_';
+        if (gap && !prefix.empty()) {
+            prefix += '_';
+        }
+        gap = false;
+        prefix += c;
     }
     if (prefix.empty() || (prefix[0] >= '0' && prefix[0] <= '9')) {
-        prefix.insert(0, "spr_");
+        prefix.insert(0, prefix.empty() ? "spr" : "spr_");
+    }
+    if (replaced) {
+        static const char digits[] = "0123456789abcdef";
+        const std::uint32_t hash = fnv1a<std::uint32_t>(stem);
+        prefix += '_';
+        for (int shift = 28; shift >= 0; shift -= 4) {
+            prefix += digits[(hash >> shift) & 0x0F];
+        }
     }
     return fit_name(std::move(prefix), listing_prefix_most);
+}
+
+bool is_listing_prefix(std::string_view name) {
+    return !name.empty() && name.size() <= listing_prefix_most && !(name[0] >= '0' && name[0] <= '9') &&
+           std::all_of(name.begin(), name.end(), is_word_character);
 }
 
 std::string header_guard(std::string_view sprite_path, PathStyle style) {

@@ -37,11 +37,20 @@ inline constexpr std::size_t listing_part_most = listing_name_most - 12;
 std::string fit_name(std::string name, std::size_t most);
 
 // The prefix of the names a listing gives: the sprite's file name without
-// its extension (as companion_name cuts it), each character that is not an
-// ASCII letter, digit or '_' as '_', and "spr_" before a leading digit:
-// "2 hero-walk.spr" gives "spr_2_hero_walk"; then fitted to
+// its extension (as companion_name cuts it), and "spr_" before a leading
+// digit or where nothing is left: "hero.spr" gives "hero", "2hero.spr"
+// "spr_2hero". A name that holds characters other than ASCII letters,
+// digits and '_' has each run of them as one '_' (none at its ends), then
+// '_' and 8 hexadecimal digits of a hash of the whole name, so that two
+// names never give one prefix: "2 hero-walk.spr" gives
+// "spr_2_hero_walk_HHHHHHHH", a Cyrillic name "spr_HHHHHHHH". Then fitted to
 // listing_prefix_most characters.
 std::string listing_prefix(std::string_view sprite_path, PathStyle style = native_path_style);
+
+// Whether `name` can be a listing's prefix (--prefix): 1 to
+// listing_prefix_most ASCII letters, digits and '_', not starting with a
+// digit.
+bool is_listing_prefix(std::string_view name);
 
 // The include guard of the C header of the sprite at `sprite_path`, unique
 // to its file name: "QUADRELLE_", the file name with each byte that is not

@@ -40,7 +40,7 @@ std::uint64_t layout_fact(const std::optional<SpriteLayout>& layout) {
 // than the frame cut from the picture.
 SpriteFacts facts_of(const SpriteOutput& output, bool mask_file) {
     SpriteFacts facts;
-    facts.prefix = listing_prefix(output.sprite);
+    facts.prefix = output.prefix.empty() ? listing_prefix(output.sprite) : output.prefix;
     facts.sprite_file = file_name_of(output.sprite);
     facts.incbin_dir = output.incbin_dir;
     if (output.screen) {
@@ -51,6 +51,7 @@ SpriteFacts facts_of(const SpriteOutput& output, bool mask_file) {
     }
     const SpriteSize stored = stored_size(output.shape);
     facts.width = stored.line_bytes * 8;
+    facts.frame_width = output.shape.frame.line_bytes * 8;
     facts.height = stored.height;
     facts.frames = output_frames(output);
     facts.line_bytes = stored.line_bytes;

@@ -19,13 +19,15 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const char* const fact_names[] = {"WIDTH", "HEIGHT",       "FRAMES", "LINE_BYTES",  "BLOCK_BYTES", "FRAME_BYTES",
-                                  "BYTES", "HEADER_BYTES", "LAYOUT", "INTERLEAVED", "SHIFTS",      "STORED"};
+const char* const fact_names[] = {"WIDTH",       "FRAME_WIDTH", "HEIGHT", "FRAMES",       "LINE_BYTES",
+                                  "BLOCK_BYTES", "FRAME_BYTES", "BYTES",  "HEADER_BYTES", "LAYOUT",
+                                  "INTERLEAVED", "SHIFTS",      "STORED"};
 
 TEST(FrameTable, TheFactsDescribeTheStoredFrame) {
     // Two frames of 16 x 2 in a picture of 32 x 2: line by line, block by
     // block with the mask inside, no layout, and 4 shifted copies (24 x 2
-    // each) of which the second frame's repeat the first's.
+    // each, the frame as drawn still 16 wide) of which the second frame's
+    // repeat the first's.
     const std::vector<std::uint32_t> repeated{0, 1, 2, 3, 0, 1, 2, 3};
     const struct {
         const char* shape;
@@ -34,7 +36,7 @@ TEST(FrameTable, TheFactsDescribeTheStoredFrame) {
         unsigned shifts;
         const std::vector<std::uint32_t>* stored_of;
         std::uint64_t stored_frames;
-        std::array<std::uint64_t, 12> facts;
+        std::array<std::uint64_t, 13> facts;
         std::vector<std::uint64_t> table;
     } cases[] = {
         {"line by line",
@@ -43,7 +45,7 @@ TEST(FrameTable, TheFactsDescribeTheStoredFrame) {
          1,
          nullptr,
          2,
-         {16, 2, 2, 2, 4, 18, 36, 2, 0, 0, 1, 2},
+         {16, 16, 2, 2, 2, 4, 18, 36, 2, 0, 0, 1, 2},
          {0, 18}},
         {"block by block, the mask inside",
          SpriteLayout::whole_sprite,
@@ -51,16 +53,16 @@ TEST(FrameTable, TheFactsDescribeTheStoredFrame) {
          1,
          nullptr,
          2,
-         {16, 2, 2, 2, 4, 34, 68, 2, 1, 1, 1, 2},
+         {16, 16, 2, 2, 2, 4, 34, 68, 2, 1, 1, 1, 2},
          {0, 34}},
-        {"no layout", std::nullopt, false, 1, nullptr, 2, {16, 2, 2, 2, 4, 2, 4, 2, 2, 0, 1, 2}, {0, 2}},
+        {"no layout", std::nullopt, false, 1, nullptr, 2, {16, 16, 2, 2, 2, 4, 2, 4, 2, 2, 0, 1, 2}, {0, 2}},
         {"4 copies, repeated",
          SpriteLayout::per_line,
          false,
          4,
          &repeated,
          4,
-         {24, 2, 2, 3, 6, 26, 104, 2, 0, 0, 4, 4},
+         {24, 16, 2, 2, 3, 6, 26, 104, 2, 0, 0, 4, 4},
          {0, 26, 52, 78, 0, 26, 52, 78}},
     };
     for (const auto& c : cases) {
@@ -73,7 +75,7 @@ TEST(FrameTable, TheFactsDescribeTheStoredFrame) {
         output.stored_of = c.stored_of;
         output.stored_frames = c.stored_frames;
         ByteBuffer sprite;
-        ASSERT_TRUE(allocate_bytes(sprite, c.facts[6]));
+        ASSERT_TRUE(allocate_bytes(sprite, c.facts[7]));
         for (std::size_t i = 0; i < sprite.size; ++i) {
             sprite.data[i] = static_cast<std::uint8_t>(i);
         }

@@ -27,7 +27,9 @@ cd "$work"
 cp "$top/examples/rainbow.bmp" "2 hero-walk.bmp"
 "$quadrelle" -q -f 16x16 -t 0 --asm --c -o "2 hero-walk.spr" "2 hero-walk.bmp" 1
 ls "2 hero-walk.msk" "2 hero-walk.inc" "2 hero-walk.h" >/dev/null
-p=spr_2_hero_walk
+# Its characters other than letters and digits make '_', and the name's
+# hash follows, so that no other name gives the same prefix.
+p=spr_2_hero_walk_50887edb
 sprite_bytes=$(stat -c %s "2 hero-walk.spr")
 [ "$sprite_bytes" -eq $((8 * (2 + 16 * 16 / 2))) ] || { echo "listings: the sprite is $sprite_bytes bytes"; exit 1; }
 
@@ -195,7 +197,7 @@ for row in "${sheets[@]}"; do
     "$quadrelle" -q $options --asm --c "$stem.bmp" $mode
     mask=0
     [ ! -e "$stem.msk" ] || mask=1
-    write_programs "$(sed -n 's/_WIDTH: EQU.*//p' "$stem.inc")" "$stem" "$mask"
+    write_programs "$(sed -n '/_WIDTH: EQU/{s/_WIDTH: EQU.*//p;q}' "$stem.inc")" "$stem" "$mask"
     pasmo main.asm pasmo.bin >pasmo.log 2>&1 || { echo "listings: $name: pasmo failed:"; cat pasmo.log; exit 1; }
     z80asm -o z80asm.bin main.asm >z80asm.log 2>&1 || { echo "listings: $name: z80asm failed:"; cat z80asm.log; exit 1; }
     cmp pasmo.bin z80asm.bin || { echo "listings: $name: pasmo's and z80asm's programs differ"; exit 1; }
@@ -239,6 +241,35 @@ C
 gcc -std=c99 -Wall -Wextra -pedantic -Werror -c both.c -o both.o || { echo "listings: gcc does not take both headers"; exit 1; }
 sdcc -mz80 -c both.c >sdcc.log 2>&1 || { echo "listings: sdcc does not take both headers:"; cat sdcc.log; exit 1; }
 
+# Two pictures named in Cyrillic (hero and raven): their listings'
+# prefixes differ, so a program includes both; and --prefix names them
+# as a program chooses. Both assemblers and both C compilers take them.
+cp "2 hero-walk.bmp" "герой.bmp"
+cp "2 hero-walk.bmp" "ворон.bmp"
+"$quadrelle" -q -t 0 --asm --c "герой.bmp"
+"$quadrelle" -q -t 0 --asm --c "ворон.bmp"
+"$quadrelle" -q -t 0 --asm --c -p Raven_2 -o named.spr "ворон.bmp"
+hero=$(sed -n '/_WIDTH: EQU/{s/_WIDTH: EQU.*//p;q}' "герой.inc")
+raven=$(sed -n '/_WIDTH: EQU/{s/_WIDTH: EQU.*//p;q}' "ворон.inc")
+[ -n "$hero" ] && [ -n "$raven" ] && [ "$hero" != "$raven" ] ||
+  { echo "listings: two Cyrillic names gave the prefixes '$hero' and '$raven'"; exit 1; }
+grep -q '^Raven_2_WIDTH: EQU 64$' named.inc || { echo "listings: --prefix is not the include's prefix"; exit 1; }
+printf '    ORG 0\n    DEFW %s_SPRITE, %s_SPRITE, Raven_2_SPRITE\n    INCLUDE "герой.inc"\n    INCLUDE "ворон.inc"\n    INCLUDE "named.inc"\n' \
+  "$hero" "$raven" >cyrillic.asm
+pasmo cyrillic.asm cyrillic.bin >pasmo.log 2>&1 || { echo "listings: pasmo does not take both Cyrillic includes:"; cat pasmo.log; exit 1; }
+z80asm -o cyrillic-z80asm.bin cyrillic.asm >z80asm.log 2>&1 ||
+  { echo "listings: z80asm does not take both Cyrillic includes:"; cat z80asm.log; exit 1; }
+cmp cyrillic.bin cyrillic-z80asm.bin || { echo "listings: the assemblers differ on the Cyrillic includes"; exit 1; }
+cat >cyrillic.c <<C
+#include "герой.h"
+#include "ворон.h"
+#include "named.h"
+unsigned char first(void) { return ${hero}_SPRITE[0] ^ ${raven}_MASK[0] ^ Raven_2_SPRITE[Raven_2_BYTES - 1]; }
+C
+gcc -std=c99 -Wall -Wextra -pedantic -Werror -c cyrillic.c -o cyrillic.o ||
+  { echo "listings: gcc does not take both Cyrillic headers"; exit 1; }
+sdcc -mz80 -c cyrillic.c >sdcc.log 2>&1 || { echo "listings: sdcc does not take both Cyrillic headers:"; cat sdcc.log; exit 1; }
+
 # A stem of 250 characters: every name of the listings within the 63
 # characters of a C name, and sdcc takes the header without a word.
 long=$(printf 'walk%.0s' $(seq 62))ab
@@ -255,7 +286,7 @@ for listing in (stem + ".inc", stem + ".h"):
             if len(name) > 63:
                 sys.exit("listings: %s holds a name of %d characters" % (listing[-4:], len(name)))
 PY
-lp=$(sed -n 's/_WIDTH: EQU.*//p' "$long.inc")
+lp=$(sed -n '/_WIDTH: EQU/{s/_WIDTH: EQU.*//p;q}' "$long.inc")
 printf '#include "%s.h"\nunsigned char first(void) { return %s_SPRITE[0] ^ %s_MASK[0]; }\n' "$long" "$lp" "$lp" >long.c
 sdcc -mz80 -c long.c >sdcc.log 2>&1 || { echo "listings: sdcc does not take a long name's header:"; cat sdcc.log; exit 1; }
 [ ! -s sdcc.log ] || { echo "listings: sdcc warns on a long name's header:"; cat sdcc.log; exit 1; }

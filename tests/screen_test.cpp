@@ -202,13 +202,13 @@ TEST(Screen, ListingsNameTheBlocksAddressesAndLengthsAndHoldTheFile) {
         << r.out;
     EXPECT_EQ(read_text(dir.file("gfx-title.inc")),
               "; gfx-title.bin, written by quadrelle\n"
-              "gfx_title_BLOCK_BYTES: EQU 6144\n"
-              "gfx_title_BYTES: EQU 24576\n"
-              "gfx_title_ADDRESS_0: EQU 0C000h\n"
-              "gfx_title_ADDRESS_1: EQU 04000h\n"
-              "gfx_title_ADDRESS_2: EQU 0E000h\n"
-              "gfx_title_ADDRESS_3: EQU 06000h\n"
-              "gfx_title_SCREEN:\n"
+              "gfx_title_7bb6c4f7_BLOCK_BYTES: EQU 6144\n"
+              "gfx_title_7bb6c4f7_BYTES: EQU 24576\n"
+              "gfx_title_7bb6c4f7_ADDRESS_0: EQU 0C000h\n"
+              "gfx_title_7bb6c4f7_ADDRESS_1: EQU 04000h\n"
+              "gfx_title_7bb6c4f7_ADDRESS_2: EQU 0E000h\n"
+              "gfx_title_7bb6c4f7_ADDRESS_3: EQU 06000h\n"
+              "gfx_title_7bb6c4f7_SCREEN:\n"
               "    INCBIN \"gfx-title.bin\"\n");
     const std::string header = read_text(dir.file("gfx-title.h"));
     EXPECT_TRUE(
@@ -216,18 +216,19 @@ TEST(Screen, ListingsNameTheBlocksAddressesAndLengthsAndHoldTheFile) {
                            "#ifndef QUADRELLE_gfx_2Dtitle_2Ebin_H\n"
                            "#define QUADRELLE_gfx_2Dtitle_2Ebin_H\n"
                            "\n"
-                           "#define gfx_title_BLOCK_BYTES 6144\n"
-                           "#define gfx_title_BYTES 24576\n"
-                           "#define gfx_title_ADDRESS_0 0xC000\n"
-                           "#define gfx_title_ADDRESS_1 0x4000\n"
-                           "#define gfx_title_ADDRESS_2 0xE000\n"
-                           "#define gfx_title_ADDRESS_3 0x6000\n"
+                           "#define gfx_title_7bb6c4f7_BLOCK_BYTES 6144\n"
+                           "#define gfx_title_7bb6c4f7_BYTES 24576\n"
+                           "#define gfx_title_7bb6c4f7_ADDRESS_0 0xC000\n"
+                           "#define gfx_title_7bb6c4f7_ADDRESS_1 0x4000\n"
+                           "#define gfx_title_7bb6c4f7_ADDRESS_2 0xE000\n"
+                           "#define gfx_title_7bb6c4f7_ADDRESS_3 0x6000\n"
                            "\n"
-                           "static const unsigned char gfx_title_SCREEN[gfx_title_BYTES] = {\n"))
+                           "static const unsigned char gfx_title_7bb6c4f7_SCREEN[gfx_title_7bb6c4f7_BYTES] = {\n"))
         << header.substr(0, 600);
     EXPECT_TRUE(header.ends_with("};\n\n#endif\n"));
     EXPECT_EQ(header.find("FRAME"), std::string::npos) << "a screen has no frame table";
-    EXPECT_EQ(c_array(header, "gfx_title_SCREEN[gfx_title_BYTES] = {\n"), read_file(dir.file("gfx-title.bin")));
+    EXPECT_EQ(c_array(header, "gfx_title_7bb6c4f7_SCREEN[gfx_title_7bb6c4f7_BYTES] = {\n"),
+              read_file(dir.file("gfx-title.bin")));
 }
 
 TEST(Screen, MessagesAboutItsFileCallItAScreen) {

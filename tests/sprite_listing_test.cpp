@@ -12,6 +12,7 @@ SpriteFacts hero_facts() {
     SpriteFacts facts;
     facts.prefix = "hero";
     facts.width = 16;
+    facts.frame_width = 16;
     facts.height = 1;
     facts.frames = 1;
     facts.line_bytes = 2;
@@ -97,7 +98,8 @@ TEST(CListing, AHeaderWithAMaskWholeAsItIsWritten) {
     EXPECT_EQ(c_listing(facts, {{sprite, 3}}, {{mask, 2}}),
               "/* hero.spr, written by quadrelle */\n"
               "#ifndef QUADRELLE_hero_2Espr_H\n#define QUADRELLE_hero_2Espr_H\n\n"
-              "#define hero_WIDTH 16\n#define hero_HEIGHT 1\n#define hero_FRAMES 1\n#define hero_LINE_BYTES 2\n"
+              "#define hero_WIDTH 16\n#define hero_FRAME_WIDTH 16\n#define hero_HEIGHT 1\n#define hero_FRAMES "
+              "1\n#define hero_LINE_BYTES 2\n"
               "#define hero_BLOCK_BYTES 2\n#define hero_FRAME_BYTES 10\n#define hero_BYTES 10\n"
               "#define hero_HEADER_BYTES 2\n#define hero_LAYOUT 0\n#define hero_INTERLEAVED 0\n#define hero_SHIFTS 1\n"
               "#define hero_STORED 1\n"
@@ -184,7 +186,7 @@ TEST(CListing, AHeaderGuardOfItsOwn) {
 TEST(AsmListing, NamesTheFilesInTheIncbinFolder) {
     const std::string facts_lines =
         "; hero.spr, written by quadrelle\n"
-        "hero_WIDTH: EQU 16\nhero_HEIGHT: EQU 1\nhero_FRAMES: EQU 1\n"
+        "hero_WIDTH: EQU 16\nhero_FRAME_WIDTH: EQU 16\nhero_HEIGHT: EQU 1\nhero_FRAMES: EQU 1\n"
         "hero_LINE_BYTES: EQU 2\nhero_BLOCK_BYTES: EQU 2\nhero_FRAME_BYTES: EQU 10\n"
         "hero_BYTES: EQU 10\nhero_HEADER_BYTES: EQU 2\nhero_LAYOUT: EQU 0\n"
         "hero_INTERLEAVED: EQU 0\nhero_SHIFTS: EQU 1\nhero_STORED: EQU 1\n"

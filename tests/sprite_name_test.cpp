@@ -77,11 +77,19 @@ TEST(ListingPrefix, MakesTheStemAName) {
     } cases[] = {
         {"hero.spr", "hero"},
         {"gfx/hero_walk.spr", "hero_walk"},
-        {"2 hero-walk.spr", "spr_2_hero_walk"},
-        {"my.hero.spr", "my_hero"},
-        {"h\xC3\xA9ro.spr", "h_ro"},  // one '_' for a UTF-8 character of two bytes
-        {"\xE2\x82\xAC.spr", "_"},
-        {".spr", "_spr"},  // a leading dot starts no extension: the stem is ".spr"
+        // A name with other characters: each run of them one '_', and the
+        // FNV-1a hash of the whole stem after it, so that no two names give
+        // one prefix.
+        {"2 hero-walk.spr", "spr_2_hero_walk_50887edb"},
+        {"hero-walk.spr", "hero_walk_9832082d"},
+        {"hero walk.spr", "hero_walk_d392d686"},
+        {"my.hero.spr", "my_hero_18640233"},
+        {"h\xC3\xA9ro.spr", "h_ro_39422438"},  // one '_' for a UTF-8 character of two bytes
+        {"\xE2\x82\xAC.spr", "spr_298f832b"},
+        // Cyrillic names: nothing of ASCII left, each its own hash.
+        {"\xD0\xB3\xD0\xB5\xD1\x80\xD0\xBE\xD0\xB9.spr", "spr_42ec71ab"},
+        {"\xD0\xB2\xD0\xBE\xD1\x80\xD0\xBE\xD0\xBD.spr", "spr_18bcef69"},
+        {".spr", "spr_ba9606b0"},  // a leading dot starts no extension: the stem is ".spr"
         {"Z9.spr", "Z9"},
         {"_9.spr", "_9"},
         // Longer than 50 characters: cut, and the whole name's hash after it.
