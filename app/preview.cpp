@@ -17,6 +17,7 @@
 #include "sprite_decode.h"
 #include "sprite_file.h"
 #include "sprite_sheet.h"
+#include "szx_snapshot.h"
 #include "version.h"
 
 namespace {
@@ -30,24 +31,26 @@ static_assert(largest_preview_pixels / 2 + 1024 < (std::uint64_t{1} << 32), "the
 
 // Everything the previewer says once the command line is understood.
 enum class PreviewMessage {
-    none,               // nothing to say: the run goes on
-    written,            // the picture file is written
-    size_recovered,     // a note: the size is the length's, not the size bytes'
-    sprite_too_large,   // larger than any sprite
-    sprite_unreadable,  // cannot be read
-    out_of_memory,      // not enough memory
-    not_interleaved,    // with --interleave: no whole number of sprites with their masks
-    mask_unreadable,    // the --mask file cannot be read
-    mask_length,        // the --mask file is not as long as the sprite
-    not_a_screen,       // with --screen: not the length of a screen file
-    too_short,          // shorter than the two size bytes
-    no_picture,         // the two size bytes alone
-    no_fit,             // no sprite size gives the length
-    ambiguous,          // several sprite sizes give the length
-    frames_misfit,      // with -f: no whole number of frames
-    copies_misfit,      // with --shifts: no whole number of frames of N copies
-    picture_too_large,  // larger than the largest picture written
-    output_is_sprite,   // the picture's path names the sprite
+    none,                // nothing to say: the run goes on
+    written,             // the picture file is written
+    snapshot_written,    // the snapshot is written
+    size_recovered,      // a note: the size is the length's, not the size bytes'
+    sprite_too_large,    // larger than any sprite
+    sprite_unreadable,   // cannot be read
+    out_of_memory,       // not enough memory
+    not_interleaved,     // with --interleave: no whole number of sprites with their masks
+    mask_unreadable,     // the --mask file cannot be read
+    mask_length,         // the --mask file is not as long as the sprite
+    not_a_screen,        // with --screen: not the length of a screen file
+    too_short,           // shorter than the two size bytes
+    no_picture,          // the two size bytes alone
+    no_fit,              // no sprite size gives the length
+    ambiguous,           // several sprite sizes give the length
+    frames_misfit,       // with -f: no whole number of frames
+    copies_misfit,       // with --shifts: no whole number of frames of N copies
+    picture_too_large,   // larger than the largest picture written
+    larger_than_screen,  // for a snapshot: larger than the screen
+    output_is_sprite,    // the picture's path names the sprite
     output_not_replaceable,
     cannot_write_output,
     cannot_write_picture_to_standard_output,
@@ -105,6 +108,11 @@ void print_message(std::FILE* out, std::FILE* err, PreviewMessage message, const
     case PreviewMessage::written:
         std::fprintf(out, "%s: wrote %s, %llu x %llu pixels\n", program, output, pixels(g.width), pixels(g.height));
         return;
+    case PreviewMessage::snapshot_written:
+        std::fprintf(out,
+                     "%s: wrote %s, a Pentagon 1024 SL snapshot with %llu x %llu pixels at the screen's top left\n",
+                     program, output, pixels(g.width), pixels(g.height));
+        return;
     case PreviewMessage::size_recovered:
         std::fprintf(err, "%s: %s: the size bytes say %u x %u; the length gives %llu x %llu\n", program, sprite,
                      facts.size_bytes[0] * 8u, static_cast<unsigned>(facts.size_bytes[1]),
@@ -146,6 +154,12 @@ void print_message(std::FILE* out, std::FILE* err, PreviewMessage message, const
                      "and %llu in all (a smaller -s, or other --columns, may fit)\n",
                      program, sprite, pixels(g.width), pixels(g.height), pixels(largest_preview_side),
                      pixels(largest_preview_pixels));
+        return;
+    case PreviewMessage::larger_than_screen:
+        std::fprintf(err,
+                     "%s: %s: the picture would be %llu x %llu pixels, larger than the %llu x %llu screen a snapshot "
+                     "shows (a smaller -s, or other --columns, may fit)\n",
+                     program, sprite, pixels(g.width), pixels(g.height), pixels(screen_width), pixels(screen_height));
         return;
     case PreviewMessage::output_is_sprite:
         return sprite_says("is the file to write the preview to; choose another with -o");
@@ -349,23 +363,37 @@ std::string default_output(std::string_view sprite) {
     return std::string(sprite) + "-preview.bmp";
 }
 
-// Whether the picture is to be a PNG: a name that ends in ".png", in any
+// Whether the output's name ends in `extension` (".png", ".szx"), in any
 // case. Everything else, standard output included, is a BMP.
-bool names_png(std::string_view output) {
-    constexpr std::string_view extension = ".png";
+bool names_extension(std::string_view output, std::string_view extension) {
     if (output.size() <= extension.size()) {
         return false;
     }
     return same_but_ascii_case(output.substr(output.size() - extension.size()), extension);
 }
 
+bool names_png(std::string_view output) { return names_extension(output, ".png"); }
+bool names_snapshot(std::string_view output) { return names_extension(output, ".szx"); }
+
+// The bytes of a snapshot of the Pentagon 1024 SL with the sheet, no
+// larger than the screen, at the screen's top left. False when out of memory.
+bool encode_snapshot(const Sheet& sheet, ByteBuffer& snapshot) {
+    ByteBuffer screen;
+    return screen_from_sheet(sheet, screen) && szx_snapshot(screen.data.get(), snapshot);
+}
+
 // Draws the sheet and writes it to `output`, or to `out` for "-": a 4-bit
 // palette picture, a PNG for a name in .png, else a BMP, with one palette
 // entry for each pixel code (the 15 screen colours, and see-through pixels
-// in pink when there is a mask).
+// in pink when there is a mask); for a name in .szx, a snapshot that shows
+// it on the machine.
 PreviewMessage write_preview(const PreviewCommandLine& line, const LoadedSprite& loaded, const SheetGeometry& geometry,
                              const std::string& output, std::FILE* out) {
     const PreviewOptions& options = line.options;
+    const bool snapshot = names_snapshot(output);
+    if (snapshot && (geometry.width > screen_width || geometry.height > screen_height)) {
+        return PreviewMessage::larger_than_screen;
+    }
     std::array<PaletteColor, 16> palette = pixel_code_palette();
     if (loaded.mask != nullptr) {
         palette[see_through_code] = see_through_color;
@@ -377,8 +405,10 @@ PreviewMessage write_preview(const PreviewCommandLine& line, const LoadedSprite&
     }
     const auto width = static_cast<std::uint32_t>(sheet.width), height = static_cast<std::uint32_t>(sheet.height);
     ByteBuffer picture;
-    if (!(names_png(output) ? encode_png4(width, height, palette, sheet.rows.data.get(), picture)
-                            : encode_bmp4(width, height, palette, sheet.rows.data.get(), picture))) {
+    const bool encoded = snapshot            ? encode_snapshot(sheet, picture)
+                         : names_png(output) ? encode_png4(width, height, palette, sheet.rows.data.get(), picture)
+                                             : encode_bmp4(width, height, palette, sheet.rows.data.get(), picture);
+    if (!encoded) {
         return PreviewMessage::out_of_memory;
     }
     if (output == "-") {
@@ -399,7 +429,7 @@ PreviewMessage write_preview(const PreviewCommandLine& line, const LoadedSprite&
     case ReplaceStatus::cannot_write:
         return PreviewMessage::cannot_write_output;
     }
-    return PreviewMessage::written;
+    return snapshot ? PreviewMessage::snapshot_written : PreviewMessage::written;
 }
 
 int preview(int argc, const char* const argv[], std::FILE* out, std::FILE* err) {
@@ -437,7 +467,10 @@ int preview(int argc, const char* const argv[], std::FILE* out, std::FILE* err) 
         message = write_preview(line, loaded, facts.geometry, facts.output, out);
     }
     print_message(out, err, message, facts);
-    return message == PreviewMessage::none || message == PreviewMessage::written ? 0 : 1;
+    return message == PreviewMessage::none || message == PreviewMessage::written ||
+                   message == PreviewMessage::snapshot_written
+               ? 0
+               : 1;
 }
 
 }  // namespace

@@ -79,7 +79,8 @@ constexpr OptionRule<PreviewOptions> option_rules[] = {
     {'o', nullptr, "FILE",
      "the picture to write (default: SPRITE with -preview.bmp\n"
      "for .spr), - for standard output; a PNG for a name that\n"
-     "ends in .png, else a BMP",
+     "ends in .png, a Pentagon 1024 snapshot (SZX) for .szx,\n"
+     "else a BMP",
      parse_output},
     {'s', nullptr, "N", "show each pixel as N x N pixels, 1 to 64 (default 1)", parse_scale},
     {'f', nullptr, "WxH",

@@ -25,41 +25,22 @@ cd "$work"
 cp "$here/fuse/loader.asm" .
 head -c 16384 /dev/zero >rom-2.rom    # the TR-DOS ROM's place: never run
 
+. "$here/fuse/run_fuse.sh"
+
 # Runs one program (its background is the same in every case) on Fuse and
-# compares its screen with EXPECTED.ppm, taking a picture each second until
-# the screen is as it must be or 10 have been taken. Prints the comparison.
+# compares its screen with EXPECTED.ppm. Prints the comparison.
 #   on_fuse PROGRAM EXPECTED.ppm
 on_fuse() {
   cp "$1" PROGRAM.bin
   pasmo loader.asm rom-3.rom >pasmo.log 2>&1 || { cat pasmo.log; return 2; }
-  rm -rf home && mkdir home
-  HOME=$PWD/home timeout -s KILL 60 fuse-gtk --machine pentagon1024 --rom-pentagon1024-0 rom-0.rom \
-    --rom-pentagon1024-1 rom-1.rom --rom-pentagon1024-2 rom-2.rom --rom-pentagon1024-3 rom-3.rom \
-    --no-confirm-actions --no-sound --no-autosave-settings </dev/null >fuse.log 2>&1 &
-  local fuse=$! status=2 try
-  for try in 1 2 3 4 5 6 7 8 9 10; do
-    sleep 1
-    xwd -root -silent 2>/dev/null | xwdtopnm >capture.ppm 2>/dev/null || continue
-    status=0
-    python3 "$here/fuse/compare_screen.py" capture.ppm "$2" >compare.log || status=$?
-    [ "$status" -eq 0 ] && break
-  done
-  kill -KILL "$fuse" 2>/dev/null || true
-  wait "$fuse" 2>/dev/null || true
-  tail -n 1 compare.log 2>/dev/null || cat fuse.log
-  return "$status"
+  fuse_screen "$2" --rom-pentagon1024-0 rom-0.rom --rom-pentagon1024-1 rom-1.rom \
+    --rom-pentagon1024-2 rom-2.rom --rom-pentagon1024-3 rom-3.rom
 }
 
-# The runs, in one X server of their own, on the first free display.
-Xvfb -displayfd 3 -screen 0 800x600x24 -nolisten tcp 3>display.txt </dev/null >xvfb.log 2>&1 &
-xvfb=$!
-trap 'kill -KILL "$xvfb" 2>/dev/null; rm -rf "$work"' EXIT
-for try in $(seq 50); do
-  [ -s display.txt ] && break
-  sleep 0.1
-done
-[ -s display.txt ] || { echo "fuse_demo: Xvfb did not start:"; cat xvfb.log; exit 1; }
-export DISPLAY=:$(head -n 1 display.txt)
+# The runs, in one X server of their own.
+xvfb=
+trap '[ -z "$xvfb" ] || kill -KILL "$xvfb" 2>/dev/null; rm -rf "$work"' EXIT
+start_xvfb || { echo "fuse_demo: no X server"; exit 1; }
 
 failed=0
 # The background: the same screen file in every case, from z80_demo.sh.

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
 #include <set>
 #include <sstream>
 
@@ -328,6 +330,151 @@ TEST(ScreenPreview, RefusesWhatIsNoScreenAndOptionsAScreenHasNot) {
         EXPECT_EQ(r.out, "");
         EXPECT_EQ(r.err, c.err);
         EXPECT_EQ(list_tree(dir.path), (std::vector<std::string>{"short.screen", "sprite.spr", "title.screen"}));
+    }
+}
+
+// A snapshot (-o NAME.szx) of the Pentagon 1024 SL, read back block by
+// block as the SZX format has them: a header, then a 4-byte id and a
+// 32-bit length, low byte first, before each block's bytes.
+struct SzxBlock {
+    std::string id;
+    Bytes data;
+};
+
+std::vector<SzxBlock> szx_blocks(const Bytes& file) {
+    std::vector<SzxBlock> blocks;
+    std::size_t at = 8;
+    while (at + 8 <= file.size()) {
+        const std::uint32_t length = get_u32(file, at + 4);
+        if (at + 8 + length > file.size()) {
+            ADD_FAILURE() << "block at " << at << " runs past the file's end";
+            break;
+        }
+        blocks.push_back({std::string(file.begin() + at, file.begin() + at + 4),
+                          Bytes(file.begin() + at + 8, file.begin() + at + 8 + length)});
+        at += 8 + length;
+    }
+    EXPECT_EQ(at, file.size()) << "bytes after the last block";
+    return blocks;
+}
+
+// Pages 4 and 5 as the machine must hold the picture of index_at, w x h at
+// the top left and black elsewhere: page 4 holds the #c000 block at 0 and
+// the #e000 block at #2000, page 5 the #4000 block at 0 and the #6000 block
+// at #2000; block k of #c000, #4000, #e000, #6000 holds pixels 8x + 2k and
+// 8x + 2k + 1, each line where the address rule puts it.
+std::map<int, Bytes> expected_pages(std::uint32_t w, std::uint32_t h) {
+    std::map<int, Bytes> pages{{4, Bytes(16384, 0)}, {5, Bytes(16384, 0)}};
+    const struct {
+        int page;
+        std::size_t offset;
+    } blocks[4] = {{4, 0}, {5, 0}, {4, 0x2000}, {5, 0x2000}};
+    const auto bits = [&](const std::uint8_t* table, std::uint32_t x, std::uint32_t y) {
+        return x < w && y < h ? table[index_at(x, y)] : 0;
+    };
+    for (std::uint32_t k = 0; k < 4; ++k) {
+        for (std::uint32_t y = 0; y < height; ++y) {
+            for (std::uint32_t x = 0; x < 32; ++x) {
+                const std::size_t at = ((y & 0xC0) << 5) | ((y & 7) << 8) | ((y & 0x38) << 2) | x;
+                pages[blocks[k].page].at(blocks[k].offset + at) = static_cast<std::uint8_t>(
+                    bits(left_bits, 8 * x + 2 * k, y) | bits(right_bits, 8 * x + 2 * k + 1, y));
+            }
+        }
+    }
+    return pages;
+}
+
+TEST(Snapshot, HoldsThePentagon1024ItsPortsAProgramThatHaltsAndThePictureWhereTheScreensRulePutsIt) {
+    TempDir dir;
+    write_file(dir.file("title.bmp"), bmp4_picture());
+    write_file(dir.file("small.bmp"), bmp4_picture(72, 100));
+    ASSERT_EQ(run_quadrelle(dir.path, {"-q", "--screen", "title.bmp"}).status, 0);
+    ASSERT_EQ(run_quadrelle(dir.path, {"-q", "small.bmp"}).status, 0);
+    const struct {
+        std::vector<std::string> args;
+        std::uint32_t width, height;
+    } cases[] = {
+        {{"--screen", "-o", "shown.szx", "title.screen"}, 256, 192},
+        {{"-o", "shown.SZX", "small.spr"}, 72, 100},  // across the first third's end, in any case
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args.back());
+        const std::string output = c.args[c.args.size() - 2];
+        const ProcessResult r = run_quadrelle(dir.path, c.args, "", "", QUADRELLE_PREVIEW_EXE);
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.err, "");
+        EXPECT_EQ(r.out, "quadrelle-preview: wrote " + output + ", a Pentagon 1024 SL snapshot with " +
+                             std::to_string(c.width) + " x " + std::to_string(c.height) +
+                             " pixels at the screen's top left\n");
+        const Bytes file = read_file(dir.file(output));
+        // "ZXST", version 1.4, machine 14: the Pentagon 1024; no flags.
+        ASSERT_GE(file.size(), 8u);
+        EXPECT_EQ(Bytes(file.begin(), file.begin() + 8), (Bytes{'Z', 'X', 'S', 'T', 1, 4, 14, 0}));
+        const std::vector<SzxBlock> blocks = szx_blocks(file);
+        ASSERT_EQ(blocks.size(), 5u);
+        EXPECT_EQ(blocks[0].id, "Z80R");
+        ASSERT_EQ(blocks[0].data.size(), 37u);
+        const Bytes& z80 = blocks[0].data;
+        const auto word = [&](std::size_t at) { return z80[at] | z80[at + 1] << 8; };
+        EXPECT_EQ(word(20), 0xC000) << "SP";
+        EXPECT_EQ(word(22), 0x8000) << "PC";
+        EXPECT_EQ(z80[26], 0) << "IFF1";
+        EXPECT_EQ(z80[27], 0) << "IFF2";
+        EXPECT_EQ(z80[28], 1) << "IM";
+        EXPECT_EQ(z80[34] & 2, 0) << "not halted yet: the program halts";
+        // The border magenta, #7FFD: page 4 at #c000, the first screen; #EFF7:
+        // the 16-colour mode on, the Pentagon 1024's paging.
+        EXPECT_EQ(blocks[1].id, "SPCR");
+        EXPECT_EQ(blocks[1].data, (Bytes{3, 0x14, 0x01, 3, 0, 0, 0, 0}));
+        std::map<int, Bytes> pages;
+        for (std::size_t i = 2; i < blocks.size(); ++i) {
+            EXPECT_EQ(blocks[i].id, "RAMP");
+            ASSERT_EQ(blocks[i].data.size(), 3u + 16384u);
+            EXPECT_EQ(blocks[i].data[0] | blocks[i].data[1] << 8, 0) << "flags: not compressed";
+            EXPECT_EQ(pages.count(blocks[i].data[2]), 0u) << "a page twice";
+            pages[blocks[i].data[2]] = Bytes(blocks[i].data.begin() + 3, blocks[i].data.end());
+        }
+        ASSERT_EQ(pages.size(), 3u);
+        // Page 2, at #8000: loop: DI / HALT / JR loop, then nothing.
+        Bytes program(16384, 0);
+        std::copy_n(Bytes{0xF3, 0x76, 0x18, 0xFC}.begin(), 4, program.begin());
+        EXPECT_EQ(pages[2], program);
+        const std::map<int, Bytes> expected = expected_pages(c.width, c.height);
+        for (const int page : {4, 5}) {
+            for (std::size_t i = 0; i < 16384; ++i) {
+                ASSERT_EQ(pages[page][i], expected.at(page)[i]) << "page " << page << ", byte " << i;
+            }
+        }
+    }
+}
+
+TEST(Snapshot, APictureLargerThanTheScreenIsRefusedAndNothingIsWritten) {
+    TempDir dir;
+    write_file(dir.file("wide.bmp"), bmp4_picture(72, 40));
+    write_file(dir.file("tall.bmp"), bmp4_picture(8, 193));
+    ASSERT_EQ(run_quadrelle(dir.path, {"-q", "wide.bmp"}).status, 0);
+    ASSERT_EQ(run_quadrelle(dir.path, {"-q", "tall.bmp"}).status, 0);
+    ASSERT_EQ(run_quadrelle(dir.path, {"-q", "-f", "8x8", "-o", "frames.spr", "wide.bmp"}).status, 0);
+    const std::string fits = " screen a snapshot shows (a smaller -s, or other --columns, may fit)\n";
+    const PreviewCase cases[] = {
+        {{"-s", "4", "-o", "w.szx", "wide.spr"},
+         1,
+         "quadrelle-preview: wide.spr: the picture would be 288 x 160 pixels, larger than the 256 x 192" + fits},
+        {{"-o", "t.szx", "tall.spr"},
+         1,
+         "quadrelle-preview: tall.spr: the picture would be 8 x 193 pixels, larger than the 256 x 192" + fits},
+        {{"-f", "8x8", "--columns", "33", "-o", "w.Szx", "frames.spr"},
+         1,
+         "quadrelle-preview: frames.spr: the picture would be 264 x 16 pixels, larger than the 256 x 192" + fits},
+    };
+    for (const PreviewCase& c : cases) {
+        SCOPED_TRACE(c.args[c.args.size() - 2]);
+        const ProcessResult r = run_quadrelle(dir.path, c.args, "", "", QUADRELLE_PREVIEW_EXE);
+        EXPECT_EQ(r.status, c.status);
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(r.err, c.err);
+        EXPECT_EQ(list_tree(dir.path),
+                  (std::vector<std::string>{"frames.spr", "tall.bmp", "tall.spr", "wide.bmp", "wide.spr"}));
     }
 }
 
