@@ -1,11 +1,15 @@
 #include "preview.h"
 
 #include <array>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "allocate_bytes.h"
 #include "bmp_writer.h"
+#include "frame_table_reader.h"
 #include "load_file.h"
 #include "name_text.h"
 #include "picture_limits.h"
@@ -41,6 +45,9 @@ enum class PreviewMessage {
     not_interleaved,     // with --interleave: no whole number of sprites with their masks
     mask_unreadable,     // the --mask file cannot be read
     mask_length,         // the --mask file is not as long as the sprite
+    table_unreadable,    // the --table file cannot be read
+    no_table,            // the --table file holds no frame table
+    table_misfit,        // an offset of the table is no stored frame of the sprite
     not_a_screen,        // with --screen: not the length of a screen file
     too_short,           // shorter than the two size bytes
     no_picture,          // the two size bytes alone
@@ -62,6 +69,12 @@ enum class PreviewMessage {
 struct LoadedSprite {
     FileImage file, mask_file;
     ByteBuffer plain, plain_mask;
+    // With --table: the frames and copies in the table's order, repeats
+    // included, as a sheet stored without --dedup would hold them.
+    std::vector<std::uint32_t> table;
+    std::uint64_t table_frame_bytes = 0;
+    ByteBuffer placed, placed_mask;
+    std::uint64_t bad_offset = 0;  // for table_misfit
     const std::uint8_t* bytes = nullptr;
     std::size_t length = 0;
     SpriteLayout layout = SpriteLayout::per_line;  // of `bytes`: a screen is read as whole blocks
@@ -80,6 +93,8 @@ struct SheetGeometry {
 struct PreviewFacts {
     const char* sprite = nullptr;
     const char* mask = nullptr;
+    const char* table = nullptr;
+    std::uint64_t bad_offset = 0;  // for table_misfit
     std::string output;
     const std::uint8_t* size_bytes = nullptr;  // the sprite's first two bytes
     std::uint64_t length = 0;                  // the file's, as read
@@ -93,6 +108,7 @@ void print_message(std::FILE* out, std::FILE* err, PreviewMessage message, const
     // Every name as shown_name shows it: a name never drives the terminal.
     const std::string sprite_text = shown_name(facts.sprite != nullptr ? facts.sprite : "");
     const std::string mask_text = shown_name(facts.mask != nullptr ? facts.mask : "");
+    const std::string table_text = shown_name(facts.table != nullptr ? facts.table : "");
     const std::string output_text = shown_name(facts.output);
     const char* const sprite = sprite_text.c_str();
     const char* const output = output_text.c_str();
@@ -130,6 +146,17 @@ void print_message(std::FILE* out, std::FILE* err, PreviewMessage message, const
         return mask_says("cannot be read");
     case PreviewMessage::mask_length:
         return mask_says("is not as long as the sprite, so it is not its mask");
+    case PreviewMessage::table_unreadable:
+        std::fprintf(err, "%s: %s: cannot be read\n", program, table_text.c_str());
+        return;
+    case PreviewMessage::no_table:
+        std::fprintf(err, "%s: %s: holds no frame table (quadrelle --asm or --c writes one)\n", program,
+                     table_text.c_str());
+        return;
+    case PreviewMessage::table_misfit:
+        std::fprintf(err, "%s: %s: the frame table's offset %llu is no stored frame of %s\n", program,
+                     table_text.c_str(), pixels(facts.bad_offset), sprite);
+        return;
     case PreviewMessage::not_a_screen:
         std::fprintf(err, "%s: %s: is %llu bytes, not the %llu of a screen (quadrelle --screen)\n", program, sprite,
                      pixels(facts.length), pixels(screen_file_bytes));
@@ -143,9 +170,12 @@ void print_message(std::FILE* out, std::FILE* err, PreviewMessage message, const
     case PreviewMessage::ambiguous:
         return sprite_says("has size bytes that do not match its length, and several sizes would fit");
     case PreviewMessage::frames_misfit:
-        return sprite_says("has a length that is no whole number of frames of that size");
+        return sprite_says(
+            "has a length that is no whole number of frames of that size (a sheet stored with --dedup needs --table)");
     case PreviewMessage::copies_misfit:
-        std::fprintf(err, "%s: %s: has a length that is no whole number of frames with %u shifted copies each\n",
+        std::fprintf(err,
+                     "%s: %s: has a length that is no whole number of frames with %u shifted copies each (a sheet "
+                     "stored with --dedup needs --table)\n",
                      program, sprite, facts.shifts);
         return;
     case PreviewMessage::picture_too_large:
@@ -232,8 +262,57 @@ std::uint64_t interleaved_frame_bytes(const PreviewOptions& options, const std::
     return length;
 }
 
+// The table's frames and copies of `file`, stored frames of
+// `frame_bytes` each, one after another in `placed`.
+PreviewMessage place_by_table(const LoadedSprite& loaded, const std::uint8_t* file, std::uint64_t length,
+                              ByteBuffer& placed, std::uint64_t& bad_offset) {
+    const std::uint64_t frame_bytes = loaded.table_frame_bytes;
+    if (loaded.table.size() > largest_sprite_bytes / frame_bytes) {
+        return PreviewMessage::sprite_too_large;
+    }
+    if (!allocate_bytes(placed, loaded.table.size() * frame_bytes)) {
+        return PreviewMessage::out_of_memory;
+    }
+    for (std::size_t k = 0; k < loaded.table.size(); ++k) {
+        const std::uint64_t offset = loaded.table[k];
+        if (offset % frame_bytes != 0 || offset + frame_bytes > length) {
+            bad_offset = offset;
+            return PreviewMessage::table_misfit;
+        }
+        std::memcpy(placed.data.get() + k * frame_bytes, file + offset, static_cast<std::size_t>(frame_bytes));
+    }
+    return PreviewMessage::none;
+}
+
+// Reads the frame table of --table, and the bytes of a stored frame: by -f,
+// else by the first frame's size bytes.
+PreviewMessage read_table(const PreviewOptions& options, LoadedSprite& loaded) {
+    FileImage listing;
+    PreviewMessage message = load_message(load_file(options.table->c_str(), listing, largest_sprite_bytes),
+                                          PreviewMessage::table_unreadable, PreviewMessage::table_unreadable);
+    if (message != PreviewMessage::none) {
+        return message;
+    }
+    const std::string_view text(reinterpret_cast<const char*>(listing.bytes.data.get()), listing.length);
+    if (!read_frame_table(text, loaded.table)) {
+        return PreviewMessage::no_table;
+    }
+    if (loaded.table.size() % options.shifts != 0) {
+        return PreviewMessage::copies_misfit;
+    }
+    const SpriteSize size = options.frame                         ? stored_size_of(options)
+                            : loaded.length >= frame_header_bytes ? SpriteSize{loaded.bytes[0], loaded.bytes[1]}
+                                                                  : SpriteSize{};
+    if (size.line_bytes == 0 || size.height == 0) {
+        return PreviewMessage::frames_misfit;
+    }
+    loaded.table_frame_bytes = stored_frame_bytes(size, options.layout, options.interleave);
+    return PreviewMessage::none;
+}
+
 // Reads the sprite and its mask, and splits a sprite with its mask inside,
-// each stored frame its size bytes and pairs.
+// each stored frame its size bytes and pairs. With --table, the frames and
+// copies are first put in the table's order, repeats included.
 PreviewMessage load_sprite(const PreviewCommandLine& line, LoadedSprite& loaded) {
     const PreviewOptions& options = line.options;
     PreviewMessage message = load_message(load_file(line.sprite, loaded.file, largest_sprite_bytes),
@@ -244,6 +323,17 @@ PreviewMessage load_sprite(const PreviewCommandLine& line, LoadedSprite& loaded)
     loaded.bytes = loaded.file.bytes.data.get();
     loaded.length = loaded.file.length;
     loaded.layout = options.layout;
+    if (options.table) {
+        message = read_table(options, loaded);
+        if (message == PreviewMessage::none) {
+            message = place_by_table(loaded, loaded.bytes, loaded.length, loaded.placed, loaded.bad_offset);
+        }
+        if (message != PreviewMessage::none) {
+            return message;
+        }
+        loaded.bytes = loaded.placed.data.get();
+        loaded.length = loaded.placed.size;
+    }
     if (options.screen) {
         // A screen reads as the sprite of whole blocks it was made from.
         if (loaded.length != screen_file_bytes) {
@@ -274,10 +364,18 @@ PreviewMessage load_sprite(const PreviewCommandLine& line, LoadedSprite& loaded)
         if (message != PreviewMessage::none) {
             return message;
         }
-        if (loaded.mask_file.length != loaded.length) {
+        if (loaded.mask_file.length != loaded.file.length) {
             return PreviewMessage::mask_length;
         }
         loaded.mask = loaded.mask_file.bytes.data.get();
+        if (options.table) {
+            message =
+                place_by_table(loaded, loaded.mask, loaded.mask_file.length, loaded.placed_mask, loaded.bad_offset);
+            if (message != PreviewMessage::none) {
+                return message;
+            }
+            loaded.mask = loaded.placed_mask.data.get();
+        }
     }
     return PreviewMessage::none;
 }
@@ -394,8 +492,11 @@ PreviewMessage write_preview(const PreviewCommandLine& line, const LoadedSprite&
     if (snapshot && (geometry.width > screen_width || geometry.height > screen_height)) {
         return PreviewMessage::larger_than_screen;
     }
+    // The see-through code in pink: a mask's pixels, and the cells of a last
+    // row that no frame fills (black is a screen colour, pink none).
     std::array<PaletteColor, 16> palette = pixel_code_palette();
-    if (loaded.mask != nullptr) {
+    const bool empty_cells = geometry.frames > geometry.columns && geometry.frames % geometry.columns != 0;
+    if (loaded.mask != nullptr || empty_cells) {
         palette[see_through_code] = see_through_color;
     }
     Sheet sheet;
@@ -450,11 +551,13 @@ int preview(int argc, const char* const argv[], std::FILE* out, std::FILE* err) 
     PreviewFacts facts;
     facts.sprite = line.sprite;
     facts.mask = line.options.mask ? line.options.mask->c_str() : nullptr;
+    facts.table = line.options.table ? line.options.table->c_str() : nullptr;
     facts.shifts = line.options.shifts;
     facts.output = line.options.output.value_or(default_output(line.sprite));
     LoadedSprite loaded;
     PreviewMessage message = load_sprite(line, loaded);
     facts.length = loaded.file.length;
+    facts.bad_offset = loaded.bad_offset;
     if (message == PreviewMessage::none) {
         facts.size_bytes = loaded.bytes;
         message = sheet_geometry(line.options, loaded, facts.geometry);

@@ -63,6 +63,11 @@ bool take_mask(PreviewOptions& options, std::string_view value, std::string&) {
     return true;
 }
 
+bool take_table(PreviewOptions& options, std::string_view value, std::string&) {
+    options.table = std::string(value);
+    return true;
+}
+
 // Sets the flag that the option names.
 template <bool PreviewOptions::*flag>
 bool set(PreviewOptions& options, std::string_view, std::string&) {
@@ -100,6 +105,11 @@ constexpr OptionRule<PreviewOptions> option_rules[] = {
      "pixels in pink, #FF80C0, which is none of the screen's\n"
      "colours",
      take_mask},
+    {0, "table", "FILE",
+     "the listing (quadrelle --asm or --c) whose frame table\n"
+     "says where each frame and copy is stored: a sheet stored\n"
+     "with --dedup, shown with every frame and copy in its place",
+     take_table},
     {0, "interleave", nullptr,
      "the sprite holds its mask (quadrelle --interleave): the\n"
      "same",
@@ -127,6 +137,7 @@ const char* screen_misfit(const PreviewOptions& options) {
            : options.shifts > 1   ? "--shifts"
            : options.mask         ? "--mask"
            : options.interleave   ? "--interleave"
+           : options.table        ? "--table"
                                   : nullptr;
 }
 

@@ -28,6 +28,7 @@ struct PreviewOptions {
     std::uint32_t columns = 0;                     // --columns, with -f or --shifts; 0: the default row
     unsigned shifts = 1;                           // --shifts: each frame stored 1, or 2, 4 or 8 times
     std::optional<std::string> mask;               // --mask: the mask file
+    std::optional<std::string> table;              // --table: the listing whose frame table places the frames
     bool interleave = false;                       // --interleave: the mask inside the sprite file
     bool screen = false;                           // --screen: a whole screen (quadrelle --screen)
     bool help = false;                             // -h, --help

@@ -58,7 +58,9 @@ bool frames_to_sheet(const std::uint8_t* sprite, const std::uint8_t* mask, Sprit
     if (!allocate_bytes(sheet.rows, sheet.width / 2 * sheet.height)) {
         return false;
     }
-    std::memset(sheet.rows.data.get(), 0, sheet.rows.size);
+    // The cells no frame fills (past the last frame of the last row) in the
+    // see-through code, shown in pink: black is a screen colour.
+    std::memset(sheet.rows.data.get(), see_through_code << 4 | see_through_code, sheet.rows.size);
     const std::uint64_t frame_bytes = stored_frame_bytes(size, layout, false);
     const std::uint64_t row_bytes = frame_width / 2;  // a multiple of 4: whole bytes
     ByteBuffer rows;

@@ -59,13 +59,15 @@ for slot in 0 1 2 3; do
 done
 
 # The previewer's picture of the sprite (BMP or PNG by PICTURE's name) on a
-# black 256 x 192, as a PPM.
+# black 256 x 192, as a PPM. Its pink (see-through pixels, and the cells of
+# a sheet's last row that no frame fills) is the code the machine shows
+# black.
 #   expected PICTURE
 expected() {
   case $1 in
     *.png) pngtopnm "$1" ;;
     *) bmptopnm "$1" 2>/dev/null ;;
-  esac | pnmpad -black -width=256 -height=192 -halign=0 -valign=0 >expected.ppm
+  esac | ppmchange '#ff80c0' '#000000' | pnmpad -black -width=256 -height=192 -halign=0 -valign=0 >expected.ppm
 }
 
 failed=0

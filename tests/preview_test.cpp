@@ -369,7 +369,9 @@ Bytes frames_of(std::uint8_t line_bytes, unsigned frames) {
 
 TEST(PreviewCommandLine, FilesThatAreNoSpriteAreErrors) {
     Bytes odd = sprite_of_length(1, 1, 11);
-    const char* const two_copies = "has a length that is no whole number of frames with 2 shifted copies each";
+    const char* const two_copies =
+        "has a length that is no whole number of frames with 2 shifted copies each (a sheet stored with --dedup needs "
+        "--table)";
     const struct {
         const char* name;
         std::optional<Bytes> file;  // none: no file at all
@@ -389,7 +391,7 @@ TEST(PreviewCommandLine, FilesThatAreNoSpriteAreErrors) {
         {"frames.spr",
          sprite_of_length(1, 1, 6 * 3),
          {"-f", "16x1"},
-         "has a length that is no whole number of frames of that size"},
+         "has a length that is no whole number of frames of that size (a sheet stored with --dedup needs --table)"},
         // With --shifts the stored frames are a byte column wider, and each
         // frame is stored that many times.
         {"three-copies.spr", frames_of(2, 3), {"-f", "8x1", "--shifts", "2"}, two_copies},
@@ -451,10 +453,12 @@ TEST(PreviewSheet, FramesStandColumnsToARowInAsManyRowsAsTheyNeed) {
         ASSERT_EQ(get_u32(bmp, bmp_field::height), c.down);
         for (std::uint32_t y = 0; y < c.down; ++y) {
             for (std::uint32_t x = 0; x < 8 * c.across; ++x) {
+                // The cells no frame fills are pink, which is no screen colour.
                 const unsigned f = y * c.across + x / 8;
-                const std::uint8_t byte = f < c.frames ? static_cast<std::uint8_t>(f + 1) : 0;
+                const std::uint8_t byte = static_cast<std::uint8_t>(f + 1);
                 const std::uint8_t code = x % 2 == 0 ? left_pixel_code(byte) : right_pixel_code(byte);
-                ASSERT_TRUE(same(bmp4_pixel(bmp, x, y), palette[code])) << x << ", " << y;
+                ASSERT_TRUE(same(bmp4_pixel(bmp, x, y), f < c.frames ? palette[code] : PaletteColor{255, 128, 192}))
+                    << x << ", " << y;
             }
         }
     }
@@ -467,10 +471,12 @@ void expect_frames_of_16x1(const Bytes& bmp, unsigned frames, std::uint32_t acro
     ASSERT_EQ(get_u32(bmp, bmp_field::height), down);
     for (std::uint32_t y = 0; y < down; ++y) {
         for (std::uint32_t x = 0; x < 16 * across; ++x) {
+            // The cells no frame fills are pink, which is no screen colour.
             const unsigned f = y * across + x / 16;
-            const std::uint8_t byte = f < frames ? static_cast<std::uint8_t>(f + 1) : 0;
+            const std::uint8_t byte = static_cast<std::uint8_t>(f + 1);
             const std::uint8_t code = x % 2 == 0 ? left_pixel_code(byte) : right_pixel_code(byte);
-            ASSERT_TRUE(same(bmp4_pixel(bmp, x, y), palette[code])) << x << ", " << y;
+            ASSERT_TRUE(same(bmp4_pixel(bmp, x, y), f < frames ? palette[code] : PaletteColor{255, 128, 192}))
+                << x << ", " << y;
         }
     }
 }
@@ -689,3 +695,112 @@ TEST(PreviewCommandLine, RecoversAWrappedSizeAndSaysSo) {
 }
 
 }  // namespace
+
+namespace {
+
+// A sheet of four 16 x 16 frames, the third the first again: frame f has
+// palette index f + 1 where its pattern is set, 0 (the see-through one of
+// these runs) elsewhere.
+Bytes repeated_sheet() {
+    Bytes rows(64 / 2 * 16);
+    for (std::uint32_t y = 0; y < 16; ++y) {
+        for (std::uint32_t x = 0; x < 64; ++x) {
+            const std::uint32_t f = x / 16, u = x % 16;
+            const std::uint32_t drawn = f == 2 ? 0 : f;
+            const bool set = drawn == 0   ? (u >= 4 && u < 12 && y >= 4 && y < 12)
+                             : drawn == 1 ? (u == 7 || y == 7)
+                                          : (u + y) % 5 == 0;
+            const std::uint8_t index = set ? static_cast<std::uint8_t>(drawn + 1) : 0;
+            rows[y * 32 + x / 2] |= x % 2 == 0 ? static_cast<std::uint8_t>(index << 4) : index;
+        }
+    }
+    return make_bmp4(64, 16, rows);
+}
+
+ProcessResult run_previewer(const std::string& dir, const std::vector<std::string>& args) {
+    return run_quadrelle(dir, args, "", "", QUADRELLE_PREVIEW_EXE);
+}
+
+}  // namespace
+
+TEST(PreviewTable, ADedupSheetThroughItsTableShowsEveryFrameAndCopyInPlace) {
+    // The same sheet converted with and without --dedup: shown through the
+    // frame table of either listing, the sheet whose repeats were stored
+    // once is the picture of the one that stores them all, with its mask
+    // as a file or inside, with shifted copies or without.
+    const struct {
+        const char* name;
+        std::vector<std::string> options;  // the converter's, but --dedup
+        std::vector<std::string> preview;  // the previewer's, but the mask and the table
+        bool interleave;
+    } cases[] = {
+        {"frames, a mask file", {"-f", "16x16", "-t", "0"}, {"-f", "16x16", "--columns", "3"}, false},
+        {"shifted copies, a mask file",
+         {"-f", "16x16", "-t", "0", "--shifts", "4"},
+         {"-f", "16x16", "--shifts", "4"},
+         false},
+        {"shifted copies, the mask inside",
+         {"-f", "16x16", "-t", "0", "--shifts", "2", "--interleave"},
+         {"-f", "16x16", "--shifts", "2", "--interleave"},
+         true},
+    };
+    for (const auto& c : cases) {
+        for (const char* listing : {"d.inc", "d.h"}) {
+            SCOPED_TRACE(std::string(c.name) + ", " + listing);
+            TempDir dir;
+            write_file(dir.file("all.bmp"), repeated_sheet());
+            write_file(dir.file("d.bmp"), repeated_sheet());
+            std::vector<std::string> all = c.options, dedup = c.options;
+            all.push_back("all.bmp");
+            dedup.insert(dedup.end(), {"--dedup", "--asm", "--c", "d.bmp"});
+            ASSERT_EQ(run_quadrelle(dir.path, all).status, 0);
+            const ProcessResult stored = run_quadrelle(dir.path, dedup);
+            ASSERT_EQ(stored.status, 0) << stored.out;
+            ASSERT_LT(read_file(dir.file("d.spr")).size(), read_file(dir.file("all.spr")).size());
+
+            std::vector<std::string> whole = c.preview, through = c.preview;
+            if (!c.interleave) {
+                whole.insert(whole.end(), {"--mask", "all.msk"});
+                through.insert(through.end(), {"--mask", "d.msk"});
+            }
+            whole.insert(whole.end(), {"-o", "all.bmp", "all.spr"});
+            through.insert(through.end(), {"--table", listing, "-o", "d.bmp", "d.spr"});
+            ASSERT_EQ(run_previewer(dir.path, whole).status, 0);
+            const ProcessResult r = run_previewer(dir.path, through);
+            ASSERT_EQ(r.status, 0) << r.err;
+            EXPECT_EQ(read_file(dir.file("d.bmp")), read_file(dir.file("all.bmp")));
+        }
+    }
+}
+
+TEST(PreviewTable, ATableThatIsNotTheSpritesIsAnError) {
+    TempDir dir;
+    write_file(dir.file("d.bmp"), repeated_sheet());
+    ASSERT_EQ(run_quadrelle(dir.path, {"-f", "16x16", "--dedup", "--asm", "d.bmp"}).status, 0);
+    write_file(dir.file("note.txt"), Bytes{'n', 'o', ' ', 't', 'a', 'b', 'l', 'e', '\n'});
+    const std::string far_table = "x_FRAME_TABLE:\n    DW 0, 65000\nx_SPRITE:\n";
+    write_file(dir.file("far.inc"), Bytes(far_table.begin(), far_table.end()));
+    const struct {
+        std::vector<std::string> args;
+        std::string message;
+    } cases[] = {
+        {{"-f", "16x16", "--table", "none.inc", "d.spr"}, "quadrelle-preview: none.inc: cannot be read\n"},
+        {{"-f", "16x16", "--table", "note.txt", "d.spr"},
+         "quadrelle-preview: note.txt: holds no frame table (quadrelle --asm or --c writes one)\n"},
+        {{"-f", "16x16", "--table", "far.inc", "d.spr"},
+         "quadrelle-preview: far.inc: the frame table's offset 65000 is no stored frame of d.spr\n"},
+        // The sprite read as of other frames than its table's.
+        {{"-f", "16x16", "--shifts", "4", "--table", "d.inc", "d.spr"},
+         "quadrelle-preview: d.inc: the frame table's offset 130 is no stored frame of d.spr\n"},
+        {{"-f", "16x16", "--shifts", "8", "--table", "d.inc", "d.spr"},
+         "quadrelle-preview: d.spr: has a length that is no whole number of frames with 8 shifted copies each (a "
+         "sheet stored with --dedup needs --table)\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.args));
+        const ProcessResult r = run_previewer(dir.path, c.args);
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.err, c.message);
+        EXPECT_FALSE(std::filesystem::exists(dir.file("d-preview.bmp")));
+    }
+}
