@@ -30,7 +30,7 @@
 // state at each earlier position. So every offset and every length is
 // tried, every literal run is, and the all-literal route is never lost.
 //
-// Offsets are found through the previous occurrence of each byte value, so
+// Offsets are found through the earlier positions of each byte value, so
 // the time is about the number of (position, offset) pairs whose bytes are
 // equal, within 32640 bytes back: about n * 128 on random bytes, up to
 // n * 32640 on a long run of one value; each pair costs a few nanoseconds.
@@ -169,10 +169,15 @@ struct OffsetState {
 struct Search {
     std::uint32_t n = 0;
     std::uint32_t window = 0;  // the largest offset that can occur
+    const std::uint8_t* input = nullptr;
     std::unique_ptr<std::int32_t[]> best;
     std::unique_ptr<std::uint32_t[]> copy_node;  // the cheapest copy state at each position, or none
     std::unique_ptr<std::uint32_t[]> literals_from;  // where best[] is literals: their start, else none
-    std::unique_ptr<std::uint32_t[]> previous;  // the previous position of the same byte value, or none
+    // The positions of each byte value in order, one value after another,
+    // and where each position is in that list: the earlier positions of a
+    // byte's value are the ones before it there, read in a row.
+    std::unique_ptr<std::uint32_t[]> by_value;
+    std::unique_ptr<std::uint32_t[]> place;
     std::unique_ptr<OffsetState[]> offsets;
     WindowMin best_min;  // best[q]
     WindowMin copy_min;  // the cheapest copy state at q, minus 8q
@@ -207,18 +212,27 @@ bool make_search(Search& s, const std::uint8_t* input, std::uint32_t n) {
     s.best = array_of<std::int32_t>(std::size_t{n} + 1);
     s.copy_node = array_of<std::uint32_t>(std::size_t{n} + 1);
     s.literals_from = array_of<std::uint32_t>(std::size_t{n} + 1);
-    s.previous = array_of<std::uint32_t>(n);
+    s.by_value = array_of<std::uint32_t>(n);
+    s.place = array_of<std::uint32_t>(n);
     s.offsets = array_of<OffsetState>(std::size_t{s.window} + 2);
-    std::unique_ptr<std::uint32_t[]> last_seen = array_of<std::uint32_t>(256);
-    if (!s.best || !s.copy_node || !s.literals_from || !s.previous || !s.offsets || !last_seen ||
+    if (!s.best || !s.copy_node || !s.literals_from || !s.by_value || !s.place || !s.offsets ||
         !s.best_min.make(std::uint64_t{n} + 1) || !s.copy_min.make(std::uint64_t{n} + 1)) {
         return false;
     }
-    std::fill(last_seen.get(), last_seen.get() + 256, none);
+    std::uint32_t first[257] = {};
     for (std::uint32_t i = 0; i < n; ++i) {
-        s.previous[i] = last_seen[input[i]];
-        last_seen[input[i]] = i;
+        ++first[input[i] + 1];
     }
+    for (int value = 0; value < 256; ++value) {
+        first[value + 1] += first[value];
+    }
+    for (std::uint32_t i = 0; i < n; ++i) {
+        s.place[i] = first[input[i]]++;
+        s.by_value[s.place[i]] = i;
+    }
+    // first[value] is now where the next value's list begins: each list
+    // is told from the one before it by its byte, so no bound is kept.
+    s.input = input;
     // The start: a copy-like state at position 0 with last offset 1, which
     // literals follow without a flag (cost -1 makes up for it).
     const std::uint32_t start = s.pool.take();
@@ -273,7 +287,12 @@ void search(Search& s) {
         starts.bands = 0;
         std::int32_t best_copy = infinite;
         std::uint32_t best_offset = 0;
-        for (std::uint32_t j = s.previous[i]; j != none && i - j <= s.window; j = s.previous[j]) {
+        const std::uint8_t value = s.input[i];
+        for (std::uint32_t at = s.place[i]; at-- > 0;) {
+            const std::uint32_t j = s.by_value[at];
+            if (j >= i || s.input[j] != value || i - j > s.window) {
+                break;
+            }
             const std::uint32_t o = i - j;
             OffsetState& state = s.offsets[o];
             if (i > 0 && state.seen == i - 1) {
