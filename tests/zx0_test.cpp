@@ -13,6 +13,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -177,6 +178,79 @@ TEST(Zx0Pack, AsSmallAsAnExhaustiveSearchOnSmallInputs) {
         }
         const Bytes packed = pack(input);
         ASSERT_EQ(packed.size(), smallest_size(input)) << std::string(input.begin(), input.end());
+    }
+}
+
+// Inputs of the kinds a program packs, and some it should not meet: each
+// decodes back exactly.
+TEST(Zx0Pack, RoundTripsOnInputsOfEveryKind) {
+    std::mt19937 random(7);
+    const std::vector<std::pair<const char*, std::function<std::uint8_t(std::size_t, const Bytes&)>>> kinds = {
+        {"random bytes", [&](std::size_t, const Bytes&) { return static_cast<std::uint8_t>(random()); }},
+        {"runs", [&, value = std::uint8_t{0}](std::size_t, const Bytes&) mutable {
+             if (random() % 40 == 0) {
+                 value = static_cast<std::uint8_t>(random());
+             }
+             return value;
+         }},
+        {"a pattern of 7, now and then broken", [&](std::size_t at, const Bytes& made) {
+             return at >= 7 && random() % 30 != 0 ? made[at - 7] : static_cast<std::uint8_t>(random());
+         }},
+        {"two byte values", [&](std::size_t, const Bytes&) { return static_cast<std::uint8_t>(random() % 2 * 0xFF); }},
+        {"sprite lines of 12 bytes", [&](std::size_t at, const Bytes& made) {
+             if (at >= 12 && random() % 5 != 0) {
+                 return made[at - 12];
+             }
+             return static_cast<std::uint8_t>(random() % 3 == 0 ? 0x11 * (random() % 16) : 0);
+         }},
+    };
+    for (const auto& [name, next] : kinds) {
+        SCOPED_TRACE(name);
+        for (int round = 0; round < 400; ++round) {
+            const std::size_t n = 1 + random() % 2000;
+            Bytes input;
+            for (std::size_t at = 0; at < n; ++at) {
+                input.push_back(next(at, input));
+            }
+            const Bytes packed = pack(input);
+            Bytes out;
+            ASSERT_TRUE(zx0_decode(packed.data(), packed.size(), out));
+            ASSERT_TRUE(out == input) << n << " bytes";
+        }
+    }
+}
+
+// Broken streams: cut short, bits flipped, or random bytes. The decoder
+// stops inside the stream and the limit each time (the sanitizer build sees
+// any read past the stream's own heap block), and a stream cut short never
+// decodes.
+TEST(Zx0Decode, StopsInsideBrokenStreams) {
+    std::mt19937 random(11);
+    const std::string text = "ABCxABCyABCyyyy and again ABCxABCyABCyyyy, and a run: zzzzzzzzzzzzzzzzzzzzzzzz";
+    const Bytes packed = pack(Bytes(text.begin(), text.end()));
+    for (std::size_t length = 0; length < packed.size(); ++length) {
+        const std::unique_ptr<std::uint8_t[]> cut(new std::uint8_t[length + 1]);
+        std::copy(packed.begin(), packed.begin() + static_cast<std::ptrdiff_t>(length), cut.get());
+        Bytes out;
+        EXPECT_FALSE(zx0_decode(cut.get(), length, out)) << length;
+    }
+    for (int round = 0; round < 5000; ++round) {
+        Bytes stream = packed;
+        if (round % 2 == 0) {
+            for (int flip = 0; flip < 1 + round % 4; ++flip) {
+                stream[random() % stream.size()] ^= static_cast<std::uint8_t>(1u << random() % 8);
+            }
+        } else {
+            stream.resize(1 + random() % 64);
+            for (std::uint8_t& byte : stream) {
+                byte = static_cast<std::uint8_t>(random());
+            }
+        }
+        const std::unique_ptr<std::uint8_t[]> exact(new std::uint8_t[stream.size()]);
+        std::copy(stream.begin(), stream.end(), exact.get());
+        Bytes out;
+        zx0_decode(exact.get(), stream.size(), out, 4096);
+        EXPECT_LE(out.size(), 4096u);
     }
 }
 
