@@ -1,0 +1,572 @@
+#include "zx0_pack.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstring>
+#include <memory>
+#include <new>
+
+#include "allocate_bytes.h"
+
+// The search. A state is a position in the input (the bytes made so far),
+// the last offset and whether the last block was literals. Costs are in
+// bits: literals of n bytes 1 + |g(n)| + 8n, a copy of n from the last
+// offset 1 + |g(n)|, a copy of n from a new offset o 8 + |g(hi)| + |g(n-1)|
+// (hi = (o-1) / 128 + 1), with |g(v)| = 2 floor(log2 v) + 1, the end marker
+// 18, and the first block without its flag.
+//
+// Going through the input once, for each position p it finds:
+//  - best[p], the cheapest way to make the first p bytes, whatever the
+//    last offset: what a new-offset copy, or the end, follows;
+//  - for each offset o a match ends at, the latest copy state with last
+//    offset o (its cost, where it ends, and how it was made). Literals
+//    that follow it, and then a copy from the last offset, are weighed from
+//    it when the next match at offset o begins.
+// A new-offset copy ending at p may start anywhere inside the match that
+// ends there: the cheapest start is a range minimum of best[] plus the
+// length's code, taken band by band (the code's size is the same over
+// [2^b, 2^(b+1))) from a sparse table over the last 65536 positions.
+// Literals ending at p are weighed the same way, from the cheapest copy
+// state at each earlier position. So every offset and every length is
+// tried, every literal run is, and the all-literal route is never lost.
+//
+// Offsets are found through the earlier positions of each byte value, so
+// the time is about the number of (position, offset) pairs whose bytes are
+// equal, within 32640 bytes back: about n * 128 on random bytes, up to
+// n * 32640 on a long run of one value; each pair costs a few nanoseconds.
+// Memory is about 24 bytes per input byte, 1.3 MB per the offsets and
+// 2 x 8.4 MB for the two tables (smaller for small inputs: they are as long
+// as the input).
+
+namespace {
+
+constexpr std::uint32_t largest_offset = 32640;
+constexpr std::uint32_t longest_block = 65535;
+constexpr std::uint64_t largest_input = std::uint64_t{1} << 26;  // keeps every cost below 2^30
+constexpr std::int32_t infinite = 1 << 30;
+constexpr std::uint32_t none = 0xFFFFFFFFu;
+
+int gamma_bits(std::uint32_t v) { return 2 * std::bit_width(v) - 1; }
+
+template <typename T>
+std::unique_ptr<T[]> array_of(std::size_t count) {
+    return std::unique_ptr<T[]>(new (std::nothrow) T[count]);
+}
+
+// A cost and the position it belongs to, in one number that orders by the
+// cost first.
+using Key = std::int64_t;
+Key key_of(std::int32_t cost, std::uint32_t position) { return static_cast<Key>(cost) * (Key{1} << 32) + position; }
+std::int32_t cost_of(Key key) { return static_cast<std::int32_t>(key >> 32); }
+std::uint32_t position_of(Key key) { return static_cast<std::uint32_t>(key & 0xFFFFFFFFu); }
+Key plus_bits(Key key, int bits) { return key + static_cast<Key>(bits) * (Key{1} << 32); }
+
+// The smallest of the values at positions [l, r], for any range among the
+// last `size` positions appended: a sparse table over a ring. Level j at a
+// position holds the smallest of the 2^j values from it on.
+struct WindowMin {
+    std::unique_ptr<Key[]> levels;
+    std::uint32_t size = 0;  // a power of two
+    int level_count = 0;
+
+    bool make(std::uint64_t positions) {
+        size = static_cast<std::uint32_t>(std::bit_ceil(std::min<std::uint64_t>(positions, 65536)));
+        level_count = std::bit_width(size);
+        levels = array_of<Key>(std::size_t{size} * static_cast<std::size_t>(level_count));
+        return levels != nullptr;
+    }
+    Key& at(int level, std::uint32_t position) const {
+        return levels[std::size_t{size} * static_cast<std::size_t>(level) + (position & (size - 1))];
+    }
+    void append(std::uint32_t position, Key value) {
+        at(0, position) = value;
+        for (int level = 1; level < level_count && (std::uint32_t{1} << level) - 1 <= position; ++level) {
+            const std::uint32_t from = position - (std::uint32_t{1} << level) + 1;
+            at(level, from) = std::min(at(level - 1, from), at(level - 1, from + (std::uint32_t{1} << (level - 1))));
+        }
+    }
+    Key min(std::uint32_t l, std::uint32_t r) const {
+        const int level = std::bit_width(r - l + 1) - 1;
+        return std::min(at(level, l), at(level, r - (std::uint32_t{1} << level) + 1));
+    }
+};
+
+// A copy state kept for later: what ends at `position` with last offset
+// `offset`. A copy from the last offset came after literals that followed
+// `before`; a copy from a new offset came after the cheapest way to make
+// position - length bytes, best[] there.
+struct Node {
+    std::int32_t cost = 0;
+    std::uint32_t position = 0;
+    std::uint32_t length = 0;  // 0: the start of the stream
+    std::uint32_t before = none;
+    std::uint32_t holders = 0;
+    std::uint16_t offset = 0;
+    bool from_last = false;
+};
+
+// The copy states that are still held, each by the holders it counts; the
+// others are reused (the free ones are chained through `before`).
+struct NodePool {
+    std::unique_ptr<Node[]> nodes;
+    std::uint32_t capacity = 0;
+    std::uint32_t used = 0;
+    std::uint32_t free = none;
+
+    std::uint32_t take() {
+        if (free != none) {
+            const std::uint32_t id = free;
+            free = nodes[id].before;
+            return id;
+        }
+        if (used == capacity) {
+            const std::uint32_t grown = capacity < 1024 ? 1024 : capacity * 2;
+            std::unique_ptr<Node[]> more = array_of<Node>(grown);
+            if (!more) {
+                return none;
+            }
+            std::copy(nodes.get(), nodes.get() + used, more.get());
+            nodes = std::move(more);
+            capacity = grown;
+        }
+        return used++;
+    }
+    void hold(std::uint32_t id) {
+        if (id != none) {
+            ++nodes[id].holders;
+        }
+    }
+    void release(std::uint32_t id) {
+        while (id != none && --nodes[id].holders == 0) {
+            const std::uint32_t next = nodes[id].before;
+            nodes[id].before = free;
+            free = id;
+            id = next;
+        }
+    }
+};
+
+// What the search knows of one offset: the match at it that ends at the
+// position being made (its length, and the last position it was seen at),
+// the literals-then-copy base of a copy from the last offset inside that
+// match, and the latest copy state with this offset, kept in place until a
+// later block needs it as a node.
+struct OffsetState {
+    std::uint32_t seen = none;
+    std::uint32_t match_length = 0;
+    std::uint32_t match_start = 0;
+    std::uint32_t base = none;   // node the literals before the match follow
+    std::int32_t base_cost = 0;  // that node and the literals up to match_start
+    std::int32_t latest_cost = 0;
+    std::uint32_t latest_position = none;
+    std::uint32_t latest_length = 0;
+    std::uint32_t latest_node = none;
+    bool latest_from_last = false;
+};
+
+struct Search {
+    std::uint32_t n = 0;
+    std::uint32_t window = 0;  // the largest offset that can occur
+    const std::uint8_t* input = nullptr;
+    std::unique_ptr<std::int32_t[]> best;
+    std::unique_ptr<std::uint32_t[]> copy_node;      // the cheapest copy state at each position, or none
+    std::unique_ptr<std::uint32_t[]> literals_from;  // where best[] is literals: their start, else none
+    // The positions of each byte value in order, one value after another,
+    // and where each position is in that list: the earlier positions of a
+    // byte's value are the ones before it there, read in a row.
+    std::unique_ptr<std::uint32_t[]> by_value;
+    std::unique_ptr<std::uint32_t[]> place;
+    std::unique_ptr<OffsetState[]> offsets;
+    WindowMin best_min;  // best[q]
+    WindowMin copy_min;  // the cheapest copy state at q, minus 8q
+    NodePool pool;
+    bool out_of_memory = false;
+
+    // The latest copy state of offset o as a node, held by the offset.
+    std::uint32_t node_of_latest(std::uint32_t o) {
+        OffsetState& state = offsets[o];
+        if (state.latest_node == none) {
+            const std::uint32_t id = pool.take();
+            if (id == none) {
+                out_of_memory = true;
+                return none;
+            }
+            Node& node = pool.nodes[id];
+            node = Node{state.latest_cost,
+                        state.latest_position,
+                        state.latest_length,
+                        state.latest_from_last ? state.base : none,
+                        1,
+                        static_cast<std::uint16_t>(o),
+                        state.latest_from_last};
+            if (state.latest_from_last) {
+                pool.hold(state.base);
+            }
+            state.latest_node = id;
+        }
+        return state.latest_node;
+    }
+};
+
+bool make_search(Search& s, const std::uint8_t* input, std::uint32_t n) {
+    s.n = n;
+    s.window = std::min(largest_offset, n);
+    s.best = array_of<std::int32_t>(std::size_t{n} + 1);
+    s.copy_node = array_of<std::uint32_t>(std::size_t{n} + 1);
+    s.literals_from = array_of<std::uint32_t>(std::size_t{n} + 1);
+    s.by_value = array_of<std::uint32_t>(n);
+    s.place = array_of<std::uint32_t>(n);
+    s.offsets = array_of<OffsetState>(std::size_t{s.window} + 2);
+    if (!s.best || !s.copy_node || !s.literals_from || !s.by_value || !s.place || !s.offsets ||
+        !s.best_min.make(std::uint64_t{n} + 1) || !s.copy_min.make(std::uint64_t{n} + 1)) {
+        return false;
+    }
+    std::uint32_t first[257] = {};
+    for (std::uint32_t i = 0; i < n; ++i) {
+        ++first[input[i] + 1];
+    }
+    for (int value = 0; value < 256; ++value) {
+        first[value + 1] += first[value];
+    }
+    for (std::uint32_t i = 0; i < n; ++i) {
+        s.place[i] = first[input[i]]++;
+        s.by_value[s.place[i]] = i;
+    }
+    // first[value] is now where the next value's list begins: each list
+    // is told from the one before it by its byte, so no bound is kept.
+    s.input = input;
+    // The start: a copy-like state at position 0 with last offset 1, which
+    // literals follow without a flag (cost -1 makes up for it).
+    const std::uint32_t start = s.pool.take();
+    if (start == none) {
+        return false;
+    }
+    s.pool.nodes[start] = Node{-1, 0, 0, none, 2, 1, false};
+    s.copy_node[0] = start;
+    s.literals_from[0] = none;
+    s.best[0] = -1;
+    OffsetState& one = s.offsets[1];
+    one.latest_cost = -1;
+    one.latest_position = 0;
+    one.latest_length = 0;
+    one.latest_node = start;
+    s.best_min.append(0, key_of(-1, 0));
+    s.copy_min.append(0, key_of(-1, 0));
+    return true;
+}
+
+// The cheapest start of a new-offset copy ending at p of 2 to `longest`
+// bytes: min over k of best[p-k] + |g(k-1)|, with p - k in the key. Bands
+// wholly inside are kept from one call to the next at the same p.
+struct CopyStarts {
+    const WindowMin* best_min = nullptr;
+    std::uint32_t p = 0;
+    int bands = 0;  // bands of k-1 below `bands` are in `below`
+    Key below[18] = {};
+
+    Key cheapest(std::uint32_t longest) {
+        const int band = std::bit_width(longest - 1) - 1;  // of longest - 1
+        while (bands < band) {
+            // k - 1 in [2^b, 2^(b+1)): p - k in [p - 2^(b+1), p - 2^b - 1]
+            const std::uint32_t low = std::uint32_t{1} << bands;
+            const Key whole = plus_bits(best_min->min(p - 2 * low, p - low - 1), 2 * bands + 1);
+            below[bands + 1] = std::min(below[bands], whole);
+            ++bands;
+        }
+        const std::uint32_t low = std::uint32_t{1} << band;
+        const Key part = plus_bits(best_min->min(p - longest, p - low - 1), 2 * band + 1);
+        return std::min(below[band], part);
+    }
+};
+
+void search(Search& s) {
+    CopyStarts starts;
+    starts.best_min = &s.best_min;
+    starts.below[0] = key_of(infinite, 0);
+    for (std::uint32_t i = 0; i < s.n && !s.out_of_memory; ++i) {
+        const std::uint32_t p = i + 1;
+        starts.p = p;
+        starts.bands = 0;
+        std::int32_t best_copy = infinite;
+        std::uint32_t best_offset = 0;
+        const std::uint8_t value = s.input[i];
+        for (std::uint32_t at = s.place[i]; at-- > 0;) {
+            const std::uint32_t j = s.by_value[at];
+            if (j >= i || s.input[j] != value || i - j > s.window) {
+                break;
+            }
+            const std::uint32_t o = i - j;
+            OffsetState& state = s.offsets[o];
+            if (i > 0 && state.seen == i - 1) {
+                ++state.match_length;
+            } else {
+                // A match at o begins at i: literals from the latest copy
+                // state with this offset up to here may come before a copy
+                // from the last offset inside it.
+                state.match_length = 1;
+                std::uint32_t base = none;
+                if (state.latest_position != none && state.latest_position < i &&
+                    i - state.latest_position <= longest_block && state.latest_cost < infinite) {
+                    base = s.node_of_latest(o);
+                    if (base == none) {
+                        return;
+                    }
+                    s.pool.hold(base);
+                    const std::uint32_t run = i - state.latest_position;
+                    state.base_cost = state.latest_cost + 1 + gamma_bits(run) + 8 * static_cast<std::int32_t>(run);
+                }
+                if (base == none) {
+                    // Too far back (or never there) for literals to reach:
+                    // no later match at o can use it either.
+                    s.pool.release(state.latest_node);
+                    state.latest_node = none;
+                    state.latest_position = none;
+                }
+                s.pool.release(state.base);
+                state.base = base;
+                state.match_start = i;
+            }
+            state.seen = i;
+            std::int32_t cost = infinite;
+            std::uint32_t length = 0;
+            bool from_last = false;
+            if (state.base != none && p - state.match_start <= longest_block) {
+                length = p - state.match_start;
+                cost = state.base_cost + 1 + gamma_bits(length);
+                from_last = true;
+            }
+            if (state.match_length >= 2) {
+                const Key start = starts.cheapest(std::min(state.match_length, longest_block));
+                const std::int32_t new_cost = cost_of(start) + 8 + gamma_bits((o - 1) / 128 + 1);
+                if (new_cost < cost) {
+                    cost = new_cost;
+                    length = p - position_of(start);
+                    from_last = false;
+                }
+            }
+            if (cost >= infinite) {
+                continue;
+            }
+            s.pool.release(state.latest_node);
+            state.latest_node = none;
+            state.latest_cost = cost;
+            state.latest_position = p;
+            state.latest_length = length;
+            state.latest_from_last = from_last;
+            if (cost < best_copy) {
+                best_copy = cost;
+                best_offset = o;
+            }
+        }
+        // Literals ending at p, after the cheapest copy state at q: band b
+        // holds the runs of 2^b to 2^(b+1) - 1 bytes.
+        Key literals = key_of(infinite, 0);
+        for (int band = 0; band < 16 && (std::uint32_t{1} << band) <= p; ++band) {
+            const std::uint32_t shortest = std::uint32_t{1} << band;
+            const std::uint32_t longest = std::min({2 * shortest - 1, p, longest_block});
+            const Key from = s.copy_min.min(p - longest, p - shortest);
+            if (cost_of(from) < infinite) {
+                literals = std::min(literals, plus_bits(from, 8 * static_cast<std::int32_t>(p) + 1 + 2 * band + 1));
+            }
+        }
+        s.copy_node[p] = none;
+        if (best_offset != 0) {
+            const std::uint32_t node = s.node_of_latest(best_offset);
+            if (node == none) {
+                return;
+            }
+            s.pool.hold(node);
+            s.copy_node[p] = node;
+        }
+        if (cost_of(literals) < best_copy) {
+            s.best[p] = cost_of(literals);
+            s.literals_from[p] = position_of(literals);
+        } else {
+            s.best[p] = best_copy;
+            s.literals_from[p] = none;
+        }
+        s.best_min.append(p, key_of(s.best[p], p));
+        s.copy_min.append(p, key_of(best_copy < infinite ? best_copy - 8 * static_cast<std::int32_t>(p) : infinite, p));
+    }
+}
+
+enum class BlockKind : std::uint8_t { literals, copy_last, copy_new };
+
+struct Block {
+    std::uint32_t start = 0;  // in the input
+    std::uint32_t length = 0;
+    std::uint16_t offset = 0;
+    BlockKind kind = BlockKind::literals;
+};
+
+// Calls `add` on the blocks of the cheapest stream, last first.
+template <typename Add>
+void walk_back(const Search& s, Add&& add) {
+    std::uint32_t p = s.n;
+    for (;;) {
+        // The cheapest way to make p bytes: literals after a copy state, or
+        // a copy state.
+        std::uint32_t id = s.copy_node[p];
+        if (s.literals_from[p] != none) {
+            const std::uint32_t q = s.literals_from[p];
+            add(Block{q, p - q, 0, BlockKind::literals});
+            id = s.copy_node[q];
+        }
+        // Copies from the last offset, each after its literals, back to a
+        // new-offset copy or the start.
+        for (;;) {
+            const Node& node = s.pool.nodes[id];
+            if (node.length == 0) {
+                return;
+            }
+            const std::uint32_t start = node.position - node.length;
+            if (!node.from_last) {
+                add(Block{start, node.length, node.offset, BlockKind::copy_new});
+                p = start;
+                break;
+            }
+            add(Block{start, node.length, node.offset, BlockKind::copy_last});
+            const Node& before = s.pool.nodes[node.before];
+            add(Block{before.position, start - before.position, 0, BlockKind::literals});
+            id = node.before;
+        }
+    }
+}
+
+std::uint64_t block_bits(const Block& block) {
+    switch (block.kind) {
+    case BlockKind::literals:
+        return 1 + gamma_bits(block.length) + 8 * std::uint64_t{block.length};
+    case BlockKind::copy_last:
+        return 1 + gamma_bits(block.length);
+    case BlockKind::copy_new:
+        return 8 + gamma_bits((block.offset - 1u) / 128 + 1) + gamma_bits(block.length - 1);
+    }
+    return 0;
+}
+
+// Bits in bit bytes, from bit 7 down, each bit byte put in where its first
+// bit is needed; data bytes in order between them.
+struct BitWriter {
+    std::uint8_t* out = nullptr;
+    std::size_t size = 0;
+    std::size_t bit_byte = 0;
+    unsigned mask = 0;
+
+    void byte(std::uint8_t value) { out[size++] = value; }
+    void bit(unsigned value) {
+        if (mask == 0) {
+            bit_byte = size;
+            out[size++] = 0;
+            mask = 0x80;
+        }
+        if (value != 0) {
+            out[bit_byte] = static_cast<std::uint8_t>(out[bit_byte] | mask);
+        }
+        mask >>= 1;
+    }
+    // The data bits after the leading 1, each after a flag 0, from the top,
+    // then the stop flag 1; from bit `from` down (the top one first).
+    void gamma_tail(std::uint32_t v, int from, unsigned invert) {
+        for (int b = from; b >= 0; --b) {
+            bit(0);
+            bit((v >> b & 1u) ^ invert);
+        }
+        bit(1);
+    }
+    void gamma(std::uint32_t v, unsigned invert) { gamma_tail(v, std::bit_width(v) - 2, invert); }
+};
+
+void write_block(BitWriter& w, const Block& block, const std::uint8_t* input, bool first) {
+    switch (block.kind) {
+    case BlockKind::literals:
+        if (!first) {
+            w.bit(0);
+        }
+        w.gamma(block.length, 0);
+        std::memcpy(w.out + w.size, input + block.start, block.length);
+        w.size += block.length;
+        return;
+    case BlockKind::copy_last:
+        w.bit(0);
+        w.gamma(block.length, 0);
+        return;
+    case BlockKind::copy_new: {
+        w.bit(1);
+        w.gamma((block.offset - 1u) / 128 + 1, 1);
+        // The low byte holds the length code's first bit in its bit 0: the
+        // stop flag for a length of 2, else a flag 0.
+        const std::uint32_t v = block.length - 1;
+        const unsigned low = 127 - (block.offset - 1u) % 128;
+        w.byte(static_cast<std::uint8_t>(low << 1 | (v == 1 ? 1u : 0u)));
+        if (v > 1) {
+            const int top = std::bit_width(v) - 2;
+            w.bit(v >> top & 1u);
+            w.gamma_tail(v, top - 1, 0);
+        }
+        return;
+    }
+    }
+}
+
+// The stream when no way within the block lengths exists: one literal
+// block of the whole input (no copy of 2 or more bytes is found in any
+// 65535 bytes). Every ZX0 decoder takes it; a Z80 routine counting in 16
+// bits does not.
+bool write_all_literals(ByteSpan input, ByteBuffer& packed) {
+    const std::uint64_t bits = gamma_bits(static_cast<std::uint32_t>(input.size)) + 8 * std::uint64_t{input.size} + 18;
+    if (!allocate_bytes(packed, (bits + 7) / 8)) {
+        return false;
+    }
+    std::memset(packed.data.get(), 0, packed.size);
+    BitWriter w{packed.data.get()};
+    write_block(w, Block{0, static_cast<std::uint32_t>(input.size), 0, BlockKind::literals}, input.data, true);
+    w.bit(1);
+    w.gamma(256, 1);
+    return true;
+}
+
+}  // namespace
+
+bool zx0_pack(ByteSpan input, ByteBuffer& packed) {
+    packed = {};
+    if (input.size == 0) {
+        return true;
+    }
+    if (input.size > largest_input) {
+        return false;
+    }
+    const auto n = static_cast<std::uint32_t>(input.size);
+    Search s;
+    if (!make_search(s, input.data, n)) {
+        return false;
+    }
+    search(s);
+    if (s.out_of_memory) {
+        return false;
+    }
+    if (s.best[n] >= infinite) {
+        return write_all_literals(input, packed);
+    }
+    std::uint64_t count = 0;
+    std::uint64_t bits = 18 - 1;  // the end marker; the first block has no flag
+    walk_back(s, [&](const Block& block) {
+        ++count;
+        bits += block_bits(block);
+    });
+    std::unique_ptr<Block[]> blocks = array_of<Block>(static_cast<std::size_t>(count));
+    if (!blocks || !allocate_bytes(packed, (bits + 7) / 8)) {
+        packed = {};
+        return false;
+    }
+    std::uint64_t at = count;
+    walk_back(s, [&](const Block& block) { blocks[--at] = block; });
+    std::memset(packed.data.get(), 0, packed.size);
+    BitWriter w{packed.data.get()};
+    for (std::uint64_t b = 0; b < count; ++b) {
+        write_block(w, blocks[b], input.data, b == 0);
+    }
+    w.bit(1);
+    w.gamma(256, 1);
+    return true;
+}
