@@ -7,11 +7,13 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdio>
 #include <filesystem>
 
 #include "bmp_header.h"
 #include "bitmap_fixture.h"
+#include "png_fixture.h"
 #include "process.h"
 
 namespace {
@@ -150,32 +152,91 @@ TEST(BmpSuite, TrueColourPicturesCutToAWholeWidthConvert) {
     write_file(dir.file("rgb24.bmp"), cut_to_120("g/rgb24.bmp"));
     ASSERT_EQ(run_quadrelle(dir.path, {"rgb24.bmp"}).status, 0);
     const Bytes expected = read_file(dir.file("rgb24.spr"));
-    const char* const same[] = {"g/rgb24pal.bmp",       "g/rgb32.bmp",     "g/rgb32bf.bmp",     "g/rgb32bfdef.bmp",
-                                "q/rgb24largepal.bmp",  "q/rgb24prof.bmp", "q/rgb24lprof.bmp",  "q/rgb32-xbgr.bmp",
-                                "q/rgb32fakealpha.bmp", "q/rgb32h52.bmp",  "q/rgb32-111110.bmp"};
+    const char* const same[] = {"g/rgb24pal.bmp",       "g/rgb32.bmp",     "g/rgb32bf.bmp",      "g/rgb32bfdef.bmp",
+                                "q/rgb24largepal.bmp",  "q/rgb24prof.bmp", "q/rgb24lprof.bmp",   "q/rgb32-xbgr.bmp",
+                                "q/rgb32fakealpha.bmp", "q/rgb32h52.bmp",  "q/rgb32-111110.bmp", "q/rgb32-7187.bmp"};
     for (const char* const name : same) {
         write_file(dir.file("pic.bmp"), cut_to_120(name));
         const ProcessResult r = run_quadrelle(dir.path, {"pic.bmp"}, memory_limit());
         EXPECT_EQ(r.status, 0) << name << ":\n" << r.out;
         EXPECT_EQ(read_file(dir.file("pic.spr")), expected) << name;
     }
-    const char* const others[] = {
-        "g/rgb16.bmp",      "g/rgb16-565.bmp",      "g/rgb16-565pal.bmp", "g/rgb16bfdef.bmp",  "q/rgb16-231.bmp",
-        "q/rgb16-3103.bmp", "q/rgb16faketrns.bmp",  "q/rgba16-4444.bmp",  "q/rgba16-5551.bmp", "q/rgba16-1924.bmp",
-        "q/rgb32-7187.bmp", "q/rgba32-1010102.bmp", "q/rgba32-61754.bmp", "q/rgba32-81284.bmp"};
-    for (const char* const name : others) {
-        write_file(dir.file("pic.bmp"), cut_to_120(name));
-        const ProcessResult r = run_quadrelle(dir.path, {"pic.bmp"}, memory_limit());
-        EXPECT_EQ(r.status, 0) << name << ":\n" << r.out;
-        EXPECT_EQ(read_file(dir.file("pic.spr")).size(), 2u + 120 * 64 / 2) << name;
+    // The forms of fewer than 8 bits a channel, of odd masks and of alpha:
+    // each against the same pixels as ImageMagick decodes them, written as
+    // an RGBA PNG and converted, with -t alpha for those with alpha (sprite
+    // and mask both). ImageMagick gives a channel of n < 8 bits as its value
+    // shifted to the top of the byte; this program scales it to
+    // round(v x 255 / (2^n - 1)), which the test does to the value it
+    // reads back. (It gives a channel of more than 8 bits as its top 8, or
+    // by a rounding of its own, where this program rounds v x 255 /
+    // (2^n - 1): the forms of 9, 10 and 17 bits, rgba16-1924,
+    // rgba32-1010102 and rgba32-61754, have no oracle here, and are only
+    // converted.) The channel widths are red, green, blue, alpha.
+    const struct {
+        const char* name;
+        std::array<unsigned, 4> widths;  // 0: none
+    } others[] = {
+        {"g/rgb16.bmp", {5, 5, 5, 0}},         {"g/rgb16-565.bmp", {5, 6, 5, 0}},
+        {"g/rgb16-565pal.bmp", {5, 6, 5, 0}},  {"g/rgb16bfdef.bmp", {5, 5, 5, 0}},
+        {"q/rgb16-231.bmp", {2, 3, 1, 0}},     {"q/rgb16-3103.bmp", {3, 10, 3, 0}},
+        {"q/rgb16faketrns.bmp", {5, 5, 5, 0}}, {"q/rgba16-4444.bmp", {4, 4, 4, 4}},
+        {"q/rgba16-5551.bmp", {5, 5, 5, 1}},   {"q/rgba32-81284.bmp", {8, 12, 8, 4}},
+        {"q/rgba32h56.bmp", {8, 8, 8, 8}},     {"q/rgba32-1.bmp", {8, 8, 8, 8}},
+    };
+    if (std::system("convert -version >/dev/null 2>&1") != 0) {
+        GTEST_SKIP() << "ImageMagick's convert is not installed (Debian package imagemagick)";
     }
-    // Alpha: from the mask of a 56-byte header, and of alpha bit fields.
-    for (const char* const name : {"q/rgba32h56.bmp", "q/rgba32abf.bmp", "q/rgba32-1.bmp", "q/rgba16-4444.bmp"}) {
+    for (const auto& c : others) {
+        SCOPED_TRACE(c.name);
+        write_file(dir.file("pic.bmp"), cut_to_120(c.name));
+        // The whole file, as the suite has it, its first 120 columns.
+        fs::copy_file(suite / c.name, dir.file("whole.bmp"), fs::copy_options::overwrite_existing);
+        const std::string command =
+            "cd " + shell_quote(dir.path) + " && convert whole.bmp -crop 120x64+0+0 +repage -depth 8 rgba:pixels.rgba";
+        ASSERT_EQ(std::system(command.c_str()), 0);
+        Bytes pixels = read_file(dir.file("pixels.rgba"));
+        ASSERT_EQ(pixels.size(), std::size_t{120} * 64 * 4);
+        for (std::size_t i = 0; i < pixels.size(); ++i) {
+            const unsigned n = c.widths[i % 4];
+            if (n == 0) {
+                pixels[i] = 255;  // no alpha: opaque
+            } else if (n < 8) {
+                const unsigned v = pixels[i] >> (8 - n);
+                pixels[i] = static_cast<std::uint8_t>((v * 255 + ((1u << n) - 1) / 2) / ((1u << n) - 1));
+            }
+        }
+        write_file(dir.file("same.png"),
+                   make_png(ihdr_data(120, 64, 8, png_rgb_alpha), {}, unfiltered(pixels, 120 * 4)));
+        std::vector<std::string> options;
+        if (c.widths[3] != 0) {
+            options = {"-t", "alpha"};
+        }
+        std::vector<std::string> bmp_args = options, png_args = options;
+        bmp_args.push_back("pic.bmp");
+        png_args.push_back("same.png");
+        const ProcessResult r = run_quadrelle(dir.path, bmp_args, memory_limit());
+        ASSERT_EQ(r.status, 0) << r.out;
+        ASSERT_EQ(run_quadrelle(dir.path, png_args).status, 0);
+        EXPECT_EQ(read_file(dir.file("pic.spr")), read_file(dir.file("same.spr")));
+        if (c.widths[3] != 0) {
+            EXPECT_EQ(read_file(dir.file("pic.msk")), read_file(dir.file("same.msk")));
+        }
+    }
+    for (const char* const name : {"q/rgba16-1924.bmp", "q/rgba32-1010102.bmp", "q/rgba32-61754.bmp"}) {
         write_file(dir.file("pic.bmp"), cut_to_120(name));
         const ProcessResult r = run_quadrelle(dir.path, {"-t", "alpha", "pic.bmp"}, memory_limit());
         EXPECT_EQ(r.status, 0) << name << ":\n" << r.out;
-        EXPECT_TRUE(fs::exists(dir.file("pic.msk"))) << name;
+        EXPECT_EQ(read_file(dir.file("pic.spr")).size(), 2u + 120 * 64 / 2) << name;
+        EXPECT_EQ(read_file(dir.file("pic.msk")).size(), 2u + 120 * 64 / 2) << name;
     }
+    // Alpha bit fields (BI_ALPHABITFIELDS), which ImageMagick does not read:
+    // the same picture as with its alpha in a 56-byte header's mask.
+    write_file(dir.file("h56.bmp"), cut_to_120("q/rgba32h56.bmp"));
+    write_file(dir.file("abf.bmp"), cut_to_120("q/rgba32abf.bmp"));
+    ASSERT_EQ(run_quadrelle(dir.path, {"-t", "alpha", "h56.bmp"}).status, 0);
+    ASSERT_EQ(run_quadrelle(dir.path, {"-t", "alpha", "abf.bmp"}).status, 0);
+    EXPECT_EQ(read_file(dir.file("abf.spr")), read_file(dir.file("h56.spr")));
+    EXPECT_EQ(read_file(dir.file("abf.msk")), read_file(dir.file("h56.msk")));
 }
 
 }  // namespace
