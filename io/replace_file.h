@@ -71,7 +71,7 @@ struct ReplaceResult {
 // - A run killed in the renames, or anywhere in the write where a file system
 //   cannot make unnamed files, leaves such hidden files behind. A later run
 //   on the same path removes them once they are older than any run takes
-//   (leftover_age), finding them by their names: each file tries a few
+//   (leftover_age_seconds), finding them by their names: each file tries a few
 //   fixed hidden names first, and a later run looks only at those (it reads
 //   the folder only where every one of them was taken).
 // - Every file in one folder (by its path) is reached through one handle of
