@@ -12,7 +12,7 @@
 #include <string>
 
 #include "byte_buffer.h"
-#include "replace_file.h"
+#include "file_to_write.h"
 
 // A file on its way. Every name is a name in the folder.
 struct FileTarget {
@@ -29,6 +29,9 @@ struct FileTarget {
 
 // The outcome of one attempt at a step that makes a name.
 enum class Attempt { done, name_taken, nothing_there, failed };
+
+// A leftover temporary file of this age is no longer any run's.
+inline constexpr long long leftover_age_seconds = 60 * 60;
 
 // What stands at a name in the target's folder: nothing, a regular file
 // older than leftover_age_seconds (no run's any more), or anything else.

@@ -18,7 +18,6 @@
 
 #include "file_target.h"
 #include "path_style.h"
-#include "replace_file.h"
 #include "test_hooks.h"
 
 namespace {

@@ -10,7 +10,6 @@
 #include "file_target.h"
 #include "native_path.h"
 #include "path_style.h"
-#include "replace_file.h"
 
 namespace fs = std::filesystem;
 
