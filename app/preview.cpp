@@ -103,7 +103,8 @@ struct PreviewFacts {
 };
 
 // Every message of the previewer past its command line: the picture written
-// goes to `out`, the rest to `err`.
+// goes to `out`, the rest to `err`. (One case a message: its length is the
+// messages', each a few lines.)
 void print_message(std::FILE* out, std::FILE* err, PreviewMessage message, const PreviewFacts& facts) {
     // Every name as shown_name shows it: a name never drives the terminal.
     const std::string sprite_text = shown_name(facts.sprite != nullptr ? facts.sprite : "");
@@ -310,6 +311,29 @@ PreviewMessage read_table(const PreviewOptions& options, LoadedSprite& loaded) {
     return PreviewMessage::none;
 }
 
+// Reads the mask file of --mask, as long as the sprite file, its frames
+// placed as the sprite's by --table.
+PreviewMessage load_mask(const PreviewOptions& options, LoadedSprite& loaded) {
+    // A mask longer than any sprite is no sprite's mask: it cannot be read as one.
+    const PreviewMessage message =
+        load_message(load_file(options.mask->c_str(), loaded.mask_file, largest_sprite_bytes),
+                     PreviewMessage::mask_unreadable, PreviewMessage::mask_unreadable);
+    if (message != PreviewMessage::none) {
+        return message;
+    }
+    if (loaded.mask_file.length != loaded.file.length) {
+        return PreviewMessage::mask_length;
+    }
+    loaded.mask = loaded.mask_file.bytes.data.get();
+    if (!options.table) {
+        return PreviewMessage::none;
+    }
+    const PreviewMessage placed =
+        place_by_table(loaded, loaded.mask, loaded.mask_file.length, loaded.placed_mask, loaded.bad_offset);
+    loaded.mask = loaded.placed_mask.data.get();
+    return placed;
+}
+
 // Reads the sprite and its mask, and splits a sprite with its mask inside,
 // each stored frame its size bytes and pairs. With --table, the frames and
 // copies are first put in the table's order, repeats included.
@@ -357,27 +381,7 @@ PreviewMessage load_sprite(const PreviewCommandLine& line, LoadedSprite& loaded)
         loaded.length = loaded.plain.size;
         loaded.mask = loaded.plain_mask.data.get();
     }
-    if (options.mask) {
-        // A mask longer than any sprite is no sprite's mask: it cannot be read as one.
-        message = load_message(load_file(options.mask->c_str(), loaded.mask_file, largest_sprite_bytes),
-                               PreviewMessage::mask_unreadable, PreviewMessage::mask_unreadable);
-        if (message != PreviewMessage::none) {
-            return message;
-        }
-        if (loaded.mask_file.length != loaded.file.length) {
-            return PreviewMessage::mask_length;
-        }
-        loaded.mask = loaded.mask_file.bytes.data.get();
-        if (options.table) {
-            message =
-                place_by_table(loaded, loaded.mask, loaded.mask_file.length, loaded.placed_mask, loaded.bad_offset);
-            if (message != PreviewMessage::none) {
-                return message;
-            }
-            loaded.mask = loaded.placed_mask.data.get();
-        }
-    }
-    return PreviewMessage::none;
+    return options.mask ? load_mask(options, loaded) : PreviewMessage::none;
 }
 
 PreviewMessage size_message(SpriteSizeProblem problem) {

@@ -259,14 +259,14 @@ bool write_contents(const FileToWrite& file, const std::function<bool(std::span<
 //     in the reverse order of the renames, and every hidden name goes.
 // A run stopped anywhere leaves the old sprite as long as any companion is
 // old, and hidden files only from step 4 to step 7.
-ReplaceResult replace_files(std::span<const FileToWrite> files) {
-    const std::size_t count = files.size();
-    std::vector<FileTarget> targets(count);
-    ReplaceResult result;
-    for (std::size_t i = 0; i < count && result.status == ReplaceStatus::replaced; ++i) {
-        // One handle for each folder: a file beside an earlier one (the same
-        // folder by its path) shares its handle, so that a link to the
-        // folder changed during the run cannot split the set.
+namespace {
+
+// Step 1: each path's folder opened, once for every folder (a file beside
+// an earlier one, the same folder by its path, shares its handle, so that a
+// link to the folder changed during the run cannot split the set), and the
+// path checked.
+void open_targets(std::span<const FileToWrite> files, std::vector<FileTarget>& targets, ReplaceResult& result) {
+    for (std::size_t i = 0; i < files.size() && result.status == ReplaceStatus::replaced; ++i) {
         const FileTarget* same_folder = nullptr;
         const std::size_t start = file_name_start(files[i].path);
         for (std::size_t k = 0; k < i && same_folder == nullptr; ++k) {
@@ -283,31 +283,32 @@ ReplaceResult replace_files(std::span<const FileToWrite> files) {
             fail(result, ReplaceStatus::not_replaceable, i);
         }
     }
-    if (result.status == ReplaceStatus::replaced) {
-        remove_leftovers(targets);
-    }
-    for (std::size_t i = 0; i < count && result.status == ReplaceStatus::replaced; ++i) {
+}
+
+// Steps 3 to 5: every new file written whole, then named, then every old
+// file but the sprite given its second name.
+void write_and_name(std::span<const FileToWrite> files, std::vector<FileTarget>& targets, ReplaceResult& result) {
+    for (std::size_t i = 0; i < files.size() && result.status == ReplaceStatus::replaced; ++i) {
         if (!write_new_file(targets[i], files[i])) {
             fail(result, ReplaceStatus::cannot_write, i);
         }
     }
-    for (std::size_t i = 0; i < count && result.status == ReplaceStatus::replaced; ++i) {
+    for (std::size_t i = 0; i < files.size() && result.status == ReplaceStatus::replaced; ++i) {
         if (!name_new_file(targets[i])) {
             fail(result, ReplaceStatus::cannot_write, i);
         }
     }
     test_pause("named");
-    for (std::size_t i = 1; i < count && result.status == ReplaceStatus::replaced; ++i) {
+    for (std::size_t i = 1; i < files.size() && result.status == ReplaceStatus::replaced; ++i) {
         keep_old(targets[i]);
     }
+}
 
-    std::vector<std::size_t> order;  // the companions, then the sprite
-    for (std::size_t i = 1; i < count; ++i) {
-        order.push_back(i);
-    }
-    order.push_back(0);
-    std::vector<bool> renamed(count, false);
-    for (std::size_t k = 0; k < count && result.status == ReplaceStatus::replaced; ++k) {
+// Step 6: the files in `order` renamed over their paths, each checked once
+// more just before; `renamed` says which were.
+void rename_all(std::vector<FileTarget>& targets, const std::vector<std::size_t>& order, std::vector<bool>& renamed,
+                ReplaceResult& result) {
+    for (std::size_t k = 0; k < order.size() && result.status == ReplaceStatus::replaced; ++k) {
         const std::size_t i = order[k];
         const std::string point = "rename-" + std::to_string(k + 1);
         test_pause(point.c_str());
@@ -322,17 +323,21 @@ ReplaceResult replace_files(std::span<const FileToWrite> files) {
     if (result.status == ReplaceStatus::replaced) {
         test_pause("replaced");
     }
+}
 
-    // Put back in the reverse order of the renames: the file renamed last
-    // first, so that the sprite, renamed after every companion, is never new
-    // beside an old companion.
+// Step 7: after a failure, the renamed paths put back in the reverse order
+// of the renames, the file renamed last first, so that the sprite, renamed
+// after every companion, is never new beside an old companion; then every
+// hidden name goes but the old files that are their only copy: one that
+// could not go back (kept, and named in `result`), or one set aside and
+// never replaced.
+void put_back_and_clean(std::vector<FileTarget>& targets, const std::vector<std::size_t>& order,
+                        const std::vector<bool>& renamed, ReplaceResult& result) {
     const bool replaced = result.status == ReplaceStatus::replaced;
-    result.left_new = count;
+    result.left_new = targets.size();
     std::size_t put_backs = 0;
-    for (std::size_t k = count; k-- > 0;) {
+    for (std::size_t k = order.size(); k-- > 0;) {
         FileTarget& target = targets[order[k]];
-        // A hidden old file that could not go back, or that was set aside
-        // and never replaced, is its only copy: it stays.
         bool keep_hidden = target.set_aside && !renamed[order[k]];
         if (renamed[order[k]] && !replaced) {
             const std::string point = "put-back-" + std::to_string(++put_backs);
@@ -340,7 +345,7 @@ ReplaceResult replace_files(std::span<const FileToWrite> files) {
             keep_hidden = test_fails(point.c_str()) || !put_back(target);
             if (keep_hidden && target.had_old) {
                 keep_old_copy(target);
-                if (result.left_new == count) {
+                if (result.left_new == targets.size()) {
                     result.left_new = order[k];
                     result.old_copy = target.folder + target.kept;
                 }
@@ -353,6 +358,41 @@ ReplaceResult replace_files(std::span<const FileToWrite> files) {
             remove_name(target, target.kept);
         }
     }
+}
+
+}  // namespace
+
+// The steps, each for every file before the next begins:
+//  1. every path is checked: nothing, a file, or a link to a file or nothing;
+//  2. each folder is cleared of old leftovers, once;
+//  3. every new file is written whole, without a name where the system can
+//     (a producer's contents chunk by chunk, as they are made);
+//  4. the new files get their hidden names;
+//  5. every old file but the sprite (files[0]) gets a second hidden name;
+//  6. the companions, then the sprite, are renamed over their paths, each
+//     path checked once more just before;
+//  7. on success the hidden names of the old files go; on a failure each
+//     renamed path gets its old file back (or nothing, where nothing was),
+//     in the reverse order of the renames, and every hidden name goes.
+// A run stopped anywhere leaves the old sprite as long as any companion is
+// old, and hidden files only from step 4 to step 7.
+ReplaceResult replace_files(std::span<const FileToWrite> files) {
+    const std::size_t count = files.size();
+    std::vector<FileTarget> targets(count);
+    ReplaceResult result;
+    open_targets(files, targets, result);
+    if (result.status == ReplaceStatus::replaced) {
+        remove_leftovers(targets);
+    }
+    write_and_name(files, targets, result);
+    std::vector<std::size_t> order;  // the companions, then the sprite
+    for (std::size_t i = 1; i < count; ++i) {
+        order.push_back(i);
+    }
+    order.push_back(0);
+    std::vector<bool> renamed(count, false);
+    rename_all(targets, order, renamed, result);
+    put_back_and_clean(targets, order, renamed, result);
     // A folder's handle is closed by the target that opened it, the first
     // in its folder, after every target that shares it.
     for (std::size_t i = count; i-- > 0;) {
