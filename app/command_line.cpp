@@ -151,6 +151,10 @@ constexpr OptionRule<Options> option_rules[] = {
      set<&Options::screen>},
     {0, "asm", nullptr, "write an include file for Z80 assemblers beside it (.inc)", set<&Options::asm_listing>},
     {0, "c", nullptr, "write a C header beside it (.h)", set<&Options::c_listing>},
+    {0, "depfile", nullptr,
+     "write a make-style dependency file beside it (.d): the\n"
+     "files written, then the picture",
+     set<&Options::depfile>},
     {0, "incbin-dir", "DIR", "with --asm: the include's INCBINs name DIR/FILE", parse_incbin_dir},
     {'p', "prefix", "NAME",
      "the listings' names start NAME_ (default: from the\n"

@@ -32,6 +32,7 @@ struct Options {
     bool dedup = false;            // --dedup: each distinct stored frame once
     bool screen = false;           // --screen: a whole screen, not a sprite
     bool asm_listing = false;      // --asm
+    bool depfile = false;          // --depfile: a make-style dependency file beside the sprite (.d)
     bool c_listing = false;        // --c
     std::string incbin_dir;        // --incbin-dir DIR: the include's INCBINs name DIR/FILE ("" for none)
     std::string prefix;            // -p, --prefix NAME: the listings' names start NAME_ ("" for the file's)

@@ -1,5 +1,8 @@
 #include "extra_files.h"
 
+#include <utility>
+
+#include "depfile.h"
 #include "sprite_name.h"
 
 namespace {
@@ -8,16 +11,26 @@ ListingText include_text(const SpriteFacts& facts, const std::vector<ByteSpan>&,
     return asm_listing_text(facts);
 }
 
+ListingText depfile_listing(const SpriteFacts& facts, const std::vector<ByteSpan>&, const std::vector<ByteSpan>&) {
+    ListingPart line;
+    line.text = depfile_text(facts.targets, facts.input);
+    ListingText text;
+    text.parts.push_back(std::move(line));
+    return text;
+}
+
 }  // namespace
 
-const std::array<ExtraFile, 3> extra_files = {{
+const std::array<ExtraFile, 4> extra_files = {{
     {OutputFile::mask, "mask", ".msk",
      [](const Options& options, bool has_mask) { return has_mask && !options.interleave; }, &SpriteOutput::mask,
-     "Mask written: ", nullptr},
+     "Mask written: ", nullptr, false},
     {OutputFile::include, "include", ".inc", [](const Options& options, bool) { return options.asm_listing; },
-     &SpriteOutput::asm_listing, "Listing written: ", &include_text},
+     &SpriteOutput::asm_listing, "Listing written: ", &include_text, true},
     {OutputFile::header, "C header", ".h", [](const Options& options, bool) { return options.c_listing; },
-     &SpriteOutput::c_listing, "Listing written: ", &c_listing_text},
+     &SpriteOutput::c_listing, "Listing written: ", &c_listing_text, true},
+    {OutputFile::depfile, "dependency file", ".d", [](const Options& options, bool) { return options.depfile; },
+     &SpriteOutput::depfile, "Dependencies written: ", &depfile_listing, false},
 }};
 
 const ExtraFile& extra_file(OutputFile file) {

@@ -24,9 +24,10 @@ struct ExtraFile {
     // mask file, which is the mask's bytes as they are.
     ListingText (*text)(const SpriteFacts& facts, const std::vector<ByteSpan>& sprite,
                         const std::vector<ByteSpan>& mask);
+    bool frame_table;  // it holds the frame table, whose offsets are 16-bit words
 };
 
-extern const std::array<ExtraFile, 3> extra_files;
+extern const std::array<ExtraFile, 4> extra_files;
 
 // The row of a file beside the sprite (not OutputFile::sprite).
 const ExtraFile& extra_file(OutputFile file);

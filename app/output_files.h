@@ -11,7 +11,7 @@
 // their writer (sprite_output.h) all take.
 
 // The files a run writes, in the order they are checked.
-enum class OutputFile { sprite, mask, include, header };
+enum class OutputFile { sprite, mask, include, header, depfile };
 
 // What a run writes, and where ("" for a file it does not write).
 struct SpriteOutput {
@@ -19,6 +19,8 @@ struct SpriteOutput {
     std::string mask;
     std::string asm_listing;
     std::string c_listing;
+    std::string depfile;     // the make-style dependency file (--depfile)
+    std::string input;       // the picture the files are made from, as named
     std::string incbin_dir;  // the folder the include's INCBINs name the files in, "" for none
     std::string prefix;      // the listings' names start with it, "" for one from the sprite's file name
     bool screen = false;     // the sprite is a whole screen (screen_file.h), and the listings say so

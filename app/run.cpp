@@ -83,6 +83,7 @@ SpriteOutput output_of(const char* path, const Options& options, const PictureCo
     output.stored_of = &picture.stored_of;
     output.stored_frames = picture.stored_frames;
     output.incbin_dir = options.incbin_dir;
+    output.input = path;
     output.prefix = options.prefix;
     output.screen = picture.screen;
     return output;

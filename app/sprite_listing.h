@@ -31,6 +31,10 @@ struct SpriteFacts {
     std::string sprite_file;  // the file names alone, for a listing beside them
     std::string mask_file;    // "" without a mask file
     std::string incbin_dir;   // the folder an INCBIN names them in: "" for the names alone
+    // For the dependency file: the paths of the files the run writes but
+    // it, and of the picture they are made from, as named.
+    std::vector<std::string> targets;
+    std::string input;
     // A whole screen (screen_file.h): its listings name block_bytes, bytes
     // and the four blocks' addresses, then its file; nothing of frames.
     bool screen = false;

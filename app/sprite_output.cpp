@@ -42,6 +42,12 @@ SpriteFacts facts_of(const SpriteOutput& output, bool mask_file) {
     SpriteFacts facts;
     facts.prefix = output.prefix.empty() ? listing_prefix(output.sprite) : output.prefix;
     facts.sprite_file = file_name_of(output.sprite);
+    facts.input = output.input;
+    for (const std::string* path : {&output.sprite, &output.mask, &output.asm_listing, &output.c_listing}) {
+        if (!path->empty() && (path != &output.mask || mask_file)) {
+            facts.targets.push_back(*path);
+        }
+    }
     facts.incbin_dir = output.incbin_dir;
     if (output.screen) {
         facts.screen = true;
@@ -139,7 +145,7 @@ SpriteWriteResult write_sprite_files(const SpriteOutput& output, const ByteBuffe
         // A listing's frame table holds 16-bit words.
         const std::uint64_t largest = largest_frame_offset(texts.facts);
         for (const ExtraFile& extra : extra_files) {
-            if (extra.text != nullptr && !(output.*extra.path).empty() && largest > frame_offset_most) {
+            if (extra.frame_table && !(output.*extra.path).empty() && largest > frame_offset_most) {
                 return outcome_of(SpriteWrite::offsets_too_large, output.*extra.path, largest);
             }
         }

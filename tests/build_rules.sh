@@ -4,6 +4,7 @@
 #    every file of each picture (sprite, mask, both listings) in a folder it
 #    makes itself; a second make has nothing to do; a picture changed is
 #    made again; a bad picture stops the build and leaves no file of it;
+#  - --depfile's dependency file read by a Ninja rule, as a compiler's is;
 #  - quadrelle_sprites() of a small CMake project, with find_package on this
 #    build folder, under Make and under Ninja: every file made, the same
 #    bytes as the converter run by hand; a picture changed makes its files
@@ -63,6 +64,31 @@ touch "$project/art/hero.png"
 bad "$project/art/broken.png"
 (cd "$project" && ! make -s >/dev/null 2>&1) || fail "a bad picture did not stop the build"
 ls "$project/gfx" | grep -q '^broken' && fail "a bad picture left files: $(ls "$project/gfx")"
+
+# ---- --depfile, read by Ninja --------------------------------------------
+# The converter's dependency file, as a Ninja rule takes a compiler's:
+# Ninja records the picture for every file of the run, and a changed
+# picture makes them again.
+ninja_game="$work/ninja"
+mkdir -p "$ninja_game/art"
+cp "$picture" "$ninja_game/art/hero.png"
+cat >"$ninja_game/build.ninja" <<NINJA
+rule sprite
+  command = mkdir -p gfx && '$quadrelle' -q -t alpha --asm --depfile -o \$out \$in 0
+  depfile = \$dep
+  deps = gcc
+build gfx/hero.spr | gfx/hero.msk gfx/hero.inc: sprite art/hero.png
+  dep = gfx/hero.d
+NINJA
+(cd "$ninja_game" && ninja >/dev/null) || fail "Ninja with the dependency file failed"
+deps=$(cd "$ninja_game" && ninja -t deps)
+for file in hero.spr hero.msk hero.inc; do
+  grep -A1 "^gfx/$file: #deps 1" <<<"$deps" | grep -q 'art/hero.png' || fail "Ninja recorded no picture for $file: $deps"
+done
+[ "$(cd "$ninja_game" && ninja)" = "ninja: no work to do." ] || fail "a second Ninja run has something to do"
+sleep 1
+touch "$ninja_game/art/hero.png"
+(cd "$ninja_game" && ninja | grep -q quadrelle) || fail "a changed picture is not made again by Ninja"
 
 # ---- quadrelle_sprites(), under Make and Ninja ---------------------------
 for generator in "Unix Makefiles" Ninja; do
