@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "palette_match.h"
+#include "zx0_decode.h"
+#include "zx0_pack.h"
 #include "screen_color.h"
 #include "sprite_decode.h"
 
@@ -283,7 +285,26 @@ void check_sprite_file(const Conversion& conversion) {
 // counts the palette's use too, which decodes RLE8 by another path (the
 // indices kept for counting, then mapped): the pixels must be the same, and
 // every one counted once.
+// A file the run writes, packed as ZX0 (small ones only: packing is the
+// slow part), unpacks to exactly its bytes by the tests' own decoder.
+void check_packed(const ByteBuffer& file) {
+    if (file.size == 0 || file.size > 4096) {
+        return;
+    }
+    ByteBuffer packed;
+    std::vector<std::uint8_t> unpacked;
+    if (!zx0_pack(ByteSpan{file.data.get(), file.size}, packed)) {
+        return;  // out of memory
+    }
+    if (!zx0_decode(packed.data.get(), packed.size, unpacked, file.size) || unpacked.size() != file.size ||
+        std::memcmp(unpacked.data(), file.data.get(), file.size) != 0) {
+        __builtin_trap();
+    }
+}
+
 void check_whole_sprite(const FileImage& image, const Conversion& conversion) {
+    check_packed(conversion.picture.sprite_file);
+    check_packed(conversion.picture.mask_file);
     ConversionRequest request;
     request.layout = SpriteLayout::whole_sprite;
     request.count_palette_use = true;
