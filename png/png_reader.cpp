@@ -167,13 +167,12 @@ RowForm row_form(const spng_ihdr& ihdr) {
     return form;
 }
 
-// The rows in the order libspng gives them, which for a picture without
-// interlacing is the picture's: each one sent as it comes.
-PngProblem send_rows_as_decoded(spng_ctx* ctx, const RowForm& form, PngRowSink sink) {
-    ByteBuffer stored, sent;
-    if (!allocate_bytes(stored, form.stored) || (form.indexed && !allocate_bytes(sent, form.sent))) {
-        return PngProblem::out_of_memory;
-    }
+// Decodes every row as libspng gives it, each into the buffer `into(info)`
+// names (room for `row_bytes`), then hands it to `took(info, row)`, which
+// says whether to go on. SPNG_EOI once the last row is decoded, the error
+// that stopped it, or SPNG_OK where `took` stopped it.
+template <typename Into, typename Took>
+int decode_each_row(spng_ctx* ctx, std::size_t row_bytes, Into into, Took took) {
     int error = SPNG_OK;
     do {
         spng_row_info info{};
@@ -181,15 +180,35 @@ PngProblem send_rows_as_decoded(spng_ctx* ctx, const RowForm& form, PngRowSink s
         if (error != SPNG_OK) {
             break;
         }
-        error = spng_decode_row(ctx, stored.data.get(), form.stored);
+        std::uint8_t* row = into(info);
+        error = spng_decode_row(ctx, row, row_bytes);
         if (error != SPNG_OK && error != SPNG_EOI) {
             break;
         }
-        if (form.indexed) {
-            unpack_indices(stored.data.get(), form.width, form.depth, sent.data.get());
+        if (!took(info, row)) {
+            return SPNG_OK;
         }
-        sink.take(sink.context, info.row_num, form.indexed ? sent.data.get() : stored.data.get());
     } while (error == SPNG_OK);
+    return error;
+}
+
+// The rows in the order libspng gives them, which for a picture without
+// interlacing is the picture's: each one sent as it comes.
+PngProblem send_rows_as_decoded(spng_ctx* ctx, const RowForm& form, PngRowSink sink) {
+    ByteBuffer stored, sent;
+    if (!allocate_bytes(stored, form.stored) || (form.indexed && !allocate_bytes(sent, form.sent))) {
+        return PngProblem::out_of_memory;
+    }
+    const int error = decode_each_row(
+        ctx, form.stored, [&](const spng_row_info&) { return stored.data.get(); },
+        [&](const spng_row_info& info, const std::uint8_t* row) {
+            if (form.indexed) {
+                unpack_indices(row, form.width, form.depth, sent.data.get());
+                row = sent.data.get();
+            }
+            sink.take(sink.context, info.row_num, row);
+            return true;
+        });
     return error == SPNG_EOI ? PngProblem::none : data_problem(error);
 }
 
@@ -206,15 +225,10 @@ PngProblem send_rows_deinterlaced(spng_ctx* ctx, const RowForm& form, std::uint3
     if (!picture || (form.indexed && !allocate_bytes(sent, form.sent))) {
         return PngProblem::out_of_memory;
     }
-    int error = SPNG_OK;
-    do {
-        spng_row_info info{};
-        error = spng_get_row_info(ctx, &info);
-        if (error != SPNG_OK) {
-            break;
-        }
-        error = spng_decode_row(ctx, picture.get() + std::size_t{info.row_num} * form.stored, form.stored);
-    } while (error == SPNG_OK);
+    const int error = decode_each_row(
+        ctx, form.stored,
+        [&](const spng_row_info& info) { return picture.get() + std::size_t{info.row_num} * form.stored; },
+        [](const spng_row_info&, const std::uint8_t*) { return true; });
     if (error != SPNG_EOI) {
         return data_problem(error);
     }
@@ -341,33 +355,32 @@ Numbered send_numbered_rows(spng_ctx* ctx, const RowForm& form, std::uint32_t he
         problem = PngProblem::out_of_memory;
         return Numbered::failed;
     }
-    int error = SPNG_OK;
-    do {
-        spng_row_info info{};
-        error = spng_get_row_info(ctx, &info);
-        if (error != SPNG_OK) {
-            break;
-        }
-        error = spng_decode_row(ctx, row.data.get(), form.stored);
-        if (error != SPNG_OK && error != SPNG_EOI) {
-            break;
-        }
-        const std::size_t line = std::size_t{info.row_num} * form.width;
-        const unsigned pass = static_cast<unsigned>(info.pass) % 7;
-        for (std::uint32_t x = adam7_first_column[pass]; x < form.width; x += adam7_column_step[pass]) {
-            std::uint32_t colour = 0;
-            std::memcpy(&colour, row.data.get() + std::size_t{x} * 4, 4);
-            std::uint16_t number = 0;
-            if (!number_of(numbered, colour, number)) {
-                return Numbered::too_many_colours;
+    Numbered stopped = Numbered::sent;
+    const int error = decode_each_row(
+        ctx, form.stored, [&](const spng_row_info&) { return row.data.get(); },
+        [&](const spng_row_info& info, const std::uint8_t* decoded) {
+            const std::size_t line = std::size_t{info.row_num} * form.width;
+            const unsigned pass = static_cast<unsigned>(info.pass) % 7;
+            for (std::uint32_t x = adam7_first_column[pass]; x < form.width; x += adam7_column_step[pass]) {
+                std::uint32_t colour = 0;
+                std::memcpy(&colour, decoded + std::size_t{x} * 4, 4);
+                std::uint16_t number = 0;
+                if (!number_of(numbered, colour, number)) {
+                    stopped = Numbered::too_many_colours;
+                    return false;
+                }
+                if (number > 255 && numbers.width == 1 && !widen(numbers)) {
+                    problem = PngProblem::out_of_memory;
+                    stopped = Numbered::failed;
+                    return false;
+                }
+                numbers.set(line + x, number);
             }
-            if (number > 255 && numbers.width == 1 && !widen(numbers)) {
-                problem = PngProblem::out_of_memory;
-                return Numbered::failed;
-            }
-            numbers.set(line + x, number);
-        }
-    } while (error == SPNG_OK);
+            return true;
+        });
+    if (stopped != Numbered::sent) {
+        return stopped;
+    }
     if (error != SPNG_EOI) {
         problem = data_problem(error);
         return Numbered::failed;
