@@ -147,7 +147,7 @@ constexpr OptionRule<Options> option_rules[] = {
     {0, "screen", nullptr,
      "write a whole screen (.screen) of a 256 x 192 picture: the\n"
      "four blocks in the screen's own line order, no size bytes;\n"
-     "no -t, -f, --shifts, --dedup or MODE",
+     "no -t, -f, --shifts, --dedup, --zx0-frames or MODE",
      set<&Options::screen>},
     {0, "asm", nullptr, "write an include file for Z80 assemblers beside it (.inc)", set<&Options::asm_listing>},
     {0, "c", nullptr, "write a C header beside it (.h)", set<&Options::c_listing>},
