@@ -186,6 +186,23 @@ SpriteWriteResult write_sprite_files(const SpriteOutput& output, const ByteBuffe
     std::vector<PackedFileSize> packed_sizes;
     try {
         texts.facts = facts_of(output, mask_file);
+        // A listing's frame table holds 16-bit words. Its offsets are the
+        // unpacked files' but with frames packed on their own, so that a
+        // sheet refused is refused before the time its packing takes.
+        const auto offsets_too_large = [&]() -> const std::string* {
+            const std::uint64_t largest = largest_frame_offset(texts.facts);
+            for (const ExtraFile& extra : extra_files) {
+                if (extra.text != nullptr && !(output.*extra.path).empty() && largest > frame_offset_most) {
+                    return &(output.*extra.path);
+                }
+            }
+            return nullptr;
+        };
+        if (output.packing != Packing::frames) {
+            if (const std::string* listing = offsets_too_large()) {
+                return outcome_of(SpriteWrite::offsets_too_large, *listing, largest_frame_offset(texts.facts));
+            }
+        }
         std::vector<ByteSpan> sprite_spans{span_of(sprite)};
         std::vector<ByteSpan> mask_spans;
         if (mask_file) {
@@ -198,11 +215,9 @@ SpriteWriteResult write_sprite_files(const SpriteOutput& output, const ByteBuffe
             sprite_spans = packed_sprite.spans;
             mask_spans = packed_mask.spans;
         }
-        // A listing's frame table holds 16-bit words.
-        const std::uint64_t largest = largest_frame_offset(texts.facts);
-        for (const ExtraFile& extra : extra_files) {
-            if (extra.text != nullptr && !(output.*extra.path).empty() && largest > frame_offset_most) {
-                return outcome_of(SpriteWrite::offsets_too_large, output.*extra.path, largest);
+        if (output.packing == Packing::frames) {
+            if (const std::string* listing = offsets_too_large()) {
+                return outcome_of(SpriteWrite::offsets_too_large, *listing, largest_frame_offset(texts.facts));
             }
         }
         files = files_of(output, sprite_spans, mask_spans, mask_file, texts);
