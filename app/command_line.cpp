@@ -147,7 +147,7 @@ constexpr OptionRule<Options> option_rules[] = {
     {0, "screen", nullptr,
      "write a whole screen (.screen) of a 256 x 192 picture: the\n"
      "four blocks in the screen's own line order, no size bytes;\n"
-     "no -t, -f, --shifts, --dedup or MODE",
+     "no -t, -f, --shifts, --dedup, --zx0-frames or MODE",
      set<&Options::screen>},
     {0, "asm", nullptr, "write an include file for Z80 assemblers beside it (.inc)", set<&Options::asm_listing>},
     {0, "c", nullptr, "write a C header beside it (.h)", set<&Options::c_listing>},
@@ -155,6 +155,15 @@ constexpr OptionRule<Options> option_rules[] = {
      "write a make-style dependency file beside it (.d): the\n"
      "files written, then the picture",
      set<&Options::depfile>},
+    {0, "zx0", nullptr,
+     "write each file (sprite, mask, screen) packed, as one ZX0\n"
+     "stream of its bytes, under the same name",
+     set<&Options::zx0>},
+    {0, "zx0-frames", nullptr,
+     "pack each stored frame of the sprite and mask files as a\n"
+     "ZX0 stream of its own, one after another; the listings'\n"
+     "frame tables point at the packed frames",
+     set<&Options::zx0_frames>},
     {0, "incbin-dir", "DIR", "with --asm: the include's INCBINs name DIR/FILE", parse_incbin_dir},
     {'p', "prefix", "NAME",
      "the listings' names start NAME_ (default: from the\n"
@@ -178,6 +187,7 @@ std::string screen_error(const CommandLine& line) {
                         : options.frames     ? "-f or --frames"
                         : options.shifts > 1 ? "--shifts"
                         : options.dedup      ? "--dedup"
+                        : options.zx0_frames ? "--zx0-frames"
                                              : nullptr;
     if (other != nullptr) {
         return std::string("option '--screen' cannot go with ") + other + ": a screen has no mask and no frames";
@@ -209,6 +219,8 @@ CommandLine parse_command_line(int argc, const char* const argv[]) {
         line.error = std::string("'") + operands[2] + "' after FILE and MODE: only a MODE may follow FILE";
     } else if (std::string screen = screen_error(line); !screen.empty()) {
         line.error = std::move(screen);
+    } else if (line.options.zx0 && line.options.zx0_frames) {
+        line.error = "options '--zx0' and '--zx0-frames' cannot go together: a file is packed whole or frame by frame";
     } else if (line.options.interleave && !line.options.see_through) {
         line.error = "option '--interleave' needs a see-through colour, -t or --transparent";
     }

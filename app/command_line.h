@@ -34,6 +34,8 @@ struct Options {
     bool asm_listing = false;      // --asm
     bool depfile = false;          // --depfile: a make-style dependency file beside the sprite (.d)
     bool c_listing = false;        // --c
+    bool zx0 = false;              // --zx0: each file packed whole
+    bool zx0_frames = false;       // --zx0-frames: each stored frame packed on its own
     std::string incbin_dir;        // --incbin-dir DIR: the include's INCBINs name DIR/FILE ("" for none)
     std::string prefix;            // -p, --prefix NAME: the listings' names start NAME_ ("" for the file's)
 };

@@ -13,6 +13,11 @@
 // The files a run writes, in the order they are checked.
 enum class OutputFile { sprite, mask, include, header, depfile };
 
+// How the run's files are packed (--zx0, --zx0-frames): not at all, each
+// file whole as one ZX0 stream, or each stored frame of the sprite and mask
+// files as a stream of its own, the streams one after another.
+enum class Packing { none, whole, frames };
+
 // What a run writes, and where ("" for a file it does not write).
 struct SpriteOutput {
     std::string sprite;  // "" when no name could be formed
@@ -24,6 +29,7 @@ struct SpriteOutput {
     std::string incbin_dir;  // the folder the include's INCBINs name the files in, "" for none
     std::string prefix;      // the listings' names start with it, "" for one from the sprite's file name
     bool screen = false;     // the sprite is a whole screen (screen_file.h), and the listings say so
+    Packing packing = Packing::none;
 
     // The files' order: the picture, its frames (the picture itself without
     // frames), the layout, the mask inside, the shifted copies.

@@ -400,6 +400,13 @@ void print_written_files(std::FILE* out, const SpriteOutput& output) {
     }
 }
 
+void print_packed_files(std::FILE* out, const std::vector<PackedFileSize>& packed) {
+    for (const PackedFileSize& file : packed) {
+        std::fprintf(out, "Packed: %s, %llu bytes to %llu bytes\n", shown_name(file.path).c_str(),
+                     static_cast<unsigned long long>(file.bytes), static_cast<unsigned long long>(file.packed));
+    }
+}
+
 void print_sprite_written(std::FILE* out) {
     std::fprintf(out, "File sucsefully written:\n");
     std::fprintf(out, "sizeX/8, sizeY, blocks #c000,#4000,#e000,#6000\n");

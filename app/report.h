@@ -100,6 +100,8 @@ void print_frames(std::FILE* out, std::uint64_t frames, FramePixels frame);
 // all frames and copies, when repeats were dropped (`dedup`).
 void print_stored_frames(std::FILE* out, const SpriteShape& shape, std::uint64_t stored_frames, bool dedup);
 void print_written_files(std::FILE* out, const SpriteOutput& output);
+// After them, a line for each packed file: "Packed: NAME, N bytes to M bytes".
+void print_packed_files(std::FILE* out, const std::vector<PackedFileSize>& packed);
 // With `screen`, the file is named a screen where it would be a sprite.
 std::string sprite_write_failure_text(const SpriteWriteResult& result, const char* input_path, bool screen = false);
 // Why no file was written under the names the run has ("" for none): one

@@ -86,11 +86,13 @@ SpriteOutput output_of(const char* path, const Options& options, const PictureCo
     output.input = path;
     output.prefix = options.prefix;
     output.screen = picture.screen;
+    output.packing = options.zx0 ? Packing::whole : options.zx0_frames ? Packing::frames : Packing::none;
     return output;
 }
 
 // The success lines, after the files were written.
-void print_written(std::FILE* out, const Options& options, const SpriteOutput& output) {
+void print_written(std::FILE* out, const Options& options, const SpriteOutput& output,
+                   const SpriteWriteResult& written) {
     if (output.screen) {
         print_screen_written(out);
     } else {
@@ -101,6 +103,7 @@ void print_written(std::FILE* out, const Options& options, const SpriteOutput& o
         print_stored_frames(out, output.shape, output.stored_frames, options.dedup);
     }
     print_written_files(out, output);
+    print_packed_files(out, written.packed);
 }
 
 // One conversion of FILE, its report on `out` unless quiet.
@@ -142,7 +145,7 @@ int convert(const CommandLine& line, std::FILE* out, std::FILE* err) {
         return 1;
     }
     if (!options.quiet) {
-        print_written(out, options, output);
+        print_written(out, options, output, written);
     }
     return 0;
 }

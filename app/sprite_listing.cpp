@@ -13,19 +13,26 @@
 namespace {
 
 std::vector<std::pair<const char*, std::uint64_t>> named_facts(const SpriteFacts& facts) {
-    return {{"WIDTH", facts.width},
-            {"FRAME_WIDTH", facts.frame_width},
-            {"HEIGHT", facts.height},
-            {"FRAMES", facts.frames},
-            {"LINE_BYTES", facts.line_bytes},
-            {"BLOCK_BYTES", facts.block_bytes},
-            {"FRAME_BYTES", facts.frame_bytes},
-            {"BYTES", facts.bytes},
-            {"HEADER_BYTES", facts.header_bytes},
-            {"LAYOUT", facts.layout},
-            {"INTERLEAVED", facts.interleaved},
-            {"SHIFTS", facts.shifts},
-            {"STORED", facts.stored}};
+    std::vector<std::pair<const char*, std::uint64_t>> named{{"WIDTH", facts.width},
+                                                             {"FRAME_WIDTH", facts.frame_width},
+                                                             {"HEIGHT", facts.height},
+                                                             {"FRAMES", facts.frames},
+                                                             {"LINE_BYTES", facts.line_bytes},
+                                                             {"BLOCK_BYTES", facts.block_bytes},
+                                                             {"FRAME_BYTES", facts.frame_bytes},
+                                                             {"BYTES", facts.bytes},
+                                                             {"HEADER_BYTES", facts.header_bytes},
+                                                             {"LAYOUT", facts.layout},
+                                                             {"INTERLEAVED", facts.interleaved},
+                                                             {"SHIFTS", facts.shifts},
+                                                             {"STORED", facts.stored}};
+    if (facts.packed_bytes != 0) {
+        named.push_back({"PACKED_BYTES", facts.packed_bytes});
+    }
+    if (facts.packed_mask != 0) {
+        named.push_back({"PACKED_MASK", facts.packed_mask});
+    }
+    return named;
 }
 
 // A screen's facts: the name, the value, whether it is an address (shown in
@@ -38,6 +45,9 @@ struct ScreenFact {
 
 std::vector<ScreenFact> screen_facts(const SpriteFacts& facts) {
     std::vector<ScreenFact> named{{"BLOCK_BYTES", facts.block_bytes, false}, {"BYTES", facts.bytes, false}};
+    if (facts.packed_bytes != 0) {
+        named.push_back({"PACKED_BYTES", facts.packed_bytes, false});
+    }
     for (std::size_t k = 0; k < screen_block_addresses.size(); ++k) {
         named.push_back({"ADDRESS_" + std::to_string(k), screen_block_addresses[k], true});
     }
@@ -53,6 +63,8 @@ std::string address_text(std::uint64_t address, bool for_c) {
 
 static_assert(sizeof "_HEADER_BYTES" - 1 + listing_prefix_most <= listing_name_most &&
                   sizeof "_FRAME_OFFSET" - 1 + listing_prefix_most <= listing_name_most &&
+                  sizeof "_PACKED_BYTES" - 1 + listing_prefix_most <= listing_name_most &&
+                  sizeof "_PACKED_SIZES" - 1 + listing_prefix_most <= listing_name_most &&
                   sizeof "_FRAME_TABLE" - 1 + listing_prefix_most <= listing_name_most &&
                   sizeof "QUADRELLE__H" - 1 + listing_part_most <= listing_name_most,
               "a listing's longest names fit");
@@ -126,10 +138,16 @@ std::size_t make_bytes_line(ListingText& text, const ListingPart& part, std::uin
 
 bool has_table(const std::vector<std::uint32_t>* stored_of) { return stored_of != nullptr && !stored_of->empty(); }
 
-// The offset of frame table entry `copy`: its stored frame's, frame_bytes
-// each.
-std::uint64_t offset_of(const std::vector<std::uint32_t>* stored_of, std::uint64_t frame_bytes, std::uint64_t copy) {
-    return (has_table(stored_of) ? (*stored_of)[copy] : copy) * frame_bytes;
+// What a table holds for entry `copy`, of the stored frame it is: its
+// offset, frame_bytes each; with packed frames (`starts`), its stream's
+// start, or with `sizes` its stream's length.
+std::uint64_t entry_of(const std::vector<std::uint32_t>* stored_of, std::uint64_t frame_bytes,
+                       const std::vector<std::uint64_t>* starts, bool sizes, std::uint64_t copy) {
+    const std::uint64_t stored = has_table(stored_of) ? (*stored_of)[copy] : copy;
+    if (starts == nullptr || starts->empty()) {
+        return stored * frame_bytes;
+    }
+    return sizes ? (*starts)[stored + 1] - (*starts)[stored] : (*starts)[stored];
 }
 
 // The next line of the frame table at `out`: the part's line head, then at
@@ -148,7 +166,7 @@ std::size_t make_offsets_line(ListingText& text, const ListingPart& part, std::u
             *end++ = ',';
             *end++ = ' ';
         }
-        const std::uint64_t offset = offset_of(part.stored_of, part.frame_bytes, text.at + i);
+        const std::uint64_t offset = entry_of(part.stored_of, part.frame_bytes, &part.starts, part.sizes, text.at + i);
         end = std::to_chars(end, start + listing_line_most, offset).ptr;
     }
     text.at += count;
@@ -192,9 +210,10 @@ void add_bytes(std::vector<ListingPart>& parts, const std::vector<ByteSpan>& byt
     parts.push_back(std::move(part));
 }
 
-// The frame table's lines, each after `line_head`.
+// A table's lines, each after `line_head`: the frame table, or with packed
+// frames a table of `starts` (the starts, or the lengths with `sizes`).
 void add_offsets(std::vector<ListingPart>& parts, const SpriteFacts& facts, const char* line_head,
-                 bool comma_at_line_end) {
+                 bool comma_at_line_end, const std::vector<std::uint64_t>* starts = nullptr, bool sizes = false) {
     ListingPart part;
     part.kind = ListingPartKind::offsets;
     part.count = frame_table_size(facts);
@@ -202,6 +221,8 @@ void add_offsets(std::vector<ListingPart>& parts, const SpriteFacts& facts, cons
     part.comma_at_line_end = comma_at_line_end;
     part.stored_of = facts.stored_of;
     part.frame_bytes = facts.frame_bytes;
+    part.starts = starts != nullptr ? *starts : facts.packed_starts;
+    part.sizes = sizes;
     if (part.count == 0) {
         return;
     }
@@ -220,11 +241,21 @@ std::string incbin_path(const SpriteFacts& facts, const std::string& file) {
 std::uint64_t frame_table_size(const SpriteFacts& facts) { return facts.frames * facts.shifts; }
 
 std::uint64_t frame_offset(const SpriteFacts& facts, std::uint64_t copy) {
-    return offset_of(facts.stored_of, facts.frame_bytes, copy);
+    return entry_of(facts.stored_of, facts.frame_bytes, &facts.packed_starts, false, copy);
 }
 
 std::uint64_t largest_frame_offset(const SpriteFacts& facts) {
     std::uint64_t largest = 0;
+    if (!facts.packed_starts.empty()) {
+        // Every stored frame is some entry's; the tables hold their starts
+        // and lengths, the mask's too.
+        for (const std::vector<std::uint64_t>* starts : {&facts.packed_starts, &facts.mask_starts}) {
+            for (std::size_t k = 0; k + 1 < starts->size(); ++k) {
+                largest = std::max({largest, (*starts)[k], (*starts)[k + 1] - (*starts)[k]});
+            }
+        }
+        return largest;
+    }
     if (!has_table(facts.stored_of)) {
         const std::uint64_t size = frame_table_size(facts);
         return size == 0 ? 0 : frame_offset(facts, size - 1);
@@ -262,6 +293,16 @@ ListingText asm_listing_text(const SpriteFacts& facts) {
     }
     add_text(parts, facts.prefix + "_FRAME_TABLE:\n");
     add_offsets(parts, facts, asm_table_head, false);
+    if (!facts.packed_starts.empty()) {
+        add_text(parts, facts.prefix + "_PACKED_SIZES:\n");
+        add_offsets(parts, facts, asm_table_head, false, &facts.packed_starts, true);
+        if (!facts.mask_file.empty()) {
+            add_text(parts, facts.prefix + "_MASK_TABLE:\n");
+            add_offsets(parts, facts, asm_table_head, false, &facts.mask_starts, false);
+            add_text(parts, facts.prefix + "_MASK_SIZES:\n");
+            add_offsets(parts, facts, asm_table_head, false, &facts.mask_starts, true);
+        }
+    }
     add_text(parts, facts.prefix + "_SPRITE:\n    INCBIN \"" + incbin_path(facts, facts.sprite_file) + "\"\n");
     if (!facts.mask_file.empty()) {
         add_text(parts, facts.prefix + "_MASK:\n    INCBIN \"" + incbin_path(facts, facts.mask_file) + "\"\n");
@@ -285,20 +326,30 @@ ListingText c_listing_text(const SpriteFacts& facts, const std::vector<ByteSpan>
         for (const auto& [name, value] : named_facts(facts)) {
             add_text(parts, "#define " + facts.prefix + "_" + name + " " + std::to_string(value) + "\n");
         }
-        add_text(parts, "\nstatic const unsigned short " + facts.prefix + "_FRAME_OFFSET[" + facts.prefix +
-                            "_FRAMES * " + facts.prefix + "_SHIFTS] = {\n");
-        add_offsets(parts, facts, indent, true);
-        add_text(parts, "};\n");
+        const auto table = [&](const char* name, const std::vector<std::uint64_t>* starts, bool sizes) {
+            add_text(parts, "\nstatic const unsigned short " + facts.prefix + "_" + name + "[" + facts.prefix +
+                                "_FRAMES * " + facts.prefix + "_SHIFTS] = {\n");
+            add_offsets(parts, facts, indent, true, starts, sizes);
+            add_text(parts, "};\n");
+        };
+        table("FRAME_OFFSET", &facts.packed_starts, false);
+        if (!facts.packed_starts.empty()) {
+            table("PACKED_SIZES", &facts.packed_starts, true);
+            if (!facts.mask_file.empty()) {
+                table("MASK_OFFSET", &facts.mask_starts, false);
+                table("MASK_SIZES", &facts.mask_starts, true);
+            }
+        }
     }
-    const auto array = [&](const char* name, const std::vector<ByteSpan>& bytes) {
-        add_text(parts,
-                 "\nstatic const unsigned char " + facts.prefix + "_" + name + "[" + facts.prefix + "_BYTES] = {\n");
+    const auto array = [&](const char* name, const char* size, const std::vector<ByteSpan>& bytes) {
+        add_text(parts, "\nstatic const unsigned char " + facts.prefix + "_" + name + "[" + facts.prefix + "_" + size +
+                            "] = {\n");
         add_bytes(parts, bytes);
         add_text(parts, "};\n");
     };
-    array(facts.screen ? "SCREEN" : "SPRITE", sprite);
+    array(facts.screen ? "SCREEN" : "SPRITE", facts.packed_bytes != 0 ? "PACKED_BYTES" : "BYTES", sprite);
     if (!facts.mask_file.empty()) {
-        array("MASK", mask);
+        array("MASK", facts.packed_mask != 0 ? "PACKED_MASK" : "BYTES", mask);
     }
     add_text(parts, "\n#endif\n");
     return text;

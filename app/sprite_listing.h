@@ -38,9 +38,19 @@ struct SpriteFacts {
     // A whole screen (screen_file.h): its listings name block_bytes, bytes
     // and the four blocks' addresses, then its file; nothing of frames.
     bool screen = false;
+    // Packed files (--zx0, --zx0-frames): the packed sprite (or screen)
+    // file's bytes and the packed mask file's, 0 for a file not packed.
+    std::uint64_t packed_bytes = 0, packed_mask = 0;
+    // Frame by frame: where each stored frame's stream starts in the packed
+    // sprite file and in the packed mask file, and after the last one the
+    // file's end; empty when the files are not packed frame by frame. The
+    // frame table's offsets are then these starts, and the listings add
+    // each table entry's packed size, and the mask's own table and sizes.
+    std::vector<std::uint64_t> packed_starts, mask_starts;
 };
 
-// The frame table's entries, and the offset in the files of entry `copy`.
+// The frame table's entries, and the offset in the files of entry `copy`
+// (in the packed sprite file, with packed frames).
 std::uint64_t frame_table_size(const SpriteFacts& facts);
 std::uint64_t frame_offset(const SpriteFacts& facts, std::uint64_t copy);
 
@@ -73,6 +83,10 @@ struct ListingPart {
     // must live while the listing is made.
     const std::vector<std::uint32_t>* stored_of = nullptr;
     std::uint64_t frame_bytes = 0;
+    // With packed frames: each stored frame's start and the file's end;
+    // the table gives the starts, or with `sizes` the streams' lengths.
+    std::vector<std::uint64_t> starts;
+    bool sizes = false;
 };
 
 // The longest line of an array: the indent and 16 elements of "0xHH, ".
@@ -103,8 +117,11 @@ std::size_t fill_listing(void* text, std::uint8_t* buffer, std::size_t capacity)
 std::string whole_text(ListingText text, std::size_t chunk_bytes);
 
 // An include file for Z80 assemblers (pasmo, z80asm): "NAME: EQU value" for
-// each fact, the label prefix_FRAME_TABLE and its "DW" lines, 8 offsets a
-// line, then the labels prefix_SPRITE and prefix_MASK, each followed by the
+// each fact (packed files add prefix_PACKED_BYTES, and prefix_PACKED_MASK
+// with a mask file), the label prefix_FRAME_TABLE and its "DW" lines, 8
+// offsets a line (packed frames add the tables prefix_PACKED_SIZES, and with
+// a mask file prefix_MASK_TABLE and prefix_MASK_SIZES), then the labels
+// prefix_SPRITE and prefix_MASK, each followed by the
 // INCBIN of its file ("DIR/NAME" with an incbin_dir). The file names and the
 // folder must fit a listing string (fits_listing_string). The facts'
 // stored_of must live while it is made.
@@ -122,7 +139,10 @@ std::string asm_listing(const SpriteFacts& facts);
 // the sprite's file), a #define for each fact, the frame table as
 // static const unsigned short prefix_FRAME_OFFSET[prefix_FRAMES *
 // prefix_SHIFTS], and the files' bytes as static const unsigned char arrays
-// prefix_SPRITE[prefix_BYTES] and prefix_MASK[prefix_BYTES]. The file names
+// prefix_SPRITE[prefix_BYTES] and prefix_MASK[prefix_BYTES]. Packed files
+// add the #defines of the include, the arrays are [prefix_PACKED_BYTES] and
+// [prefix_PACKED_MASK], and packed frames add the tables prefix_PACKED_SIZES,
+// prefix_MASK_OFFSET and prefix_MASK_SIZES. The file names
 // appear only inside a comment. The spans and the facts' stored_of must
 // live while it is made. With the facts of a screen: the guard, a #define
 // for each of the screen's facts (the addresses as 0xC000), and the file's

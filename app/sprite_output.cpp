@@ -1,5 +1,6 @@
 #include "sprite_output.h"
 
+#include <algorithm>
 #include <array>
 #include <new>
 
@@ -10,6 +11,7 @@
 #include "sprite_file.h"
 #include "sprite_listing.h"
 #include "sprite_name.h"
+#include "zx0_pack.h"
 
 std::optional<SpriteLayout> layout_from_mode(const char* mode) {
     if (mode == nullptr || mode[0] == '0') {
@@ -28,6 +30,8 @@ std::uint64_t output_frame_bytes(const SpriteOutput& output) { return shape_fram
 namespace {
 
 std::string file_name_of(const std::string& path) { return path.substr(file_name_start(path)); }
+
+ByteSpan span_of(const ByteBuffer& buffer) { return {buffer.data.get(), buffer.size}; }
 
 std::uint64_t layout_fact(const std::optional<SpriteLayout>& layout) {
     if (!layout) {
@@ -74,7 +78,56 @@ SpriteFacts facts_of(const SpriteOutput& output, bool mask_file) {
     return facts;
 }
 
-ByteSpan span_of(const ByteBuffer& buffer) { return {buffer.data.get(), buffer.size}; }
+// A file written packed: its streams (the file's one, or one for each
+// stored frame), the spans it is written from, and its packed bytes.
+struct PackedFile {
+    std::vector<ByteBuffer> streams;
+    std::vector<ByteSpan> spans;
+    std::uint64_t bytes = 0;
+};
+
+// Packs `file` whole, or with `frame_bytes` each `frame_bytes` bytes of it
+// on their own; with frames, `starts` is where each frame's stream starts
+// and, last, the packed file's end. False when out of memory.
+bool pack_file(ByteSpan file, std::uint64_t frame_bytes, PackedFile& packed, std::vector<std::uint64_t>& starts) {
+    const std::size_t step = frame_bytes != 0 ? static_cast<std::size_t>(frame_bytes) : file.size;
+    for (std::size_t at = 0; at < file.size; at += step) {
+        ByteBuffer& stream = packed.streams.emplace_back();
+        if (!zx0_pack({file.data + at, std::min(step, file.size - at)}, stream)) {
+            return false;
+        }
+        if (frame_bytes != 0) {
+            starts.push_back(packed.bytes);
+        }
+        packed.spans.push_back(span_of(stream));
+        packed.bytes += stream.size;
+    }
+    if (frame_bytes != 0) {
+        starts.push_back(packed.bytes);
+    }
+    return true;
+}
+
+// The sprite and mask files packed as the output asks, their sizes in the
+// facts and in `sizes`. False when out of memory.
+bool pack_files(const SpriteOutput& output, const ByteBuffer& sprite, const ByteBuffer* mask, bool mask_file,
+                SpriteFacts& facts, PackedFile& packed_sprite, PackedFile& packed_mask,
+                std::vector<PackedFileSize>& sizes) {
+    const std::uint64_t frame_bytes = output.packing == Packing::frames ? facts.frame_bytes : 0;
+    if (!pack_file(span_of(sprite), frame_bytes, packed_sprite, facts.packed_starts)) {
+        return false;
+    }
+    facts.packed_bytes = packed_sprite.bytes;
+    sizes.push_back({output.sprite, sprite.size, packed_sprite.bytes});
+    if (mask_file) {
+        if (!pack_file(span_of(*mask), frame_bytes, packed_mask, facts.mask_starts)) {
+            return false;
+        }
+        facts.packed_mask = packed_mask.bytes;
+        sizes.push_back({output.mask, mask->size, packed_mask.bytes});
+    }
+    return true;
+}
 
 // The listings are made while they are written, in chunks of this size.
 constexpr std::size_t listing_chunk_bytes = 256 * 1024;
@@ -90,17 +143,12 @@ struct ListingTexts {
     std::array<Listing, extra_files.size()> listings;
 };
 
-// Every file of the run, the sprite and the mask each one span, a listing
-// a producer; what they are made from is kept in `texts` until the files
-// are written.
-std::vector<FileToWrite> files_of(const SpriteOutput& output, const ByteBuffer& sprite, const ByteBuffer* mask,
-                                  bool mask_file, ListingTexts& texts) {
-    std::vector<FileToWrite> files{{output.sprite, {span_of(sprite)}, {}}};
-    const std::vector<ByteSpan> sprite_spans{span_of(sprite)};
-    std::vector<ByteSpan> mask_spans;
-    if (mask_file) {
-        mask_spans.push_back(span_of(*mask));
-    }
+// Every file of the run, the sprite and the mask from their spans, a
+// listing a producer; what they are made from is kept in `texts` until the
+// files are written.
+std::vector<FileToWrite> files_of(const SpriteOutput& output, const std::vector<ByteSpan>& sprite_spans,
+                                  const std::vector<ByteSpan>& mask_spans, bool mask_file, ListingTexts& texts) {
+    std::vector<FileToWrite> files{{output.sprite, sprite_spans, {}}};
     for (std::size_t i = 0; i < extra_files.size(); ++i) {
         const ExtraFile& extra = extra_files[i];
         const std::string& path = output.*extra.path;
@@ -140,16 +188,45 @@ SpriteWriteResult write_sprite_files(const SpriteOutput& output, const ByteBuffe
     // message, before any file is touched.
     ListingTexts texts;
     std::vector<FileToWrite> files;
+    PackedFile packed_sprite, packed_mask;
+    std::vector<PackedFileSize> packed_sizes;
     try {
         texts.facts = facts_of(output, mask_file);
-        // A listing's frame table holds 16-bit words.
-        const std::uint64_t largest = largest_frame_offset(texts.facts);
-        for (const ExtraFile& extra : extra_files) {
-            if (extra.frame_table && !(output.*extra.path).empty() && largest > frame_offset_most) {
-                return outcome_of(SpriteWrite::offsets_too_large, output.*extra.path, largest);
+        // A listing's frame table holds 16-bit words. Its offsets are the
+        // unpacked files' but with frames packed on their own, so that a
+        // sheet refused is refused before the time its packing takes.
+        const auto offsets_too_large = [&]() -> const std::string* {
+            const std::uint64_t largest = largest_frame_offset(texts.facts);
+            for (const ExtraFile& extra : extra_files) {
+                if (extra.frame_table && !(output.*extra.path).empty() && largest > frame_offset_most) {
+                    return &(output.*extra.path);
+                }
+            }
+            return nullptr;
+        };
+        if (output.packing != Packing::frames) {
+            if (const std::string* listing = offsets_too_large()) {
+                return outcome_of(SpriteWrite::offsets_too_large, *listing, largest_frame_offset(texts.facts));
             }
         }
-        files = files_of(output, sprite, mask, mask_file, texts);
+        std::vector<ByteSpan> sprite_spans{span_of(sprite)};
+        std::vector<ByteSpan> mask_spans;
+        if (mask_file) {
+            mask_spans.push_back(span_of(*mask));
+        }
+        if (output.packing != Packing::none) {
+            if (!pack_files(output, sprite, mask, mask_file, texts.facts, packed_sprite, packed_mask, packed_sizes)) {
+                return outcome_of(SpriteWrite::out_of_memory, output.sprite);
+            }
+            sprite_spans = packed_sprite.spans;
+            mask_spans = packed_mask.spans;
+        }
+        if (output.packing == Packing::frames) {
+            if (const std::string* listing = offsets_too_large()) {
+                return outcome_of(SpriteWrite::offsets_too_large, *listing, largest_frame_offset(texts.facts));
+            }
+        }
+        files = files_of(output, sprite_spans, mask_spans, mask_file, texts);
     } catch (const std::bad_alloc&) {
         return outcome_of(SpriteWrite::out_of_memory, output.sprite);
     }
@@ -163,5 +240,7 @@ SpriteWriteResult write_sprite_files(const SpriteOutput& output, const ByteBuffe
         }
         return failed;
     }
-    return outcome_of(SpriteWrite::written, output.sprite);
+    SpriteWriteResult written = outcome_of(SpriteWrite::written, output.sprite);
+    written.packed = std::move(packed_sizes);
+    return written;
 }

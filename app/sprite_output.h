@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "byte_buffer.h"
 #include "output_files.h"
@@ -21,6 +22,12 @@ enum class SpriteWrite {
     offsets_too_large,  // a listing's frame table would hold an offset past 65535
 };
 
+// A file written packed: its name, its bytes and its packed bytes.
+struct PackedFileSize {
+    std::string path;
+    std::uint64_t bytes = 0, packed = 0;
+};
+
 struct SpriteWriteResult {
     SpriteWrite outcome = SpriteWrite::cannot_write;
     std::string target;                // the first file that could not be written
@@ -29,6 +36,7 @@ struct SpriteWriteResult {
     // put back (empty for none), and where that old one is kept.
     std::string left_new;
     std::string old_copy;
+    std::vector<PackedFileSize> packed;  // for written: the packed files, sprite first
 };
 
 // Writes every file of the output, all or nothing: none replaces a file
@@ -39,6 +47,13 @@ struct SpriteWriteResult {
 // the sprite's size; a failed allocation for the listings is out_of_memory,
 // with no file changed. With a listing, a frame table whose offsets would
 // pass 65535 is offsets_too_large, and no file is written.
+//
+// With the output's packing, the sprite (or screen) and mask files are
+// written packed (zx0_pack): whole, or each stored frame on its own with the
+// frames' streams one after another; the listings give the packed bytes
+// (the C header's arrays hold them) and, frame by frame, tables of where
+// each frame's stream starts and how long it is. The listing files are
+// never packed.
 SpriteWriteResult write_sprite_files(const SpriteOutput& output, const ByteBuffer& sprite, const ByteBuffer* mask);
 
 // The frames a sprite file of this output holds, and the bytes of one.

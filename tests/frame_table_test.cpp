@@ -172,3 +172,42 @@ TEST(FrameTable, UpTo65535AndWithoutAListingNothingIsRefused) {
 }
 
 }  // namespace
+
+namespace {
+
+// With --zx0-frames the table holds where each frame's stream starts in
+// the packed file: a frame of the same two size bytes packs to 4, so 16,384
+// frames end their table at 65,532 and one more would need 65,536. Packed
+// whole (--zx0), the table is the unpacked file's, refused as without
+// packing, before anything is packed.
+TEST(FrameTable, PackedFramesAreRefusedPast65535OfThePackedFile) {
+    const struct {
+        std::vector<std::string> options;
+        std::uint32_t columns, rows;
+        std::string refused;  // "" for written
+    } cases[] = {
+        {{"--zx0-frames"}, 4096, 4, ""},
+        {{"--zx0-frames"}, 16385, 1, "65536"},
+        {{"--zx0"}, 331, 99, "65536"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.options[0] + " " + std::to_string(c.columns * c.rows));
+        TempDir dir;
+        write_file(dir.file("sheet.bmp"), sheet_of(c.columns, c.rows));
+        std::vector<std::string> args = c.options;
+        args.insert(args.end(), {"-q", "-f", "8x1", "--asm", "sheet.bmp", "2"});
+        const ProcessResult r = run_quadrelle(dir.path, args);
+        if (c.refused.empty()) {
+            EXPECT_EQ(r.status, 0) << r.err;
+            EXPECT_NE(read_text(dir.file("sheet.inc")).find(", 65528, 65532\nsheet_PACKED_SIZES:\n    DW 4, 4,"),
+                      std::string::npos);
+            continue;
+        }
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.err, "quadrelle: sheet.bmp: Error: the frame table of sheet.inc would hold the offset " +
+                             c.refused + ", past the 65535 of a Z80 address!\n");
+        EXPECT_EQ(list_tree(dir.path), std::vector<std::string>{"sheet.bmp"});
+    }
+}
+
+}  // namespace

@@ -10,7 +10,8 @@
 # alone, is in the sprite and mask files. Then: a sprite without a mask;
 # two headers in one C file; a name far longer than a C name may be; and an
 # include assembled from the folder above the sprite's, with -I and with
-# --incbin-dir; and a whole screen's listings (--screen).
+# --incbin-dir; a whole screen's listings (--screen); and the listings of
+# packed files (--zx0, --zx0-frames).
 #
 #   tests/listings.sh QUADRELLE
 # Exits with 77 (skipped), and says so, when a tool is not installed.
@@ -360,5 +361,134 @@ gcc -std=c99 -Wall -Wextra -pedantic -Werror -o screen screen.c || { echo "listi
 ./screen >gcc.bin && cmp gcc.bin expected.bin || { echo "listings: a screen's header is not its include"; exit 1; }
 printf '#include "title.h"\nunsigned char first(void) { return title_SCREEN[title_BLOCK_BYTES]; }\n' >z80.c
 sdcc -mz80 -c z80.c >sdcc.log 2>&1 || { echo "listings: sdcc does not take a screen's header:"; cat sdcc.log; exit 1; }
+
+# Packed files (--zx0, --zx0-frames): each row the packing, the options,
+# the sheet and the tables its include holds. Both assemblers take the
+# include: its packed sizes are the files', its tables stand one after
+# another before the INCBINs of the packed files, and with frames packed on
+# their own each table's streams fill its file. gcc's program writes the
+# same facts, tables and arrays; sdcc takes the header.
+packed_rows=(
+  "--zx0|-f 16x16 -t 0|2 hero-walk|FRAME_TABLE"
+  "--zx0-frames|-f 16x16 -t 0|2 hero-walk|FRAME_TABLE PACKED_SIZES MASK_TABLE MASK_SIZES"
+  "--zx0-frames|-f 16x16 -t 0 --shifts 2 --dedup|blink|FRAME_TABLE PACKED_SIZES MASK_TABLE MASK_SIZES"
+  "--zx0-frames|-f 16x16 -t 0 --interleave|blink|FRAME_TABLE PACKED_SIZES"
+  "--zx0-frames|-f 32x8|2 hero-walk|FRAME_TABLE PACKED_SIZES"
+)
+for row in "${packed_rows[@]}"; do
+  IFS='|' read -r packing options stem tables <<<"$row"
+  name="$packing $options ($stem)"
+  rm -rf packed && mkdir packed && cp "$stem.bmp" packed/z.bmp
+  (
+    cd packed
+    # shellcheck disable=SC2086
+    "$quadrelle" -q $packing $options --asm --c -p z z.bmp
+    mask=0
+    [ ! -e z.msk ] || mask=1
+    packed_facts="z_PACKED_BYTES z_FRAME_BYTES z_FRAMES z_SHIFTS"
+    [ "$mask" = 0 ] || packed_facts="$packed_facts z_PACKED_MASK"
+    packed_labels=""
+    for table in $tables; do packed_labels="$packed_labels z_$table"; done
+    packed_labels="$packed_labels z_SPRITE"
+    [ "$mask" = 0 ] || packed_labels="$packed_labels z_MASK"
+    {
+      printf '    ORG 0\n'
+      for word in $packed_facts $packed_labels; do printf '    DEFW %s\n' "$word"; done
+      printf '    INCLUDE "z.inc"\n'
+    } >main.asm
+    pasmo main.asm pasmo.bin >pasmo.log 2>&1 || { echo "listings: $name: pasmo failed:"; cat pasmo.log; exit 1; }
+    z80asm -o z80asm.bin main.asm >z80asm.log 2>&1 || { echo "listings: $name: z80asm failed:"; cat z80asm.log; exit 1; }
+    cmp pasmo.bin z80asm.bin || { echo "listings: $name: pasmo's and z80asm's programs differ"; exit 1; }
+    python3 - "$packing" "$mask" $packed_facts -- $tables <<'PY' || { echo "listings: $name: not as it should be"; exit 1; }
+import struct, sys
+packing, mask = sys.argv[1], sys.argv[2] == "1"
+rest = sys.argv[3:]
+facts, tables = rest[:rest.index("--")], rest[rest.index("--") + 1:]
+sprite = open("z.spr", "rb").read()
+masks = open("z.msk", "rb").read() if mask else b""
+program = open("pasmo.bin", "rb").read()
+count = len(facts) + len(tables) + 1 + mask
+words = struct.unpack_from("<%dH" % count, program)
+values, labels = words[:len(facts)], list(words[len(facts):])
+packed_bytes, frame_bytes, frames, shifts = values[:4]
+if packed_bytes != len(sprite) or (mask and values[4] != len(masks)):
+    sys.exit("the packed sizes are %s, the files %d and %d bytes" % (values, len(sprite), len(masks)))
+entries = frames * shifts
+at = 2 * count
+expected = []
+for table in tables:
+    expected.append(at)
+    at += 2 * entries
+expected.append(at)
+if mask:
+    expected.append(at + len(sprite))
+if labels != expected:
+    sys.exit("the labels are at %s, not %s" % (labels, expected))
+if program[at:] != sprite + masks:
+    sys.exit("the INCBINs are not the packed files")
+table = lambda k: list(struct.unpack_from("<%dH" % entries, program, 2 * count + 2 * entries * k))
+if packing == "--zx0-frames":
+    for starts, sizes, file in ((0, 1, sprite), (2, 3, masks))[:1 + mask]:
+        streams = sorted(set(zip(table(starts), table(sizes))))
+        end = 0
+        for start, size in streams:
+            if start != end or size == 0:
+                sys.exit("the streams of %s are %s" % (tables[starts], streams))
+            end += size
+        if end != len(file):
+            sys.exit("the streams of %s end at %d, the file at %d" % (tables[starts], end, len(file)))
+open("c.bin", "wb").write(program[:2 * len(facts)] + program[2 * count:])
+PY
+    {
+      printf '#include <stdio.h>\n#include "z.h"\n\n'
+      printf 'static void word(FILE* f, unsigned long value) {\n'
+      printf '    fputc((int)(value & 255), f);\n    fputc((int)(value >> 8), f);\n}\n\n'
+      printf 'int main(void) {\n    FILE* f = fopen("gcc.bin", "wb");\n    unsigned long i;\n    if (f == NULL) return 1;\n'
+      for fact in $packed_facts; do printf '    word(f, %s);\n' "$fact"; done
+      for table in $tables; do
+        [ "$table" = FRAME_TABLE ] && table=FRAME_OFFSET
+        [ "$table" = MASK_TABLE ] && table=MASK_OFFSET
+        printf '    for (i = 0; i < z_FRAMES * z_SHIFTS; ++i) word(f, z_%s[i]);\n' "$table"
+      done
+      printf '    fwrite(z_SPRITE, 1, sizeof z_SPRITE, f);\n'
+      [ "$mask" = 0 ] || printf '    fwrite(z_MASK, 1, sizeof z_MASK, f);\n'
+      printf '    return fclose(f) == 0 ? 0 : 1;\n}\n'
+    } >check.c
+    gcc -std=c99 -Wall -Wextra -pedantic -Werror -o check check.c ||
+      { echo "listings: $name: gcc does not take the header"; exit 1; }
+    ./check && cmp gcc.bin c.bin || { echo "listings: $name: the header's facts, tables or arrays are not the include's"; exit 1; }
+    printf '#include "z.h"\nunsigned short offset(unsigned char f) { return z_FRAME_OFFSET[f] + z_SPRITE[0]; }\n' >z80.c
+    sdcc -mz80 -c z80.c >sdcc.log 2>&1 || { echo "listings: $name: sdcc does not take the header:"; cat sdcc.log; exit 1; }
+  ) || exit 1
+done
+
+# A whole screen packed: its packed size is the file's, and the header's
+# array holds it.
+"$quadrelle" -q --screen --zx0 --asm --c -o packed.screen title.bmp
+printf '    ORG 0\n    DEFW packed_BYTES, packed_PACKED_BYTES, packed_SCREEN\n    INCLUDE "packed.inc"\n' >main.asm
+python3 - >expected.bin <<'PY'
+import struct, sys
+screen = open("packed.screen", "rb").read()
+if not 0 < len(screen) < 24576:
+    sys.exit("listings: the packed screen is %d bytes" % len(screen))
+sys.stdout.buffer.write(struct.pack("<3H", 24576, len(screen), 6) + screen)
+PY
+assemble
+cat >packed.c <<'C'
+#include <stdio.h>
+#include "packed.h"
+int main(void) {
+    const unsigned long facts[] = {packed_BYTES, packed_PACKED_BYTES, 6};
+    unsigned i;
+    for (i = 0; i < sizeof facts / sizeof facts[0]; ++i) {
+        putchar((int)(facts[i] & 255));
+        putchar((int)(facts[i] >> 8));
+    }
+    fwrite(packed_SCREEN, 1, sizeof packed_SCREEN, stdout);
+    return 0;
+}
+C
+gcc -std=c99 -Wall -Wextra -pedantic -Werror -o packed-screen packed.c || { echo "listings: gcc does not take a packed screen's header"; exit 1; }
+./packed-screen >gcc.bin && cmp gcc.bin expected.bin || { echo "listings: a packed screen's header is not its include"; exit 1; }
 
 echo "listings: pasmo, z80asm, gcc and sdcc take them"

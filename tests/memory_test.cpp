@@ -151,6 +151,10 @@ TEST_F(Memory, OutOfMemoryIsAMessageAndNoFileChanges) {
         // (160 MiB) does not.
         {"square, 8 shifted copies", largest_square, {"--shifts", "8"}, "", 100000},
         {"square, 8 x 1 frames, each stored once", largest_square, {"-f", "8x1", "--dedup"}, "", 100000},
+        // The sprite (32 MiB) fits, and is written in this limit unpacked;
+        // the packer's search over its bytes (20 bytes and more for each)
+        // does not.
+        {"square, packed", largest_square, {"--zx0"}, "", 100000},
         // The colour census's table cannot grow past 2 M colours: its first
         // failure ends the run (it once tried again at every new colour,
         // which took a minute).
