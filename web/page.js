@@ -94,6 +94,7 @@
     }
     if ($('nearest').checked) args.push('--nearest');
     if ($('strict').checked) args.push('--strict');
+    if ($('packing').value !== '') args.push($('packing').value);
     if ($('asm').checked) args.push('--asm');
     if ($('c-listing').checked) args.push('--c');
     // A name that starts with '-' would be read as an option.
@@ -325,6 +326,7 @@
     [/see-through colour/, 'see-through'],
     [/shifted copies/, 'shifts'],
     [/'--screen'/, 'screen'],
+    [/'--zx0/, 'packing'],
   ];
 
   // What failed, said in the page's words: a command-line error names the
@@ -358,7 +360,16 @@
       status.textContent = failureText(run);
       showDownloads([]);
     }
-    showPreview(args, run.status === 0 ? run.files : []);
+    // The previewer reads the files as they are unpacked: a packed run is
+    // previewed from the same run without packing.
+    const packed = (arg) => arg === '--zx0' || arg === '--zx0-frames';
+    if (run.status === 0 && args.some(packed)) {
+      const plainArgs = args.filter((arg) => !packed(arg));
+      const plain = runConverter(plainArgs);
+      showPreview(plainArgs, plain.status === 0 ? plain.files : []);
+    } else {
+      showPreview(args, run.status === 0 ? run.files : []);
+    }
     $('drawn').style.width = $('drawn').width * scale() + 'px';
     $('drawn').style.height = '';
   }

@@ -289,6 +289,7 @@ try {
       set('scale', s.scale ?? '4');
       set('columns', s.columns ?? '0');
       set('shifts', s.shifts ?? '');
+      set('packing', s.packing ?? '');
       for (const id of ['screen', 'interleave', 'dedup', 'nearest', 'strict', 'asm', 'c-listing']) {
         document.getElementById(id).checked = !!s[id];
       }
@@ -353,7 +354,10 @@ try {
 
   // What every case checks: the command line the page shows, its report
   // and status against the native program's, the files and the preview.
-  async function compare(what, name, nativeArgs, previewArgs) {
+  // (`previewFrom`: the native converter's arguments for the files the
+  // preview is made of, where they are not the files offered: packed files
+  // are previewed as they unpack.)
+  async function compare(what, name, nativeArgs, previewArgs, previewFrom = null) {
     const page = await shown();
     const expected = native(name, nativeArgs);
     check(`${what}: the command line`, page.command === 'quadrelle ' + nativeArgs.join(' '), page.command);
@@ -374,7 +378,7 @@ try {
       const at = previewArgs.indexOf('-s');
       const enlarged = at >= 0 ? Number(previewArgs[at + 1]) : 1;
       const atOne = at >= 0 ? [...previewArgs.slice(0, at), ...previewArgs.slice(at + 2)] : previewArgs;
-      const picture = nativePreview(expected.dir, atOne);
+      const picture = nativePreview(previewFrom ? native(name, previewFrom).dir : expected.dir, atOne);
       check(`${what}: the preview's size`, page.preview.width === picture.width && page.preview.height === picture.height,
         `${page.preview.width} x ${page.preview.height} != ${picture.width} x ${picture.height}`);
       check(`${what}: the preview's pixels`, Buffer.from(page.preview.rgba, 'base64').equals(picture.rgba));
@@ -483,6 +487,15 @@ try {
     ['mode', 'see-through', 'see-through-index', 'frame-width', 'shifts', 'dedup', 'interleave']
       .filter((id) => !document.getElementById(id).disabled));
   check('a whole screen: the controls of masks, frames and layouts off', screenOff.length === 0, screenOff.join(', '));
+
+  // Packed files, whole and frame by frame: the files the program packs,
+  // byte for byte, and the preview of the files as they unpack.
+  await load('sheet.bmp', { frame: ['16', '16'], seeThrough: 'index', index: '9', packing: '--zx0', asm: true });
+  await compare('packed whole', 'sheet.bmp', ['-f', '16x16', '-t', '9', '--zx0', '--asm', 'sheet.bmp'],
+    ['-m', '0', '-s', '4', '-f', '16x16', '--mask', 'sheet.msk', 'sheet.spr'], ['-f', '16x16', '-t', '9', 'sheet.bmp']);
+  await load('sheet.bmp', { frame: ['16', '16'], packing: '--zx0-frames', 'c-listing': true });
+  await compare('packed frame by frame', 'sheet.bmp', ['-f', '16x16', '--zx0-frames', '--c', 'sheet.bmp'],
+    ['-m', '0', '-s', '4', '-f', '16x16', 'sheet.spr'], ['-f', '16x16', 'sheet.bmp']);
 
   // The MODE that names no layout: the two size bytes only, and nothing to
   // preview.
