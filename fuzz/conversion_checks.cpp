@@ -10,7 +10,9 @@
 #include <vector>
 
 #include "palette_match.h"
-#include "zx0_decode.h"
+// The tests' own decoder, from beside them (their folder is no include
+// path here: its process.h would shadow the system's on Windows).
+#include "../tests/support/zx0_decode.h"
 #include "zx0_pack.h"
 #include "screen_color.h"
 #include "sprite_decode.h"
