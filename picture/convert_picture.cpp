@@ -1,5 +1,7 @@
 #include "convert_picture.h"
 
+#include <cstring>
+
 #include "allocate_bytes.h"
 #include "count_palette_use.h"
 #include "dedup_frames.h"
@@ -105,67 +107,139 @@ struct ColorMatch {
     }
 };
 
+// A colour met before: its screen colour, and its place in the census.
+struct SeenColor {
+    std::uint32_t rgb = 0;
+    std::uint32_t place = 0;  // 1 + the use's place, 0 for none
+    ScreenColor screen = 0;
+};
+
+// How a line of colours holds its pixels: red, green, blue and alpha, or as
+// a BMP stores them, blue, green, red (and a byte not used).
+enum class ColorForm { rgba, bgr, bgrx };
+
 // Between a decoder of colours and the split: each pixel see-through or
 // matched to its screen colour (by levels, or with `nearest` by distance),
-// two a byte, and counted in the census.
+// two a byte, and counted in the census. A run of one colour in a line is
+// matched and counted once, and a colour met lately is found in `seen`
+// without a search of the census.
 struct ColorRelay {
     LineSink sink;
     std::uint64_t width;
     std::uint8_t* values;  // a line of width / 2 bytes
     ColorCensus* census;
-    ColorCache cache;
     ColorMatch match;
     bool nearest = false;
     bool by_alpha = false;
     bool by_color = false;
     std::uint32_t see_through_rgb = 0;
+    std::array<SeenColor, 256> seen{};
 
     ScreenColor screen_color(std::uint8_t red, std::uint8_t green, std::uint8_t blue) const {
         return nearest ? nearest_screen_color(red, green, blue) : match(red, green, blue);
     }
 
-    static void take(void* context, std::uint64_t y, const std::uint8_t* line) {
-        ColorRelay& relay = *static_cast<ColorRelay*>(context);
-        ColorCensus& census = *relay.census;
-        // Out of memory, the conversion has failed: the lines still to come
-        // are not looked at.
-        if (census.out_of_memory) {
+    // A run of pixels of one key (the pixel's bytes, as far as they tell
+    // its colour and whether it is see-through), from `start`.
+    struct Run {
+        std::uint32_t key = 0;
+        std::uint32_t start = 0;
+        std::uint32_t place = 0;  // in the census, 1 + the use's place; 0 for none
+        bool see_through = false;
+        ScreenColor screen = 0;
+    };
+
+    template <ColorForm form>
+    static std::uint32_t key_at(const std::uint8_t* line, std::uint64_t x, std::uint32_t key_mask) {
+        if constexpr (form == ColorForm::bgr) {
+            const std::uint8_t* p = line + 3 * x;
+            return static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[1]) << 8 | p[0];
+        } else {
+            std::uint32_t word;
+            std::memcpy(&word, line + 4 * x, 4);
+            return word & key_mask;
+        }
+    }
+
+    // The colour, red << 16 | green << 8 | blue, of a key.
+    template <ColorForm form>
+    static std::uint32_t rgb_of(const std::uint8_t* line, std::uint64_t x, std::uint32_t key) {
+        if constexpr (form == ColorForm::rgba) {
+            const std::uint8_t* p = line + 4 * x;
+            return static_cast<std::uint32_t>(p[0]) << 16 | static_cast<std::uint32_t>(p[1]) << 8 | p[2];
+        } else {
+            return key & 0xFFFFFF;
+        }
+    }
+
+    template <ColorForm form>
+    void start_run(Run& run, const std::uint8_t* line, std::uint32_t x, std::uint32_t row, std::uint32_t key) {
+        run.key = key;
+        run.start = x;
+        const std::uint32_t rgb = rgb_of<form>(line, x, key);
+        if ((form == ColorForm::rgba && by_alpha && line[4 * x + 3] < see_through_alpha_below) ||
+            (by_color && rgb == see_through_rgb)) {
+            run.see_through = true;
+            run.place = 0;
+            run.screen = see_through_value;
             return;
         }
-        const auto row = static_cast<std::uint32_t>(y);
-        // Runs of one colour are counted at once.
-        std::uint32_t run_rgb = 0, run_start = 0, run_length = 0;
-        const auto end_run = [&] {
-            if (run_length != 0) {
-                count_color(census, relay.cache, run_rgb, run_start, row, run_length);
-                run_length = 0;
-            }
-        };
-        std::uint8_t pair = 0;
-        for (std::uint64_t x = 0; x < relay.width; ++x, line += 4) {
-            const std::uint32_t rgb = static_cast<std::uint32_t>(line[0]) << 16 | line[1] << 8 | line[2];
-            ScreenColor value;
-            if ((relay.by_alpha && line[3] < see_through_alpha_below) ||
-                (relay.by_color && rgb == relay.see_through_rgb)) {
-                value = see_through_value;
-                ++census.see_through_pixels;
-                end_run();
-            } else {
-                value = relay.screen_color(line[0], line[1], line[2]);
-                if (run_length == 0 || rgb != run_rgb) {
-                    end_run();
-                    run_rgb = rgb;
-                    run_start = static_cast<std::uint32_t>(x);
-                }
-                ++run_length;
-            }
-            if (x % 2 == 0) {
-                pair = static_cast<std::uint8_t>(value << 4);
-            } else {
-                relay.values[x / 2] = static_cast<std::uint8_t>(pair | value);
-            }
+        run.see_through = false;
+        SeenColor& color = seen[(rgb * 0x9E3779B1u) >> 24];
+        if (color.place == 0 || color.rgb != rgb) {
+            // Counted with no pixels yet, the first of them here: the run's
+            // end adds them.
+            color.rgb = rgb;
+            color.place = static_cast<std::uint32_t>(count_color(*census, rgb, x, row, 0));
+            color.screen = screen_color(static_cast<std::uint8_t>(rgb >> 16), static_cast<std::uint8_t>(rgb >> 8),
+                                        static_cast<std::uint8_t>(rgb));
         }
-        end_run();
+        run.place = color.place;
+        run.screen = color.screen;
+    }
+
+    void end_run(const Run& run, std::uint32_t end, std::uint32_t row) const {
+        if (run.see_through) {
+            census->see_through_pixels += end - run.start;
+        } else if (run.place != 0) {
+            add_pixels(reinterpret_cast<ColorUse*>(census->uses.data.get())[run.place - 1], end - run.start, run.start,
+                       row);
+        }
+    }
+
+    template <ColorForm form>
+    void take_line(std::uint32_t row, const std::uint8_t* line) {
+        // Alpha is part of a key only where it can make a pixel see-through.
+        const std::uint32_t key_mask = form == ColorForm::rgba && !by_alpha ? 0x00FFFFFFu : 0xFFFFFFFFu;
+        Run run;
+        start_run<form>(run, line, 0, row, key_at<form>(line, 0, key_mask));
+        const auto value_at = [&](std::uint32_t x) {
+            const std::uint32_t key = key_at<form>(line, x, key_mask);
+            if (key != run.key) {
+                end_run(run, x, row);
+                start_run<form>(run, line, x, row, key);
+            }
+            return run.screen;
+        };
+        // The width is even.
+        const auto width = static_cast<std::uint32_t>(this->width);
+        for (std::uint32_t x = 0; x < width; x += 2) {
+            const ScreenColor left = value_at(x);
+            const ScreenColor right = value_at(x + 1);
+            values[x / 2] = static_cast<std::uint8_t>(left << 4 | right);
+        }
+        end_run(run, width, row);
+    }
+
+    template <ColorForm form>
+    static void take(void* context, std::uint64_t y, const std::uint8_t* line) {
+        ColorRelay& relay = *static_cast<ColorRelay*>(context);
+        // Out of memory, the conversion has failed: the lines still to come
+        // are not looked at.
+        if (relay.census->out_of_memory) {
+            return;
+        }
+        relay.take_line<form>(static_cast<std::uint32_t>(y), line);
         relay.sink(y, relay.values);
     }
 };
@@ -342,7 +416,7 @@ void convert_colors(const DecodedPicture& picture, const ConversionRequest& requ
         return;
     }
     ColorCensus census;
-    ColorRelay relay{{Split::take, &split}, picture.width, values.data.get(), &census, {}, {}};
+    ColorRelay relay{{Split::take, &split}, picture.width, values.data.get(), &census, {}};
     relay.nearest = request.nearest;
     if (const auto& color = request.see_through; color && !color->index) {
         relay.by_alpha = color->alpha;
@@ -350,7 +424,13 @@ void convert_colors(const DecodedPicture& picture, const ConversionRequest& requ
         relay.see_through_rgb =
             static_cast<std::uint32_t>(color->color.red) << 16 | color->color.green << 8 | color->color.blue;
     }
-    if (!picture.decode(picture.context, {{ColorRelay::take, &relay}, nullptr})) {
+    // A BMP's own rows, where they can be taken as they are stored: no line
+    // of red, green, blue and alpha is made of them.
+    const unsigned stored = picture.stored_color_bytes;
+    const auto take = stored == 3   ? ColorRelay::take<ColorForm::bgr>
+                      : stored == 4 ? ColorRelay::take<ColorForm::bgrx>
+                                    : ColorRelay::take<ColorForm::rgba>;
+    if (!picture.decode(picture.context, {{take, &relay}, nullptr, stored != 0})) {
         problem = PictureProblem::unreadable;
         return;
     }
