@@ -107,22 +107,46 @@ struct ColorMatch {
     }
 };
 
-// A colour met before: its screen colour, and its place in the census.
-struct SeenColor {
-    std::uint32_t rgb = 0;
-    std::uint32_t place = 0;  // 1 + the use's place, 0 for none
-    ScreenColor screen = 0;
-};
-
 // How a line of colours holds its pixels: red, green, blue and alpha, or as
 // a BMP stores them, blue, green, red (and a byte not used).
 enum class ColorForm { rgba, bgr, bgrx };
 
+// The keys of pixels met lately (a key: the pixel's bytes, as far as they
+// tell its colour and whether it is see-through), 256 of them, each in the
+// entry its hash names: its screen colour, its place in the census and the
+// pixels met since they were counted last. `line` holds the keys met on the
+// line being taken, each in its entry; an entry of no key met on it holds
+// a key that is not of that entry, so that no pixel finds it.
+struct SeenKeys {
+    static constexpr std::size_t entries = 256;
+    std::array<std::uint32_t, entries> line{};
+    std::array<std::uint32_t, entries> key{};
+    std::array<std::uint32_t, entries> place{};    // in the census, 1 + the use's place; 0 for none
+    std::array<std::uint32_t, entries> pending{};  // pixels not yet in the census
+    std::array<ScreenColor, entries> screen{};
+    std::array<bool, entries> held{};  // whether `key` is a key met
+    std::array<bool, entries> see_through{};
+
+    static std::size_t entry_of(std::uint32_t key) { return (key * 0x9E3779B1u) >> 24; }
+    // A key no pixel of the entry can have: 0 is entry 0's own.
+    static constexpr std::uint32_t none_of(std::size_t entry) { return entry == 0 ? 1 : 0; }
+};
+
+// The line of a SeenKeys before any key is met on it.
+constexpr std::array<std::uint32_t, SeenKeys::entries> no_line = [] {
+    std::array<std::uint32_t, SeenKeys::entries> none{};
+    for (std::size_t i = 0; i < none.size(); ++i) {
+        none[i] = SeenKeys::none_of(i);
+    }
+    return none;
+}();
+
 // Between a decoder of colours and the split: each pixel see-through or
 // matched to its screen colour (by levels, or with `nearest` by distance),
-// two a byte, and counted in the census. A run of one colour in a line is
-// matched and counted once, and a colour met lately is found in `seen`
-// without a search of the census.
+// two a byte, and counted in the census. A key met before on the same line
+// costs one probe of `seen`, which holds its screen colour and counts it;
+// the census is searched only for a key met first (or again, after its
+// entry went to another), and told of a key's first pixel on each line.
 struct ColorRelay {
     LineSink sink;
     std::uint64_t width;
@@ -133,21 +157,11 @@ struct ColorRelay {
     bool by_alpha = false;
     bool by_color = false;
     std::uint32_t see_through_rgb = 0;
-    std::array<SeenColor, 256> seen{};
+    SeenKeys seen{};
 
     ScreenColor screen_color(std::uint8_t red, std::uint8_t green, std::uint8_t blue) const {
         return nearest ? nearest_screen_color(red, green, blue) : match(red, green, blue);
     }
-
-    // A run of pixels of one key (the pixel's bytes, as far as they tell
-    // its colour and whether it is see-through), from `start`.
-    struct Run {
-        std::uint32_t key = 0;
-        std::uint32_t start = 0;
-        std::uint32_t place = 0;  // in the census, 1 + the use's place; 0 for none
-        bool see_through = false;
-        ScreenColor screen = 0;
-    };
 
     template <ColorForm form>
     static std::uint32_t key_at(const std::uint8_t* line, std::uint64_t x, std::uint32_t key_mask) {
@@ -161,74 +175,97 @@ struct ColorRelay {
         }
     }
 
-    // The colour, red << 16 | green << 8 | blue, of a key.
+    // A pixel of 3 bytes read as 4, which the pixel after it makes safe.
+    static std::uint32_t bgr_key_before_last(const std::uint8_t* line, std::uint64_t x) {
+        std::uint32_t word;
+        std::memcpy(&word, line + 3 * x, 4);
+        return word & 0xFFFFFF;
+    }
+
+    // The colour of a key, red << 16 | green << 8 | blue.
     template <ColorForm form>
-    static std::uint32_t rgb_of(const std::uint8_t* line, std::uint64_t x, std::uint32_t key) {
+    static std::uint32_t rgb_of(std::uint32_t key) {
         if constexpr (form == ColorForm::rgba) {
-            const std::uint8_t* p = line + 4 * x;
-            return static_cast<std::uint32_t>(p[0]) << 16 | static_cast<std::uint32_t>(p[1]) << 8 | p[2];
+            return (key & 0xFF) << 16 | (key & 0xFF00) | (key >> 16 & 0xFF);
         } else {
             return key & 0xFFFFFF;
         }
     }
 
-    template <ColorForm form>
-    void start_run(Run& run, const std::uint8_t* line, std::uint32_t x, std::uint32_t row, std::uint32_t key) {
-        run.key = key;
-        run.start = x;
-        const std::uint32_t rgb = rgb_of<form>(line, x, key);
-        if ((form == ColorForm::rgba && by_alpha && line[4 * x + 3] < see_through_alpha_below) ||
-            (by_color && rgb == see_through_rgb)) {
-            run.see_through = true;
-            run.place = 0;
-            run.screen = see_through_value;
-            return;
+    // An entry's pending pixels into the census.
+    void flush(std::size_t entry) {
+        if (seen.see_through[entry]) {
+            census->see_through_pixels += seen.pending[entry];
+        } else if (seen.place[entry] != 0) {
+            reinterpret_cast<ColorUse*>(census->uses.data.get())[seen.place[entry] - 1].pixels += seen.pending[entry];
         }
-        run.see_through = false;
-        SeenColor& color = seen[(rgb * 0x9E3779B1u) >> 24];
-        if (color.place == 0 || color.rgb != rgb) {
-            // Counted with no pixels yet, the first of them here: the run's
-            // end adds them.
-            color.rgb = rgb;
-            color.place = static_cast<std::uint32_t>(count_color(*census, rgb, x, row, 0));
-            color.screen = screen_color(static_cast<std::uint8_t>(rgb >> 16), static_cast<std::uint8_t>(rgb >> 8),
-                                        static_cast<std::uint8_t>(rgb));
-        }
-        run.place = color.place;
-        run.screen = color.screen;
+        seen.pending[entry] = 0;
     }
 
-    void end_run(const Run& run, std::uint32_t end, std::uint32_t row) const {
-        if (run.see_through) {
-            census->see_through_pixels += end - run.start;
-        } else if (run.place != 0) {
-            add_pixels(reinterpret_cast<ColorUse*>(census->uses.data.get())[run.place - 1], end - run.start, run.start,
-                       row);
+    // A key not met on this line before, at (x, row): counted with its
+    // first pixel there.
+    template <ColorForm form>
+    void meet(std::size_t entry, std::uint32_t key, std::uint32_t x, std::uint32_t row) {
+        seen.line[entry] = key;
+        if (seen.held[entry] && seen.key[entry] == key) {
+            // Met on another line: this line's first pixel.
+            if (seen.see_through[entry]) {
+                ++census->see_through_pixels;
+            } else if (seen.place[entry] != 0) {
+                add_pixels(reinterpret_cast<ColorUse*>(census->uses.data.get())[seen.place[entry] - 1], 1, x, row);
+            }
+            return;
         }
+        flush(entry);
+        seen.held[entry] = true;
+        seen.key[entry] = key;
+        const std::uint32_t rgb = rgb_of<form>(key);
+        if ((form == ColorForm::rgba && by_alpha && key >> 24 < see_through_alpha_below) ||
+            (by_color && rgb == see_through_rgb)) {
+            seen.see_through[entry] = true;
+            seen.place[entry] = 0;
+            seen.screen[entry] = see_through_value;
+            ++census->see_through_pixels;
+            return;
+        }
+        seen.see_through[entry] = false;
+        seen.place[entry] = static_cast<std::uint32_t>(count_color(*census, rgb, x, row, 1));
+        seen.screen[entry] = screen_color(static_cast<std::uint8_t>(rgb >> 16), static_cast<std::uint8_t>(rgb >> 8),
+                                          static_cast<std::uint8_t>(rgb));
+    }
+
+    template <ColorForm form>
+    ScreenColor value_of(std::uint32_t key, std::uint32_t x, std::uint32_t row) {
+        const std::size_t entry = SeenKeys::entry_of(key);
+        if (seen.line[entry] == key) [[likely]] {
+            ++seen.pending[entry];
+        } else {
+            meet<form>(entry, key, x, row);
+        }
+        return seen.screen[entry];
     }
 
     template <ColorForm form>
     void take_line(std::uint32_t row, const std::uint8_t* line) {
+        seen.line = no_line;
         // Alpha is part of a key only where it can make a pixel see-through.
         const std::uint32_t key_mask = form == ColorForm::rgba && !by_alpha ? 0x00FFFFFFu : 0xFFFFFFFFu;
-        Run run;
-        start_run<form>(run, line, 0, row, key_at<form>(line, 0, key_mask));
-        const auto value_at = [&](std::uint32_t x) {
-            const std::uint32_t key = key_at<form>(line, x, key_mask);
-            if (key != run.key) {
-                end_run(run, x, row);
-                start_run<form>(run, line, x, row, key);
-            }
-            return run.screen;
-        };
-        // The width is even.
+        // The width is even. A pixel of 3 bytes is read as 4 where a pixel
+        // follows it: every one but the last.
         const auto width = static_cast<std::uint32_t>(this->width);
-        for (std::uint32_t x = 0; x < width; x += 2) {
-            const ScreenColor left = value_at(x);
-            const ScreenColor right = value_at(x + 1);
-            values[x / 2] = static_cast<std::uint8_t>(left << 4 | right);
+        const auto key_of = [&](std::uint32_t x) {
+            return form == ColorForm::bgr ? bgr_key_before_last(line, x) : key_at<form>(line, x, key_mask);
+        };
+        std::uint8_t* to = values;
+        std::uint32_t x = 0;
+        for (; x + 2 < width; x += 2) {
+            const ScreenColor left = value_of<form>(key_of(x), x, row);
+            const ScreenColor right = value_of<form>(key_of(x + 1), x + 1, row);
+            *to++ = static_cast<std::uint8_t>(left << 4 | right);
         }
-        end_run(run, width, row);
+        const ScreenColor left = value_of<form>(key_of(x), x, row);
+        const ScreenColor right = value_of<form>(key_at<form>(line, x + 1, key_mask), x + 1, row);
+        *to = static_cast<std::uint8_t>(left << 4 | right);
     }
 
     template <ColorForm form>
@@ -241,6 +278,13 @@ struct ColorRelay {
         }
         relay.take_line<form>(static_cast<std::uint32_t>(y), line);
         relay.sink(y, relay.values);
+    }
+
+    // Every pixel still pending into the census, once the lines are in.
+    void flush_all() {
+        for (std::size_t entry = 0; entry < SeenKeys::entries; ++entry) {
+            flush(entry);
+        }
     }
 };
 
@@ -438,6 +482,7 @@ void convert_colors(const DecodedPicture& picture, const ConversionRequest& requ
         problem = PictureProblem::out_of_memory;
         return;
     }
+    relay.flush_all();
     finish_census(census);
     // The screen colour of each colour, as its pixels became it, for the
     // report.
