@@ -121,8 +121,11 @@ struct SeenKeys {
     static constexpr std::size_t entries = 256;
     std::array<std::uint32_t, entries> line{};
     std::array<std::uint32_t, entries> key{};
-    std::array<std::uint32_t, entries> place{};    // in the census, 1 + the use's place; 0 for none
-    std::array<std::uint32_t, entries> pending{};  // pixels not yet in the census
+    std::array<std::uint32_t, entries> place{};  // in the census, 1 + the use's place; 0 for none
+    // Pixels not yet in the census, of even and odd columns: a run of one key
+    // adds to two counts by turns instead of waiting on one.
+    std::array<std::uint32_t, entries> pending{};
+    std::array<std::uint32_t, entries> pending_odd{};
     std::array<ScreenColor, entries> screen{};
     std::array<bool, entries> held{};  // whether `key` is a key met
     std::array<bool, entries> see_through{};
@@ -195,11 +198,13 @@ struct ColorRelay {
     // An entry's pending pixels into the census.
     void flush(std::size_t entry) {
         if (seen.see_through[entry]) {
-            census->see_through_pixels += seen.pending[entry];
+            census->see_through_pixels += seen.pending[entry] + seen.pending_odd[entry];
         } else if (seen.place[entry] != 0) {
-            reinterpret_cast<ColorUse*>(census->uses.data.get())[seen.place[entry] - 1].pixels += seen.pending[entry];
+            reinterpret_cast<ColorUse*>(census->uses.data.get())[seen.place[entry] - 1].pixels +=
+                seen.pending[entry] + seen.pending_odd[entry];
         }
         seen.pending[entry] = 0;
+        seen.pending_odd[entry] = 0;
     }
 
     // A key not met on this line before, at (x, row): counted with its
@@ -235,10 +240,11 @@ struct ColorRelay {
     }
 
     template <ColorForm form>
-    ScreenColor value_of(std::uint32_t key, std::uint32_t x, std::uint32_t row) {
+    ScreenColor value_of(std::uint32_t key, std::uint32_t x, std::uint32_t row,
+                         std::array<std::uint32_t, SeenKeys::entries>& pending) {
         const std::size_t entry = SeenKeys::entry_of(key);
         if (seen.line[entry] == key) [[likely]] {
-            ++seen.pending[entry];
+            ++pending[entry];
         } else {
             meet<form>(entry, key, x, row);
         }
@@ -259,12 +265,12 @@ struct ColorRelay {
         std::uint8_t* to = values;
         std::uint32_t x = 0;
         for (; x + 2 < width; x += 2) {
-            const ScreenColor left = value_of<form>(key_of(x), x, row);
-            const ScreenColor right = value_of<form>(key_of(x + 1), x + 1, row);
+            const ScreenColor left = value_of<form>(key_of(x), x, row, seen.pending);
+            const ScreenColor right = value_of<form>(key_of(x + 1), x + 1, row, seen.pending_odd);
             *to++ = static_cast<std::uint8_t>(left << 4 | right);
         }
-        const ScreenColor left = value_of<form>(key_of(x), x, row);
-        const ScreenColor right = value_of<form>(key_at<form>(line, x + 1, key_mask), x + 1, row);
+        const ScreenColor left = value_of<form>(key_of(x), x, row, seen.pending);
+        const ScreenColor right = value_of<form>(key_at<form>(line, x + 1, key_mask), x + 1, row, seen.pending_odd);
         *to = static_cast<std::uint8_t>(left << 4 | right);
     }
 
