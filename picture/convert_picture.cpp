@@ -489,7 +489,7 @@ void convert_colors(const DecodedPicture& picture, const ConversionRequest& requ
         return;
     }
     relay.flush_all();
-    finish_census(census);
+    finish_census(census, picture.width, picture.height);
     // The screen colour of each colour, as its pixels became it, for the
     // report.
     if (!allocate_bytes(conversion.color_screens, census.count)) {
