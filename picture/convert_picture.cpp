@@ -178,13 +178,6 @@ struct ColorRelay {
         }
     }
 
-    // A pixel of 3 bytes read as 4, which the pixel after it makes safe.
-    static std::uint32_t bgr_key_before_last(const std::uint8_t* line, std::uint64_t x) {
-        std::uint32_t word;
-        std::memcpy(&word, line + 3 * x, 4);
-        return word & 0xFFFFFF;
-    }
-
     // The colour of a key, red << 16 | green << 8 | blue.
     template <ColorForm form>
     static std::uint32_t rgb_of(std::uint32_t key) {
@@ -258,18 +251,22 @@ struct ColorRelay {
         const std::uint32_t key_mask = form == ColorForm::rgba && !by_alpha ? 0x00FFFFFFu : 0xFFFFFFFFu;
         // The width is even. A pixel of 3 bytes is read as 4 where a pixel
         // follows it: every one but the last.
+        constexpr std::size_t step = form == ColorForm::bgr ? 3 : 4;
         const auto width = static_cast<std::uint32_t>(this->width);
-        const auto key_of = [&](std::uint32_t x) {
-            return form == ColorForm::bgr ? bgr_key_before_last(line, x) : key_at<form>(line, x, key_mask);
+        const auto key_of = [key_mask](const std::uint8_t* pixel) {
+            std::uint32_t word;
+            std::memcpy(&word, pixel, 4);
+            return form == ColorForm::bgr ? word & 0xFFFFFF : word & key_mask;
         };
         std::uint8_t* to = values;
+        const std::uint8_t* pixel = line;
         std::uint32_t x = 0;
-        for (; x + 2 < width; x += 2) {
-            const ScreenColor left = value_of<form>(key_of(x), x, row, seen.pending);
-            const ScreenColor right = value_of<form>(key_of(x + 1), x + 1, row, seen.pending_odd);
+        for (; x + 2 < width; x += 2, pixel += 2 * step) {
+            const ScreenColor left = value_of<form>(key_of(pixel), x, row, seen.pending);
+            const ScreenColor right = value_of<form>(key_of(pixel + step), x + 1, row, seen.pending_odd);
             *to++ = static_cast<std::uint8_t>(left << 4 | right);
         }
-        const ScreenColor left = value_of<form>(key_of(x), x, row, seen.pending);
+        const ScreenColor left = value_of<form>(key_of(pixel), x, row, seen.pending);
         const ScreenColor right = value_of<form>(key_at<form>(line, x + 1, key_mask), x + 1, row, seen.pending_odd);
         *to = static_cast<std::uint8_t>(left << 4 | right);
     }
