@@ -2,10 +2,13 @@
 // screen colours, for measuring the converter on large pictures. With rle4
 // or rle8, the picture is drawn in runs and stored RLE4- or RLE8-compressed
 // (drawn_rle4.h); with skips, it is an RLE4 stream of row skips alone, a few
-// hundred bytes for a picture of any size; with rgb24, a 24-bit BMP of
-// pseudo-random screen colours.
+// hundred bytes for a picture of any size; with rgb24 or rgb32, a 24- or
+// 32-bit BMP of pseudo-random screen colours; with drawn24 or drawn32, the
+// same in runs of 1 to 12 pixels of one colour, as a drawn picture's; with
+// distinct24, a 24-bit BMP whose every pixel is a colour of its own (up to
+// 2^24 pixels).
 //
-//   make_bitmap WIDTH HEIGHT OUTPUT.bmp [rle4|rle8|skips|rgb24]
+//   make_bitmap WIDTH HEIGHT OUTPUT.bmp [rle4|rle8|skips|rgb24|rgb32|drawn24|drawn32|distinct24]
 
 #include <cstdio>
 #include <cstdlib>
@@ -44,11 +47,17 @@ std::vector<std::uint8_t> row_skips(std::uint32_t width, std::uint32_t height) {
     return file;
 }
 
-// A 24-bit BMP, bottom line first, each pixel a screen colour: blue, green,
-// red. At a width that is a multiple of 8 a row needs no padding.
-std::vector<std::uint8_t> rgb24(std::uint32_t width, std::uint32_t height) {
+// How the pixels of a true-colour BMP are chosen.
+enum class TrueColor { random, drawn, distinct };
+
+// A 24- or 32-bit BMP, bottom line first, blue, green, red (and a byte not
+// used): screen colours at random, one a pixel or in runs, or a colour of
+// its own for each pixel. At a width that is a multiple of 8 a row needs no
+// padding.
+std::vector<std::uint8_t> true_color_bmp(std::uint32_t width, std::uint32_t height, unsigned bits, TrueColor kind) {
     constexpr std::uint32_t offset = 14 + 40;
-    std::vector<std::uint8_t> file(offset + std::size_t{3} * width * height);
+    const std::size_t step = bits / 8;
+    std::vector<std::uint8_t> file(offset + step * width * height);
     file[0] = 'B';
     file[1] = 'M';
     write_u32(file.data(), bmp_field::file_size, static_cast<std::uint32_t>(file.size()));
@@ -57,12 +66,26 @@ std::vector<std::uint8_t> rgb24(std::uint32_t width, std::uint32_t height) {
     write_u32(file.data(), bmp_field::width, width);
     write_u32(file.data(), bmp_field::height, height);
     write_u16(file.data(), bmp_field::planes, 1);
-    write_u16(file.data(), bmp_field::bits_per_pixel, 24);
-    for (std::size_t at = offset; at < file.size(); at += 3) {
-        const ScreenColorInfo& color = screen_colors[next_random() % screen_colors.size()];
-        file[at] = color.blue;
-        file[at + 1] = color.green;
-        file[at + 2] = color.red;
+    write_u16(file.data(), bmp_field::bits_per_pixel, static_cast<std::uint16_t>(bits));
+    std::uint32_t run = 0, pixel = 0;
+    const ScreenColorInfo* color = &screen_colors[0];
+    for (std::size_t at = offset; at < file.size(); at += step, ++pixel) {
+        if (kind == TrueColor::distinct) {
+            // Every pixel its own colour, spread over the whole cube.
+            const std::uint32_t rgb = (pixel * 0x9E3779B1u) & 0xFFFFFF;
+            file[at] = static_cast<std::uint8_t>(rgb);
+            file[at + 1] = static_cast<std::uint8_t>(rgb >> 8);
+            file[at + 2] = static_cast<std::uint8_t>(rgb >> 16);
+            continue;
+        }
+        if (run == 0) {
+            color = &screen_colors[next_random() % screen_colors.size()];
+            run = kind == TrueColor::drawn ? 1 + next_random() % 12 : 1;
+        }
+        --run;
+        file[at] = color->blue;
+        file[at + 1] = color->green;
+        file[at + 2] = color->red;
     }
     return file;
 }
@@ -72,9 +95,27 @@ std::vector<std::uint8_t> rgb24(std::uint32_t width, std::uint32_t height) {
 int main(int argc, char* argv[]) {
     const char* kind = argc == 5 ? argv[4] : "";
     const bool rle4 = std::strcmp(kind, "rle4") == 0, rle8 = std::strcmp(kind, "rle8") == 0;
-    const bool skips = std::strcmp(kind, "skips") == 0, true_color = std::strcmp(kind, "rgb24") == 0;
-    if (argc != 4 && !rle4 && !rle8 && !skips && !true_color) {
-        std::fprintf(stderr, "usage: make_bitmap WIDTH HEIGHT OUTPUT.bmp [rle4|rle8|skips|rgb24]\n");
+    const bool skips = std::strcmp(kind, "skips") == 0;
+    struct TrueColorForm {
+        const char* name;
+        unsigned bits;
+        TrueColor kind;
+    };
+    constexpr TrueColorForm true_color_forms[] = {{"rgb24", 24, TrueColor::random},
+                                                  {"rgb32", 32, TrueColor::random},
+                                                  {"drawn24", 24, TrueColor::drawn},
+                                                  {"drawn32", 32, TrueColor::drawn},
+                                                  {"distinct24", 24, TrueColor::distinct}};
+    const TrueColorForm* true_color = nullptr;
+    for (const TrueColorForm& form : true_color_forms) {
+        if (std::strcmp(kind, form.name) == 0) {
+            true_color = &form;
+        }
+    }
+    if (argc != 4 && !rle4 && !rle8 && !skips && true_color == nullptr) {
+        std::fprintf(stderr,
+                     "usage: make_bitmap WIDTH HEIGHT OUTPUT.bmp "
+                     "[rle4|rle8|skips|rgb24|rgb32|drawn24|drawn32|distinct24]\n");
         return 2;
     }
     const unsigned long long width = std::strtoull(argv[1], nullptr, 10);
@@ -90,8 +131,9 @@ int main(int argc, char* argv[]) {
                                                         static_cast<std::uint32_t>(height));
     } else if (skips) {
         file = row_skips(static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height));
-    } else if (true_color) {
-        file = rgb24(static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height));
+    } else if (true_color != nullptr) {
+        file = true_color_bmp(static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height), true_color->bits,
+                              true_color->kind);
     } else {
         std::vector<std::uint8_t> rows(width / 2 * height);
         for (std::uint8_t& byte : rows) {

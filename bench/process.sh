@@ -6,7 +6,8 @@
 #   - 256 x 192, and the same in frames of 16 x 16;
 #   - 2040 x 255, the largest sprite its size bytes describe, uncompressed,
 #     RLE4 and RLE8, and with a mask and both listings (-t 0 --asm --c);
-#   - 2040 x 255 at 24 bits a pixel;
+#   - 2040 x 255 at 24 and 32 bits a pixel, random screen colours and
+#     drawn runs of them, and at 24 bits a colour of its own for each pixel;
 #   - 8192 x 8192, against the floor built with huge pages;
 #   - PNG, RGBA8 and an 8-bit palette, 256 x 192 and 2040 x 255, against
 #     bench/floor_png.cpp (the same, decoding with libspng a row at a time);
@@ -36,6 +37,10 @@ make=$build/bench/make_bitmap
 "$make" 2040 255 "$work/wide-rle4.bmp" rle4
 "$make" 2040 255 "$work/wide-rle8.bmp" rle8
 "$make" 2040 255 "$work/wide-24bit.bmp" rgb24
+"$make" 2040 255 "$work/wide-32bit.bmp" rgb32
+"$make" 2040 255 "$work/wide-24bit-drawn.bmp" drawn24
+"$make" 2040 255 "$work/wide-32bit-drawn.bmp" drawn32
+"$make" 2040 255 "$work/wide-distinct.bmp" distinct24
 "$make" 8192 8192 "$work/big.bmp"
 "$make" 8 2000000 "$work/tall.bmp"
 "$make" 8 2000000 "$work/tall-rle8.bmp" rle8
@@ -88,7 +93,11 @@ pair "256 x 192, frames of 16 x 16" small "-f 16x16"
 pair "2040 x 255" wide
 pair "2040 x 255, RLE4" wide-rle4
 pair "2040 x 255, RLE8" wide-rle8
-pair "2040 x 255, 24 bits a pixel" wide-24bit
+pair "2040 x 255, 24 bits a pixel, random screen colours" wide-24bit
+pair "2040 x 255, 32 bits a pixel, random screen colours" wide-32bit
+pair "2040 x 255, 24 bits a pixel, drawn runs" wide-24bit-drawn
+pair "2040 x 255, 32 bits a pixel, drawn runs" wide-32bit-drawn
+pair "2040 x 255, 24 bits a pixel, 520,200 distinct colours" wide-distinct
 pair "2040 x 255, -t 0 --asm --c (the floor writes the same four files)" wide "-t 0 --asm --c"
 pair "8192 x 8192 (the floor with huge pages)" big "" "$build/bench/floor_huge_pages"
 

@@ -98,7 +98,12 @@ ColorMasks color_masks(const FileImage& image, const BitmapHeader& header) {
     return masks;
 }
 
-BitmapProblem gather_color_rows(const FileImage& image, const BitmapHeader& header, LineSink sink) {
+unsigned stored_color_bytes(const BitmapHeader& header) {
+    const unsigned bits = header.bits_per_pixel;
+    return (bits == 24 || bits == 32) && !has_color_masks(header) ? bits / 8 : 0;
+}
+
+BitmapProblem gather_color_rows(const FileImage& image, const BitmapHeader& header, LineSink sink, bool as_stored) {
     if (const BitmapProblem problem = check_stored_rows(image, header); problem != BitmapProblem::none) {
         return problem;
     }
@@ -113,6 +118,12 @@ BitmapProblem gather_color_rows(const FileImage& image, const BitmapHeader& head
     const std::uint8_t* first_row = image.bytes.data.get() + header.data_offset;
     const unsigned bits = header.bits_per_pixel;
     const bool masked = bits == 16 || has_color_masks(header);
+    if (as_stored && stored_color_bytes(header) != 0) {
+        for (std::uint64_t r = 0; r < rows; ++r) {
+            sink(header.height < 0 ? r : rows - 1 - r, first_row + r * stride);
+        }
+        return BitmapProblem::none;
+    }
     const ColorMasks masks = color_masks(image, header);
     Scale red{masks.red, 0, {}}, green{masks.green, 0, {}}, blue{masks.blue, 0, {}}, alpha{masks.alpha, 255, {}};
     ByteBuffer line;

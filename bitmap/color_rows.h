@@ -47,5 +47,11 @@ BitmapProblem check_color_masks(const FileImage& image, const BitmapHeader& head
 ColorMasks color_masks(const FileImage& image, const BitmapHeader& header);
 
 // Sends each stored row to `sink` as a line of red, green, blue and alpha,
-// 4 bytes a pixel, after check_stored_rows (gather_rows.h).
-BitmapProblem gather_color_rows(const FileImage& image, const BitmapHeader& header, LineSink sink);
+// 4 bytes a pixel, after check_stored_rows (gather_rows.h). With
+// `as_stored`, rows of stored_color_bytes go as the file holds them.
+BitmapProblem gather_color_rows(const FileImage& image, const BitmapHeader& header, LineSink sink,
+                                bool as_stored = false);
+
+// 3 or 4 for 24- and 32-bit rows of BI_RGB, whose bytes are blue, green and
+// red (and one not used); 0 for every other form.
+unsigned stored_color_bytes(const BitmapHeader& header);

@@ -65,7 +65,7 @@ BitmapProblem decode_pixels(const FileImage& image, const BitmapHeader& header, 
                                       : decode_rle8(image, header, request.sink);
     }
     if (header.bits_per_pixel > 8) {
-        return gather_color_rows(image, header, request.sink);
+        return gather_color_rows(image, header, request.sink, request.stored_colors);
     }
     if (header.bits_per_pixel != 8) {
         return gather_rows(image, header, request.sink);

@@ -24,7 +24,8 @@
 // send two palette indices a byte, 8-bit pictures and RLE8 one a byte, or,
 // for RLE8 when request.map is given, each index through the map as it is
 // decoded, two 4-bit values a byte; 16, 24 and 32 bits red, green, blue and
-// alpha.
+// alpha, or, for 24 and 32 bits of BI_RGB when request.stored_colors is
+// set, each row where the file holds it (blue, green, red).
 BitmapProblem decode_pixels(const FileImage& image, const BitmapHeader& header, const LineRequest& request);
 
 // Every problem decode_pixels finds before it reads a pixel, in the same

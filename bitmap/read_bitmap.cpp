@@ -49,6 +49,7 @@ void read_bitmap(const FileImage& image, BitmapReading& reading, ColorMatching m
     }
     picture.has_alpha = picture.lines == PictureLines::colors && color_masks(image, header).has_alpha;
     picture.maps_indices = maps_indices(header);
+    picture.stored_color_bytes = picture.lines == PictureLines::colors ? stored_color_bytes(header) : 0;
     picture.decode = decode_bitmap;
     picture.context = &reading;
 }

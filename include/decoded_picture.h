@@ -30,6 +30,9 @@ struct LineRequest {
     // is taken through this map as it is decoded, and the lines are sent as
     // two 4-bit values a byte (as packed_indices are).
     const PaletteMap* map = nullptr;
+    // colors, with a decoder of stored_color_bytes: when set, the lines are
+    // sent as the file stores them (DecodedPicture::stored_color_bytes).
+    bool stored_colors = false;
 };
 
 struct DecodedPicture {
@@ -49,6 +52,11 @@ struct DecodedPicture {
 
     // Whether the decoder takes a LineRequest's map (byte_indices only).
     bool maps_indices = false;
+
+    // colors: 3 or 4 when the decoder can also send each line as its file
+    // stores it (LineRequest::stored_colors), blue, green and red (and, at
+    // 4, a byte not used) a pixel, every alpha 255; 0 when it cannot.
+    unsigned stored_color_bytes = 0;
 
     // Sends every line of the picture to request.sink once, in any order
     // (line_sink.h), as `lines` says. False when the reader met a problem on

@@ -1,6 +1,7 @@
 #include "color_census.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 #include "allocate_bytes.h"
@@ -43,6 +44,51 @@ bool grow(ColorCensus& census) {
     return true;
 }
 
+// Puts the uses in the order of their first pixel through a bitmap of the
+// picture's pixels, each first pixel's bit set: a use's place is the count
+// of bits before its own, kept in `places` (room for `count`). Every first
+// pixel is a pixel of its own (a pixel has one colour); false, with the uses
+// untouched, when two share one, or when there is no memory for the bitmap.
+bool order_by_bitmap(ColorUse* uses, std::uint32_t* places, std::uint64_t count, std::uint64_t width,
+                     std::uint64_t height) {
+    const std::uint64_t words = (width * height + 63) / 64;
+    ByteBuffer bitmap, ranks;
+    if (!allocate_bytes(bitmap, words * sizeof(std::uint64_t)) ||
+        !allocate_bytes(ranks, words * sizeof(std::uint32_t))) {
+        return false;
+    }
+    auto* const bits = reinterpret_cast<std::uint64_t*>(bitmap.data.get());
+    auto* const before = reinterpret_cast<std::uint32_t*>(ranks.data.get());
+    std::memset(bits, 0, bitmap.size);
+    for (std::uint64_t i = 0; i < count; ++i) {
+        const std::uint64_t pixel = std::uint64_t{uses[i].first_y} * width + uses[i].first_x;
+        const std::uint64_t bit = std::uint64_t{1} << (pixel % 64);
+        if (pixel >= width * height || (bits[pixel / 64] & bit) != 0) {
+            return false;
+        }
+        bits[pixel / 64] |= bit;
+    }
+    std::uint32_t running = 0;
+    for (std::uint64_t w = 0; w < words; ++w) {
+        before[w] = running;
+        running += static_cast<std::uint32_t>(std::popcount(bits[w]));
+    }
+    for (std::uint64_t i = 0; i < count; ++i) {
+        const std::uint64_t pixel = std::uint64_t{uses[i].first_y} * width + uses[i].first_x;
+        const std::uint64_t below = (std::uint64_t{1} << (pixel % 64)) - 1;
+        places[i] = before[pixel / 64] + static_cast<std::uint32_t>(std::popcount(bits[pixel / 64] & below));
+    }
+    // Each use swapped into its place until the one at i belongs there.
+    for (std::uint64_t i = 0; i < count; ++i) {
+        while (places[i] != i) {
+            const std::uint32_t place = places[i];
+            std::swap(uses[i], uses[place]);
+            std::swap(places[i], places[place]);
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
 std::uint64_t count_color(ColorCensus& census, std::uint32_t rgb, std::uint32_t x, std::uint32_t y,
@@ -73,6 +119,19 @@ std::uint64_t count_color(ColorCensus& census, std::uint32_t rgb, std::uint32_t 
     uses_of(census)[census.count] = {rgb, pixels, x, y};
     table[s] = static_cast<std::uint32_t>(++census.count);
     return census.count;
+}
+
+void finish_census(ColorCensus& census, std::uint64_t width, std::uint64_t height) {
+    // A bitmap of a bit a pixel, and 4 bytes a 64 pixels, where the colours
+    // are many against the pixels: a sort's comparisons would cost more.
+    // The table's slots, at least twice the uses, hold their places.
+    if (census.count != 0 && (width * height + 63) / 64 <= 2 * census.count &&
+        order_by_bitmap(uses_of(census), slots_of(census), census.count, width, height)) {
+        census.slots = {};
+        census.capacity = 0;
+        return;
+    }
+    finish_census(census);
 }
 
 void finish_census(ColorCensus& census) {

@@ -70,3 +70,7 @@ inline bool count_color(ColorCensus& census, ColorCache& cache, std::uint32_t rg
 // Puts the colours in the order of their first pixel: rows from the top,
 // each from the left.
 void finish_census(ColorCensus& census);
+
+// The same for a census of a picture of that size, every first pixel inside
+// it: a picture of many colours is put in order without a sort.
+void finish_census(ColorCensus& census, std::uint64_t width, std::uint64_t height);

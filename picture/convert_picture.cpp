@@ -1,5 +1,7 @@
 #include "convert_picture.h"
 
+#include <cstring>
+
 #include "allocate_bytes.h"
 #include "count_palette_use.h"
 #include "dedup_frames.h"
@@ -105,68 +107,187 @@ struct ColorMatch {
     }
 };
 
+// How a line of colours holds its pixels: red, green, blue and alpha, or as
+// a BMP stores them, blue, green, red (and a byte not used).
+enum class ColorForm { rgba, bgr, bgrx };
+
+// The keys of pixels met lately (a key: the pixel's bytes, as far as they
+// tell its colour and whether it is see-through), 256 of them, each in the
+// entry its hash names: its screen colour, its place in the census and the
+// pixels met since they were counted last. `line` holds the keys met on the
+// line being taken, each in its entry; an entry of no key met on it holds
+// a key that is not of that entry, so that no pixel finds it.
+struct SeenKeys {
+    static constexpr std::size_t entries = 256;
+    std::array<std::uint32_t, entries> line{};
+    std::array<std::uint32_t, entries> key{};
+    std::array<std::uint32_t, entries> place{};  // in the census, 1 + the use's place; 0 for none
+    // Pixels not yet in the census, of even and odd columns: a run of one key
+    // adds to two counts by turns instead of waiting on one.
+    std::array<std::uint32_t, entries> pending{};
+    std::array<std::uint32_t, entries> pending_odd{};
+    std::array<ScreenColor, entries> screen{};
+    std::array<bool, entries> held{};  // whether `key` is a key met
+    std::array<bool, entries> see_through{};
+
+    static std::size_t entry_of(std::uint32_t key) { return (key * 0x9E3779B1u) >> 24; }
+    // A key no pixel of the entry can have: 0 is entry 0's own.
+    static constexpr std::uint32_t none_of(std::size_t entry) { return entry == 0 ? 1 : 0; }
+};
+
+// The line of a SeenKeys before any key is met on it.
+constexpr std::array<std::uint32_t, SeenKeys::entries> no_line = [] {
+    std::array<std::uint32_t, SeenKeys::entries> none{};
+    for (std::size_t i = 0; i < none.size(); ++i) {
+        none[i] = SeenKeys::none_of(i);
+    }
+    return none;
+}();
+
 // Between a decoder of colours and the split: each pixel see-through or
 // matched to its screen colour (by levels, or with `nearest` by distance),
-// two a byte, and counted in the census.
+// two a byte, and counted in the census. A key met before on the same line
+// costs one probe of `seen`, which holds its screen colour and counts it;
+// the census is searched only for a key met first (or again, after its
+// entry went to another), and told of a key's first pixel on each line.
 struct ColorRelay {
     LineSink sink;
     std::uint64_t width;
     std::uint8_t* values;  // a line of width / 2 bytes
     ColorCensus* census;
-    ColorCache cache;
     ColorMatch match;
     bool nearest = false;
     bool by_alpha = false;
     bool by_color = false;
     std::uint32_t see_through_rgb = 0;
+    SeenKeys seen{};
 
     ScreenColor screen_color(std::uint8_t red, std::uint8_t green, std::uint8_t blue) const {
         return nearest ? nearest_screen_color(red, green, blue) : match(red, green, blue);
     }
 
-    static void take(void* context, std::uint64_t y, const std::uint8_t* line) {
-        ColorRelay& relay = *static_cast<ColorRelay*>(context);
-        ColorCensus& census = *relay.census;
-        // Out of memory, the conversion has failed: the lines still to come
-        // are not looked at.
-        if (census.out_of_memory) {
+    template <ColorForm form>
+    static std::uint32_t key_at(const std::uint8_t* line, std::uint64_t x, std::uint32_t key_mask) {
+        if constexpr (form == ColorForm::bgr) {
+            const std::uint8_t* p = line + 3 * x;
+            return static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[1]) << 8 | p[0];
+        } else {
+            std::uint32_t word;
+            std::memcpy(&word, line + 4 * x, 4);
+            return word & key_mask;
+        }
+    }
+
+    // The colour of a key, red << 16 | green << 8 | blue.
+    template <ColorForm form>
+    static std::uint32_t rgb_of(std::uint32_t key) {
+        if constexpr (form == ColorForm::rgba) {
+            return (key & 0xFF) << 16 | (key & 0xFF00) | (key >> 16 & 0xFF);
+        } else {
+            return key & 0xFFFFFF;
+        }
+    }
+
+    // An entry's pending pixels into the census.
+    void flush(std::size_t entry) {
+        if (seen.see_through[entry]) {
+            census->see_through_pixels += seen.pending[entry] + seen.pending_odd[entry];
+        } else if (seen.place[entry] != 0) {
+            reinterpret_cast<ColorUse*>(census->uses.data.get())[seen.place[entry] - 1].pixels +=
+                seen.pending[entry] + seen.pending_odd[entry];
+        }
+        seen.pending[entry] = 0;
+        seen.pending_odd[entry] = 0;
+    }
+
+    // A key not met on this line before, at (x, row): counted with its
+    // first pixel there.
+    template <ColorForm form>
+    void meet(std::size_t entry, std::uint32_t key, std::uint32_t x, std::uint32_t row) {
+        seen.line[entry] = key;
+        if (seen.held[entry] && seen.key[entry] == key) {
+            // Met on another line: this line's first pixel.
+            if (seen.see_through[entry]) {
+                ++census->see_through_pixels;
+            } else if (seen.place[entry] != 0) {
+                add_pixels(reinterpret_cast<ColorUse*>(census->uses.data.get())[seen.place[entry] - 1], 1, x, row);
+            }
             return;
         }
-        const auto row = static_cast<std::uint32_t>(y);
-        // Runs of one colour are counted at once.
-        std::uint32_t run_rgb = 0, run_start = 0, run_length = 0;
-        const auto end_run = [&] {
-            if (run_length != 0) {
-                count_color(census, relay.cache, run_rgb, run_start, row, run_length);
-                run_length = 0;
-            }
-        };
-        std::uint8_t pair = 0;
-        for (std::uint64_t x = 0; x < relay.width; ++x, line += 4) {
-            const std::uint32_t rgb = static_cast<std::uint32_t>(line[0]) << 16 | line[1] << 8 | line[2];
-            ScreenColor value;
-            if ((relay.by_alpha && line[3] < see_through_alpha_below) ||
-                (relay.by_color && rgb == relay.see_through_rgb)) {
-                value = see_through_value;
-                ++census.see_through_pixels;
-                end_run();
-            } else {
-                value = relay.screen_color(line[0], line[1], line[2]);
-                if (run_length == 0 || rgb != run_rgb) {
-                    end_run();
-                    run_rgb = rgb;
-                    run_start = static_cast<std::uint32_t>(x);
-                }
-                ++run_length;
-            }
-            if (x % 2 == 0) {
-                pair = static_cast<std::uint8_t>(value << 4);
-            } else {
-                relay.values[x / 2] = static_cast<std::uint8_t>(pair | value);
-            }
+        flush(entry);
+        seen.held[entry] = true;
+        seen.key[entry] = key;
+        const std::uint32_t rgb = rgb_of<form>(key);
+        if ((form == ColorForm::rgba && by_alpha && key >> 24 < see_through_alpha_below) ||
+            (by_color && rgb == see_through_rgb)) {
+            seen.see_through[entry] = true;
+            seen.place[entry] = 0;
+            seen.screen[entry] = see_through_value;
+            ++census->see_through_pixels;
+            return;
         }
-        end_run();
+        seen.see_through[entry] = false;
+        seen.place[entry] = static_cast<std::uint32_t>(count_color(*census, rgb, x, row, 1));
+        seen.screen[entry] = screen_color(static_cast<std::uint8_t>(rgb >> 16), static_cast<std::uint8_t>(rgb >> 8),
+                                          static_cast<std::uint8_t>(rgb));
+    }
+
+    template <ColorForm form>
+    ScreenColor value_of(std::uint32_t key, std::uint32_t x, std::uint32_t row,
+                         std::array<std::uint32_t, SeenKeys::entries>& pending) {
+        const std::size_t entry = SeenKeys::entry_of(key);
+        if (seen.line[entry] == key) [[likely]] {
+            ++pending[entry];
+        } else {
+            meet<form>(entry, key, x, row);
+        }
+        return seen.screen[entry];
+    }
+
+    template <ColorForm form>
+    void take_line(std::uint32_t row, const std::uint8_t* line) {
+        seen.line = no_line;
+        // Alpha is part of a key only where it can make a pixel see-through.
+        const std::uint32_t key_mask = form == ColorForm::rgba && !by_alpha ? 0x00FFFFFFu : 0xFFFFFFFFu;
+        // The width is even. A pixel of 3 bytes is read as 4 where a pixel
+        // follows it: every one but the last.
+        constexpr std::size_t step = form == ColorForm::bgr ? 3 : 4;
+        const auto width = static_cast<std::uint32_t>(this->width);
+        const auto key_of = [key_mask](const std::uint8_t* pixel) {
+            std::uint32_t word;
+            std::memcpy(&word, pixel, 4);
+            return form == ColorForm::bgr ? word & 0xFFFFFF : word & key_mask;
+        };
+        std::uint8_t* to = values;
+        const std::uint8_t* pixel = line;
+        std::uint32_t x = 0;
+        for (; x + 2 < width; x += 2, pixel += 2 * step) {
+            const ScreenColor left = value_of<form>(key_of(pixel), x, row, seen.pending);
+            const ScreenColor right = value_of<form>(key_of(pixel + step), x + 1, row, seen.pending_odd);
+            *to++ = static_cast<std::uint8_t>(left << 4 | right);
+        }
+        const ScreenColor left = value_of<form>(key_of(pixel), x, row, seen.pending);
+        const ScreenColor right = value_of<form>(key_at<form>(line, x + 1, key_mask), x + 1, row, seen.pending_odd);
+        *to = static_cast<std::uint8_t>(left << 4 | right);
+    }
+
+    template <ColorForm form>
+    static void take(void* context, std::uint64_t y, const std::uint8_t* line) {
+        ColorRelay& relay = *static_cast<ColorRelay*>(context);
+        // Out of memory, the conversion has failed: the lines still to come
+        // are not looked at.
+        if (relay.census->out_of_memory) {
+            return;
+        }
+        relay.take_line<form>(static_cast<std::uint32_t>(y), line);
         relay.sink(y, relay.values);
+    }
+
+    // Every pixel still pending into the census, once the lines are in.
+    void flush_all() {
+        for (std::size_t entry = 0; entry < SeenKeys::entries; ++entry) {
+            flush(entry);
+        }
     }
 };
 
@@ -342,7 +463,7 @@ void convert_colors(const DecodedPicture& picture, const ConversionRequest& requ
         return;
     }
     ColorCensus census;
-    ColorRelay relay{{Split::take, &split}, picture.width, values.data.get(), &census, {}, {}};
+    ColorRelay relay{{Split::take, &split}, picture.width, values.data.get(), &census, {}};
     relay.nearest = request.nearest;
     if (const auto& color = request.see_through; color && !color->index) {
         relay.by_alpha = color->alpha;
@@ -350,7 +471,13 @@ void convert_colors(const DecodedPicture& picture, const ConversionRequest& requ
         relay.see_through_rgb =
             static_cast<std::uint32_t>(color->color.red) << 16 | color->color.green << 8 | color->color.blue;
     }
-    if (!picture.decode(picture.context, {{ColorRelay::take, &relay}, nullptr})) {
+    // A BMP's own rows, where they can be taken as they are stored: no line
+    // of red, green, blue and alpha is made of them.
+    const unsigned stored = picture.stored_color_bytes;
+    const auto take = stored == 3   ? ColorRelay::take<ColorForm::bgr>
+                      : stored == 4 ? ColorRelay::take<ColorForm::bgrx>
+                                    : ColorRelay::take<ColorForm::rgba>;
+    if (!picture.decode(picture.context, {{take, &relay}, nullptr, stored != 0})) {
         problem = PictureProblem::unreadable;
         return;
     }
@@ -358,7 +485,8 @@ void convert_colors(const DecodedPicture& picture, const ConversionRequest& requ
         problem = PictureProblem::out_of_memory;
         return;
     }
-    finish_census(census);
+    relay.flush_all();
+    finish_census(census, picture.width, picture.height);
     // The screen colour of each colour, as its pixels became it, for the
     // report.
     if (!allocate_bytes(conversion.color_screens, census.count)) {

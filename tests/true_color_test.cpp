@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <map>
 
 #include "bitmap_fixture.h"
 #include "color_census.h"
@@ -225,6 +226,56 @@ TEST(TrueColor, SeeThroughByColourAndItsRefusals) {
     write_file(dir.file("four.bmp"), make_bmp4(16, 2, filled_rows(16, 2, 0x12)));
     EXPECT_TRUE(run_quadrelle(dir.path, {"-t", "alpha", "four.bmp"})
                     .out.ends_with("Sorry! The picture has no alpha, so nothing can be see-through!\n"));
+}
+
+TEST(TrueColor, TheCensusOfManyColoursInEitherRowOrderCountsEachPixelOnce) {
+    // More colours on a line than are held as met lately, so that colours
+    // leave and come back; runs that cross a line's end; colours whose first
+    // pixel is on a line sent after others of theirs. The census is the one
+    // a plain count of the pixels in reading order gives.
+    constexpr std::uint32_t wide = 512, lines = 5;
+    std::vector<Rgba> pixels;
+    for (std::uint32_t y = 0; y < lines; ++y) {
+        for (std::uint32_t x = 0; x < wide; ++x) {
+            const std::uint32_t k = x < 300 ? (x * 7 + y * 13) % 300 : x % 50 == 0 ? 400 + x / 50 - y : 999;
+            const bool run = x >= 500 || (y % 2 == 1 && x < 4);
+            pixels.push_back(run ? Rgba{200, 10, 5}
+                                 : Rgba{static_cast<std::uint8_t>(k), static_cast<std::uint8_t>(k >> 8), 77});
+        }
+    }
+    struct Expected {
+        std::uint32_t pixels = 0, first_x = 0, first_y = 0;
+    };
+    std::vector<std::uint32_t> order;
+    std::map<std::uint32_t, Expected> expected;
+    for (std::uint32_t i = 0; i < pixels.size(); ++i) {
+        const Rgba& p = pixels[i];
+        const std::uint32_t rgb = static_cast<std::uint32_t>(p.red) << 16 | p.green << 8 | p.blue;
+        Expected& e = expected[rgb];
+        if (e.pixels++ == 0) {
+            e.first_x = i % wide;
+            e.first_y = i / wide;
+            order.push_back(rgb);
+        }
+    }
+    for (const TrueColorForm& form :
+         {TrueColorForm{"24 bits", 24, 0, 40}, TrueColorForm{"24 bits, top-down", 24, 0, 40, 0, 0, 0, 0, true},
+          TrueColorForm{"32 bits", 32, 0, 40},
+          TrueColorForm{"32 bits A8R8G8B8", 32, 3, 108, 0x00FF0000, 0x0000FF00, 0x000000FF, 0xFF000000}}) {
+        SCOPED_TRACE(form.name);
+        const Conversion conversion = convert_file(image_of(make_true_color_bmp(form, wide, lines, pixels)));
+        ASSERT_TRUE(conversion.picture.colors.has_value());
+        const ColorCensus& census = *conversion.picture.colors;
+        ASSERT_EQ(census.count, order.size());
+        for (std::size_t i = 0; i < order.size(); ++i) {
+            const ColorUse& use = census.begin()[i];
+            const Expected& e = expected[order[i]];
+            EXPECT_EQ(use.rgb, order[i]) << i;
+            EXPECT_EQ(use.pixels, e.pixels) << i;
+            EXPECT_EQ(use.first_x, e.first_x) << i;
+            EXPECT_EQ(use.first_y, e.first_y) << i;
+        }
+    }
 }
 
 TEST(ColorCensus, CountsEachColourWithTheFirstOfItsPixelsInReadingOrder) {
