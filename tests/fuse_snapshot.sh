@@ -31,23 +31,12 @@ cp "$here/../examples/rainbow.bmp" .
 "$quadrelle" -q -f 16x16 -o frames.spr rainbow.bmp
 # 256 x 192, 4-bit: every colour, most neighbours unlike, and no two lines
 # of a character row alike.
-python3 - <<'PY'
-import struct
-colors = [(0, 0, 0)]
-for level in (177, 255):
-    for code in range(1, 8):
-        colors.append((level if code & 2 else 0, level if code & 4 else 0, level if code & 1 else 0))
-colors.append((0, 0, 0))
+PYTHONDONTWRITEBYTECODE=1 PYTHONPATH="$here/support" python3 - <<'PY'
+from bmp4 import screen_colors, write_bmp4
+colors = [(0, 0, 0)] + screen_colors() + [(0, 0, 0)]
 width, height = 256, 192
 pixels = [[((x // 3) * 5 + (y // 2) * 3 + (x * y) % 7) % 15 for x in range(width)] for y in range(height)]
-data = b"".join(bytes(pixels[y][x] << 4 | pixels[y][x + 1] for x in range(0, width, 2))
-                for y in reversed(range(height)))
-palette = b"".join(bytes((blue, green, red, 0)) for red, green, blue in colors)
-offset = 14 + 40 + len(palette)
-with open("title.bmp", "wb") as bmp:
-    bmp.write(b"BM" + struct.pack("<IHHI", offset + len(data), 0, 0, offset))
-    bmp.write(struct.pack("<IiiHHIIiiII", 40, width, height, 1, 4, 0, len(data), 2835, 2835, 16, 0))
-    bmp.write(palette + data)
+write_bmp4("title.bmp", pixels, colors)
 PY
 "$quadrelle" -q --screen title.bmp
 

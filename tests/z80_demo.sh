@@ -34,12 +34,9 @@ cd "$work"
 # 64 x 16, 4-bit: index 0 is see-through (-t 0) and black, index 1 the same
 # black but opaque, 2 to 15 the other screen colours. Frames 0 to 2 are
 # drawn at random, a third of their pixels see-through; frame 3 is frame 1.
-python3 - <<'PY'
-import struct
-colors = [(0, 0, 0), (0, 0, 0)]
-for level in (177, 255):
-    for code in range(1, 8):
-        colors.append((level if code & 2 else 0, level if code & 4 else 0, level if code & 1 else 0))
+PYTHONDONTWRITEBYTECODE=1 PYTHONPATH="$top/tests/support" python3 - <<'PY'
+from bmp4 import screen_colors, write_bmp4
+colors = [(0, 0, 0), (0, 0, 0)] + screen_colors()
 width, height = 64, 16
 seed = 12345
 def pick():
@@ -53,26 +50,13 @@ for frame in range(3):
             pixels[y][16 * frame + x] = 0 if pick() % 3 == 0 else 1 + pick() % 15
 for y in range(height):
     pixels[y][48:64] = pixels[y][16:32]
-data = b"".join(bytes(pixels[y][x] << 4 | pixels[y][x + 1] for x in range(0, width, 2))
-                for y in reversed(range(height)))
-palette = b"".join(bytes((blue, green, red, 0)) for red, green, blue in colors)
-offset = 14 + 40 + len(palette)
-with open("sheet.bmp", "wb") as bmp:
-    bmp.write(b"BM" + struct.pack("<IHHI", offset + len(data), 0, 0, offset))
-    bmp.write(struct.pack("<IiiHHIIiiII", 40, width, height, 1, 4, 0, len(data), 2835, 2835, 16, 0))
-    bmp.write(palette + data)
+write_bmp4("sheet.bmp", pixels, colors)
 
 # The background: 256 x 192, every colour, most neighbours unlike, and no
 # two lines of a character row alike.
 width, height = 256, 192
 pixels = [[1 + ((x // 3) * 5 + (y // 2) * 3 + (x * y) % 7) % 15 for x in range(width)] for y in range(height)]
-data = b"".join(bytes(pixels[y][x] << 4 | pixels[y][x + 1] for x in range(0, width, 2))
-                for y in reversed(range(height)))
-offset = 14 + 40 + len(palette)
-with open("back.bmp", "wb") as bmp:
-    bmp.write(b"BM" + struct.pack("<IHHI", offset + len(data), 0, 0, offset))
-    bmp.write(struct.pack("<IiiHHIIiiII", 40, width, height, 1, 4, 0, len(data), 2835, 2835, 16, 0))
-    bmp.write(palette + data)
+write_bmp4("back.bmp", pixels, colors)
 PY
 "$quadrelle" -q --screen -o back.screen back.bmp
 "$preview" --screen -o back-preview.bmp back.screen >/dev/null
