@@ -253,7 +253,7 @@ struct ColorRelay {
         // follows it: every one but the last.
         constexpr std::size_t step = form == ColorForm::bgr ? 3 : 4;
         const auto width = static_cast<std::uint32_t>(this->width);
-        const auto key_of = [key_mask](const std::uint8_t* pixel) {
+        const auto key_of = [&](const std::uint8_t* pixel) {
             std::uint32_t word;
             std::memcpy(&word, pixel, 4);
             return form == ColorForm::bgr ? word & 0xFFFFFF : word & key_mask;
