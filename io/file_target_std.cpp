@@ -58,7 +58,6 @@ NameState name_state(const FileTarget& target, const std::string& name) {
 
 void remove_old_leftovers(const FileTarget& in_folder, std::span<const std::string> prefixes) {
     std::error_code error;
-    const auto now = fs::file_time_type::clock::now();
     for (fs::directory_iterator it(native_path(in_folder.folder.empty() ? "." : in_folder.folder), error), end;
          !error && it != end; it.increment(error)) {
         const std::string name = it->path().filename().string();
@@ -66,9 +65,10 @@ void remove_old_leftovers(const FileTarget& in_folder, std::span<const std::stri
         for (const std::string& prefix : prefixes) {
             ours = ours || is_leftover_name(name, prefix);
         }
-        std::error_code ignored;
-        if (ours && it->is_regular_file(ignored) &&
-            now - it->last_write_time(ignored) > std::chrono::seconds(leftover_age_seconds)) {
+        // Looked at again by its name, each error telling: a file gone since
+        // the folder was read has no time, which once read as the oldest, so
+        // that another run's new file under the same name was removed.
+        if (ours && name_state(in_folder, name) == NameState::old_file) {
             remove_name(in_folder, name);
         }
     }
