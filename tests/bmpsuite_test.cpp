@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdio>
 #include <filesystem>
 
@@ -140,6 +142,46 @@ Bytes cut_to_120(const std::string& name) {
     return out;
 }
 
+// The report's list of a picture's colours, each with the screen colour it
+// became and its count, from its count line to the files written.
+std::string colour_list(const std::string& report) {
+    const std::size_t from = report.find("Colours in the picture:"), to = report.find("File sucsefully written:");
+    return from == std::string::npos || to == std::string::npos || to < from ? "none" : report.substr(from, to - from);
+}
+
+// The first COLUMNS pixels of each row, top row first, of a bottom-up BMP
+// of 16 or 32 bits a pixel with its colour masks in a header of 52 bytes or
+// more, as RGBA: a channel of n bits v becomes round(v x 255 / (2^n - 1)),
+// no alpha mask opaque. Read from the file's bytes by hand, for the forms
+// no other decoder here reads as this program must.
+Bytes bit_field_pixels(const Bytes& file, std::uint32_t columns) {
+    const auto u32 = [&file](std::size_t at) {
+        return std::uint32_t{file[at]} | std::uint32_t{file[at + 1]} << 8 | std::uint32_t{file[at + 2]} << 16 |
+               std::uint32_t{file[at + 3]} << 24;
+    };
+    const std::uint32_t offset = u32(10), width = u32(18), height = u32(22), bits = u32(28) & 0xFFFF;
+    const std::array<std::uint32_t, 4> masks{u32(54), u32(58), u32(62), u32(66)};
+    const std::size_t stride = (std::size_t{width} * bits + 31) / 32 * 4;
+    Bytes out;
+    for (std::uint32_t y = 0; y < height; ++y) {
+        const std::size_t row = offset + (height - 1 - y) * stride;
+        for (std::uint32_t x = 0; x < columns; ++x) {
+            const std::size_t at = row + x * bits / 8;
+            const std::uint32_t pixel = bits == 16 ? (u32(at) & 0xFFFF) : u32(at);
+            for (const std::uint32_t mask : masks) {
+                if (mask == 0) {
+                    out.push_back(255);
+                    continue;
+                }
+                const std::uint64_t top = (std::uint64_t{1} << std::popcount(mask)) - 1;
+                const std::uint64_t v = (pixel & mask) >> std::countr_zero(mask);
+                out.push_back(static_cast<std::uint8_t>((v * 255 + top / 2) / top));
+            }
+        }
+    }
+    return out;
+}
+
 // The suite's true-colour pictures in every form it has (BI_RGB, colour
 // masks in and after the header, masks of 10 and 11 bits, alpha bit fields,
 // a palette the pixels do not use, top-down) convert, and those that hold
@@ -167,11 +209,9 @@ TEST(BmpSuite, TrueColourPicturesCutToAWholeWidthConvert) {
     // and mask both). ImageMagick gives a channel of n < 8 bits as its value
     // shifted to the top of the byte; this program scales it to
     // round(v x 255 / (2^n - 1)), which the test does to the value it
-    // reads back. (It gives a channel of more than 8 bits as its top 8, or
-    // by a rounding of its own, where this program rounds v x 255 /
-    // (2^n - 1): the forms of 9, 10 and 17 bits, rgba16-1924,
-    // rgba32-1010102 and rgba32-61754, have no oracle here, and are only
-    // converted.) The channel widths are red, green, blue, alpha.
+    // reads back. The channel widths are red, green, blue, alpha. (Where
+    // its top 8 bits of a wider channel and the rounding differ, the
+    // pictures here give the same screen colours.)
     const struct {
         const char* name;
         std::array<unsigned, 4> widths;  // 0: none
@@ -183,12 +223,43 @@ TEST(BmpSuite, TrueColourPicturesCutToAWholeWidthConvert) {
         {"q/rgba16-5551.bmp", {5, 5, 5, 1}},   {"q/rgba32-81284.bmp", {8, 12, 8, 4}},
         {"q/rgba32h56.bmp", {8, 8, 8, 8}},     {"q/rgba32-1.bmp", {8, 8, 8, 8}},
     };
+    // The picture PIXELS (RGBA, 120 x 64) as an RGBA PNG gives the sprite,
+    // and with ALPHA the mask, of the suite's file NAME; with EXACT, the
+    // report's list of the picture's colours is the same too.
+    const auto expect_same_as_png = [&dir](const char* name, const Bytes& pixels, bool alpha, bool exact) {
+        SCOPED_TRACE(name);
+        write_file(dir.file("pic.bmp"), cut_to_120(name));
+        write_file(dir.file("same.png"),
+                   make_png(ihdr_data(120, 64, 8, png_rgb_alpha), {}, unfiltered(pixels, 120 * 4)));
+        std::vector<std::string> bmp_args, png_args;
+        if (alpha) {
+            bmp_args = png_args = {"-t", "alpha"};
+        }
+        bmp_args.push_back("pic.bmp");
+        png_args.push_back("same.png");
+        const ProcessResult r = run_quadrelle(dir.path, bmp_args, memory_limit());
+        ASSERT_EQ(r.status, 0) << r.out;
+        const ProcessResult png = run_quadrelle(dir.path, png_args);
+        ASSERT_EQ(png.status, 0);
+        EXPECT_EQ(read_file(dir.file("pic.spr")), read_file(dir.file("same.spr")));
+        if (exact) {
+            EXPECT_EQ(colour_list(r.out), colour_list(png.out));
+        }
+        if (alpha) {
+            EXPECT_EQ(read_file(dir.file("pic.msk")), read_file(dir.file("same.msk")));
+        }
+    };
+    // The forms of 9, 10 and 17 bits a channel, which ImageMagick reads in
+    // a way of its own (a 1-bit channel as half its range, a 9-bit one as
+    // its value shifted to the top of the byte and no further): against
+    // their pixels decoded here from the file's own masks.
+    for (const char* const name : {"q/rgba16-1924.bmp", "q/rgba32-1010102.bmp", "q/rgba32-61754.bmp"}) {
+        expect_same_as_png(name, bit_field_pixels(read_file((suite / name).string()), 120), true, true);
+    }
     if (std::system("convert -version >/dev/null 2>&1") != 0) {
         GTEST_SKIP() << "ImageMagick's convert is not installed (Debian package imagemagick)";
     }
     for (const auto& c : others) {
-        SCOPED_TRACE(c.name);
-        write_file(dir.file("pic.bmp"), cut_to_120(c.name));
         // The whole file, as the suite has it, its first 120 columns.
         fs::copy_file(suite / c.name, dir.file("whole.bmp"), fs::copy_options::overwrite_existing);
         const std::string command =
@@ -205,29 +276,8 @@ TEST(BmpSuite, TrueColourPicturesCutToAWholeWidthConvert) {
                 pixels[i] = static_cast<std::uint8_t>((v * 255 + ((1u << n) - 1) / 2) / ((1u << n) - 1));
             }
         }
-        write_file(dir.file("same.png"),
-                   make_png(ihdr_data(120, 64, 8, png_rgb_alpha), {}, unfiltered(pixels, 120 * 4)));
-        std::vector<std::string> options;
-        if (c.widths[3] != 0) {
-            options = {"-t", "alpha"};
-        }
-        std::vector<std::string> bmp_args = options, png_args = options;
-        bmp_args.push_back("pic.bmp");
-        png_args.push_back("same.png");
-        const ProcessResult r = run_quadrelle(dir.path, bmp_args, memory_limit());
-        ASSERT_EQ(r.status, 0) << r.out;
-        ASSERT_EQ(run_quadrelle(dir.path, png_args).status, 0);
-        EXPECT_EQ(read_file(dir.file("pic.spr")), read_file(dir.file("same.spr")));
-        if (c.widths[3] != 0) {
-            EXPECT_EQ(read_file(dir.file("pic.msk")), read_file(dir.file("same.msk")));
-        }
-    }
-    for (const char* const name : {"q/rgba16-1924.bmp", "q/rgba32-1010102.bmp", "q/rgba32-61754.bmp"}) {
-        write_file(dir.file("pic.bmp"), cut_to_120(name));
-        const ProcessResult r = run_quadrelle(dir.path, {"-t", "alpha", "pic.bmp"}, memory_limit());
-        EXPECT_EQ(r.status, 0) << name << ":\n" << r.out;
-        EXPECT_EQ(read_file(dir.file("pic.spr")).size(), 2u + 120 * 64 / 2) << name;
-        EXPECT_EQ(read_file(dir.file("pic.msk")).size(), 2u + 120 * 64 / 2) << name;
+        const bool wide = std::any_of(c.widths.begin(), c.widths.end(), [](unsigned n) { return n > 8; });
+        expect_same_as_png(c.name, pixels, c.widths[3] != 0, !wide);
     }
     // Alpha bit fields (BI_ALPHABITFIELDS), which ImageMagick does not read:
     // the same picture as with its alpha in a 56-byte header's mask.
