@@ -177,13 +177,28 @@ SpriteWriteResult outcome_of(SpriteWrite outcome, std::string target, std::uint6
     return result;
 }
 
+// The first listing the run writes with a frame table, when the largest
+// frame offset is past what its 16-bit words hold; or none.
+const std::string* listing_past_its_offsets(const SpriteOutput& output, const SpriteFacts& facts) {
+    if (largest_frame_offset(facts) <= frame_offset_most) {
+        return nullptr;
+    }
+    for (const ExtraFile& extra : extra_files) {
+        if (extra.frame_table && !(output.*extra.path).empty()) {
+            return &(output.*extra.path);
+        }
+    }
+    return nullptr;
+}
+
 }  // namespace
 
 SpriteWriteResult write_sprite_files(const SpriteOutput& output, const ByteBuffer& sprite, const ByteBuffer* mask) {
     if (output.sprite.empty()) {
         return outcome_of(SpriteWrite::no_name, "");
     }
-    const bool mask_file = mask != nullptr && !output.shape.interleave && !output.mask.empty();
+    // The caller gives a mask only where the run writes a mask file.
+    const bool mask_file = mask != nullptr && !output.mask.empty();
     // What the listings are made from: a failed allocation there is a
     // message, before any file is touched.
     ListingTexts texts;
@@ -195,17 +210,8 @@ SpriteWriteResult write_sprite_files(const SpriteOutput& output, const ByteBuffe
         // A listing's frame table holds 16-bit words. Its offsets are the
         // unpacked files' but with frames packed on their own, so that a
         // sheet refused is refused before the time its packing takes.
-        const auto offsets_too_large = [&]() -> const std::string* {
-            const std::uint64_t largest = largest_frame_offset(texts.facts);
-            for (const ExtraFile& extra : extra_files) {
-                if (extra.frame_table && !(output.*extra.path).empty() && largest > frame_offset_most) {
-                    return &(output.*extra.path);
-                }
-            }
-            return nullptr;
-        };
         if (output.packing != Packing::frames) {
-            if (const std::string* listing = offsets_too_large()) {
+            if (const std::string* listing = listing_past_its_offsets(output, texts.facts)) {
                 return outcome_of(SpriteWrite::offsets_too_large, *listing, largest_frame_offset(texts.facts));
             }
         }
@@ -222,7 +228,7 @@ SpriteWriteResult write_sprite_files(const SpriteOutput& output, const ByteBuffe
             mask_spans = packed_mask.spans;
         }
         if (output.packing == Packing::frames) {
-            if (const std::string* listing = offsets_too_large()) {
+            if (const std::string* listing = listing_past_its_offsets(output, texts.facts)) {
                 return outcome_of(SpriteWrite::offsets_too_large, *listing, largest_frame_offset(texts.facts));
             }
         }
