@@ -16,7 +16,8 @@
 # out, of a next_line for lines one after another, of a demo that never
 # turns the mode on, of one that never unpacks its screen, of one that
 # draws frames it never unpacked, and of an unpacker that reads offsets
-# wrong; and the assemblers refuse a sheet in mode 1.
+# wrong; and the assemblers refuse a sheet in mode 1, and one too large for
+# the packed demo's buffer.
 #
 #   tests/z80_demo.sh QUADRELLE QUADRELLE_PREVIEW HARNESS [EXPECTED_FOLDER]
 # With EXPECTED_FOLDER, each case's programs and expected screen are kept
