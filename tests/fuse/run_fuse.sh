@@ -7,11 +7,10 @@
 # fuse_screen EXPECTED.ppm FUSE_ARGUMENT...: runs fuse-gtk as a Pentagon
 # 1024 with the arguments (its ROMs, a snapshot) and compares the screen
 # with EXPECTED.ppm, taking a picture of the display (xwd) each second until
-# the screen is as it must be, or has stayed wrong and the same in four
-# pictures running (the program has stopped), or 10 have been taken. Prints
-# the comparison's last line (or Fuse's output, when no picture was taken)
-# and returns its status (tests/fuse/compare_screen.py: 0 all match, 1 some
-# differ, 2 no screen), in the current folder, where it leaves its files.
+# the screen is as it must be or 10 have been taken. Prints the comparison's
+# last line (or Fuse's output, when no picture was taken) and returns its
+# status (tests/fuse/compare_screen.py: 0 all match, 1 some differ, 2 no
+# screen), in the current folder, where it leaves its files.
 fuse_here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 
 start_xvfb() {
@@ -34,17 +33,13 @@ fuse_screen() {
   rm -f compare.log
   HOME=$PWD/home timeout -s KILL 60 fuse-gtk --machine pentagon1024 "$@" \
     --no-confirm-actions --no-sound --no-autosave-settings </dev/null >fuse.log 2>&1 &
-  local fuse=$! status=2 try same=0
-  rm -f last.ppm
+  local fuse=$! status=2 try
   for try in 1 2 3 4 5 6 7 8 9 10; do
     sleep 1
     xwd -root -silent 2>/dev/null | xwdtopnm >capture.ppm 2>/dev/null || continue
     status=0
     python3 "$fuse_here/compare_screen.py" capture.ppm "$expected" >compare.log || status=$?
     [ "$status" -eq 0 ] && break
-    if [ "$status" -eq 1 ] && cmp -s capture.ppm last.ppm; then same=$((same + 1)); else same=0; fi
-    [ "$same" -lt 3 ] || break
-    cp capture.ppm last.ppm
   done
   kill -KILL "$fuse" 2>/dev/null || true
   wait "$fuse" 2>/dev/null || true
