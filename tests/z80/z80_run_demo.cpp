@@ -1,8 +1,8 @@
-// Runs the demo of examples/z80 (demo.asm, assembled) on libz80ex, on a
-// model of the Pentagon 1024 SL, and checks the screen it leaves, pixel by
-// pixel:
+// Runs the demo of examples/z80 (demo.asm or its packed forms, assembled)
+// on libz80ex, on a model of the Pentagon 1024 SL, and checks the screen
+// it leaves, pixel by pixel:
 //
-//   z80_run_demo PROGRAM SHEET.inc PREVIEW.bmp DEMO.asm BACK.screen BACK.bmp [EXPECTED.ppm]
+//   z80_run_demo [--packed] PROGRAM SHEET.inc PREVIEW.bmp DEMO.asm BACK.screen BACK.bmp [EXPECTED.ppm]
 //
 // The machine: ROM at #0000, RAM page 5 at #4000, page 2 at #8000, and at
 // #c000 the page that port #7FFD chooses (bits 0-2, and 5-7 as page bits
@@ -15,17 +15,26 @@
 // there, BACK.screen in pages 0 and 1 (its first 16384 bytes in page 0);
 // it must reach HALT within a step limit with the mode on (#EFF7's bit 0),
 // and write nothing but the screen's blocks, page 5's bytes between them
-// (a buffer of show_screen), its own bytes and its stack page below #c000.
+// (a buffer of show_screen), its own bytes and its stack page, the 256
+// bytes below #c000.
+//
+// With --packed, the program holds its background packed and unpacks it
+// itself (demo_zx0.asm, demo_zx0_frames.asm): pages 0 and 1 are loaded
+// with zeros, not BACK.screen, so that a program that never unpacks the
+// background cannot show it; its stack page is the one below #a000, and it
+// may write #a000-#bfff and page 0 too, the buffers that the screen and the
+// sheet are unpacked to.
 //
 // Its screen is then compared, all 256 x 192 pixels, with what it must
 // show: the background as the previewer pictured BACK.screen (BACK.bmp),
-// and over it, for each place in DEMO.asm's list (the DW lines between
-// demo_places: and demo_places_end:, x, y, frame, clipped), the stored
-// frame that x asks for (copy (x mod 8) * SHIFTS / 8 of the frame, from
-// the listing's frame table) as the previewer pictured it (PREVIEW.bmp: the
-// stored frames side by side, pink where the background shows through),
-// its left edge at x rounded down to a multiple of 8, only what is on the
-// screen. EXPECTED.ppm, when named, gets that picture (binary PPM).
+// and over it, for each place in DEMO.asm's list (demo_main.asm: the DW
+// lines between demo_places: and demo_places_end:, x, y, frame, clipped),
+// the stored frame that x asks for (copy (x mod 8) * SHIFTS / 8 of the
+// frame, from SHEET.inc's frame table: the listing of the sheet as written
+// unpacked) as the previewer pictured it (PREVIEW.bmp: the stored frames
+// side by side, pink where the background shows through), its left edge
+// at x rounded down to a multiple of 8, only what is on the screen.
+// EXPECTED.ppm, when named, gets that picture (binary PPM).
 //
 // Exits with 0 when every pixel matches, 1 otherwise (saying where), 2 on
 // bad arguments or files.
@@ -51,7 +60,6 @@
 namespace {
 
 constexpr std::uint16_t load_address = 0x8000;
-constexpr std::uint16_t stack_page = 0xBF00;  // the demo's stack: #bf00-#bfff
 constexpr std::size_t page_bytes = 0x4000;
 constexpr unsigned pages = 8;
 constexpr std::size_t screen_file_bytes = 24576;
@@ -59,7 +67,16 @@ constexpr unsigned width = 256, height = 192;
 constexpr long step_limit = 50'000'000;
 constexpr PaletteColor see_through_pink{0xFF, 0x80, 0xC0};
 
+// Where the program keeps its stack, and whether it has buffers: #a000-#bfff
+// and page 0, which a packed background is unpacked through.
+struct Layout {
+    std::uint16_t stack_page;  // the stack: these 256 bytes
+    bool buffers;
+};
+constexpr Layout unpacked_layout{0xBF00, false}, packed_layout{0x9F00, true};
+
 struct Machine {
+    Layout layout = unpacked_layout;
     std::array<std::uint8_t, page_bytes> rom{};
     std::array<std::array<std::uint8_t, page_bytes>, pages> ram{};
     std::uint8_t port_7ffd = 0, port_eff7 = 0;
@@ -93,8 +110,11 @@ std::pair<int, std::size_t> behind(const Machine& machine, std::uint16_t address
 }
 
 // A write the demo may make: the screen's blocks in pages 4 and 5, page
-// 5's bytes between its blocks, its own bytes and its stack in page 2.
-bool allowed(int page, std::size_t offset, std::size_t program_end) {
+// 5's bytes between its blocks, its own bytes and its stack in page 2, and
+// its buffers when it has them.
+bool allowed(const Machine& machine, int page, std::size_t offset) {
+    const std::size_t address = offset + load_address;  // in page 2
+    const bool buffers = machine.layout.buffers;
     if (page == 4) {
         return offset % 0x2000 < 6144;
     }
@@ -102,9 +122,11 @@ bool allowed(int page, std::size_t offset, std::size_t program_end) {
         return offset < 0x3800;
     }
     if (page == 2) {
-        return offset + load_address < program_end || offset + load_address >= stack_page;
+        return address < machine.program_end ||
+               (address >= machine.layout.stack_page && address < machine.layout.stack_page + 0x100u) ||
+               (buffers && address >= 0xA000);
     }
-    return false;
+    return buffers && page == 0;
 }
 
 Z80EX_BYTE read_memory(Z80EX_CONTEXT*, Z80EX_WORD address, int, void* data) {
@@ -130,7 +152,7 @@ void write_memory(Z80EX_CONTEXT*, Z80EX_WORD address, Z80EX_BYTE value, void* da
     if (page >= 0) {
         machine->ram[static_cast<unsigned>(page)][offset] = value;
     }
-    if (page < 0 || !allowed(page, offset, machine->program_end)) {
+    if (page < 0 || !allowed(*machine, page, offset)) {
         char text[48];
         std::snprintf(text, sizeof text, "#%04X (page %d, offset #%04zX)", address, page, offset);
         machine->stray_writes.emplace_back(text);
@@ -293,7 +315,7 @@ bool is_4bit_bmp(const Bytes& bmp, long bmp_width, long bmp_height) {
            get_u32(bmp, bmp_field::height) == static_cast<std::uint32_t>(bmp_height);
 }
 
-int check(const std::vector<std::string>& paths) {
+int check(const std::vector<std::string>& paths, Layout layout) {
     const Bytes program = read_file(paths[0]);
     const std::optional<Listing> listing = read_listing(paths[1]);
     const Bytes preview = read_file(paths[2]);
@@ -303,7 +325,7 @@ int check(const std::vector<std::string>& paths) {
     if (!listing || !places) {
         return 2;
     }
-    if (program.size() > stack_page - load_address) {
+    if (program.size() > static_cast<std::size_t>(layout.stack_page - load_address)) {
         std::fprintf(stderr, "z80_run_demo: the program (%zu bytes) reaches the stack page\n", program.size());
         return 2;
     }
@@ -378,10 +400,13 @@ int check(const std::vector<std::string>& paths) {
     }
 
     Machine machine;
+    machine.layout = layout;
     std::copy(program.begin(), program.end(), machine.ram[2].begin());
     machine.program_end = load_address + program.size();
-    std::copy(background.begin(), background.begin() + page_bytes, machine.ram[0].begin());
-    std::copy(background.begin() + page_bytes, background.end(), machine.ram[1].begin());
+    if (!layout.buffers) {
+        std::copy(background.begin(), background.begin() + page_bytes, machine.ram[0].begin());
+        std::copy(background.begin() + page_bytes, background.end(), machine.ram[1].begin());
+    }
     // The screen before the program: every byte the same, which no
     // background's byte needs to be.
     for (const unsigned page : {4u, 5u}) {
@@ -429,13 +454,19 @@ int check(const std::vector<std::string>& paths) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 7 && argc != 8) {
-        std::fprintf(
-            stderr, "usage: z80_run_demo PROGRAM SHEET.inc PREVIEW.bmp DEMO.asm BACK.screen BACK.bmp [EXPECTED.ppm]\n");
+    std::vector<std::string> arguments(argv + 1, argv + argc);
+    const bool packed = !arguments.empty() && arguments.front() == "--packed";
+    if (packed) {
+        arguments.erase(arguments.begin());
+    }
+    if (arguments.size() != 6 && arguments.size() != 7) {
+        std::fprintf(stderr,
+                     "usage: z80_run_demo [--packed] PROGRAM SHEET.inc PREVIEW.bmp DEMO.asm BACK.screen BACK.bmp "
+                     "[EXPECTED.ppm]\n");
         return 2;
     }
     try {
-        return check(std::vector<std::string>(argv + 1, argv + argc));
+        return check(arguments, packed ? packed_layout : unpacked_layout);
     } catch (const std::exception& error) {
         std::fprintf(stderr, "z80_run_demo: %s\n", error.what());
         return 2;
