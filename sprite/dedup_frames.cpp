@@ -223,6 +223,11 @@ bool dedup_with(Hash hash, std::uint64_t frame_bytes, ByteBuffer& sprite, ByteBu
     const std::uint64_t count = frame_bytes == 0 ? 0 : sprite.size / frame_bytes;
     FrameTable table;
     try {
+        // Millions of frames take a frame table of megabytes, which is all
+        // written at once: on huge pages, as the files are.
+        stored_of.clear();
+        stored_of.reserve(static_cast<std::size_t>(count));
+        advise_huge_pages_within(stored_of.data(), stored_of.capacity() * sizeof(std::uint32_t));
         stored_of.assign(static_cast<std::size_t>(count), 0);
     } catch (const std::bad_alloc&) {
         stored_of = {};
