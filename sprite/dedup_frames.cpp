@@ -137,9 +137,14 @@ struct FrameTable {
     std::uint64_t home(std::uint64_t h) const { return (h >> 32) * slots >> 32; }
     std::uint32_t tag(std::uint64_t h) const { return static_cast<std::uint32_t>(h << index_bits); }
     std::uint32_t index_mask() const { return static_cast<std::uint32_t>((std::uint64_t{1} << index_bits) - 1); }
+    // Asks for the line of a search's first slot, and for the next line
+    // but when that slot starts its line: a search that passes a few full
+    // slots goes on into it.
     void prefetch(std::uint64_t h) const {
 #if defined(__GNUC__)
-        __builtin_prefetch(bytes.data.get() + 4 * home(h));
+        const std::uint8_t* first = bytes.data.get() + 4 * home(h);
+        __builtin_prefetch(first);
+        __builtin_prefetch(first + 60);
 #else
         (void)h;
 #endif
@@ -156,7 +161,8 @@ bool make_table(FrameTable& table, std::uint64_t frames) {
     // Whole 64-byte lines, and always an empty slot.
     table.slots = (frames + frames / 8 + 16) / 16 * 16;
     table.index_bits = static_cast<unsigned>(std::bit_width(frames));
-    if (!allocate_bytes(table.bytes, 4 * table.slots)) {
+    // And a line after the slots, which only prefetch() reaches.
+    if (!allocate_bytes(table.bytes, 4 * table.slots + 64)) {
         return false;
     }
     std::memset(table.bytes.data.get(), 0, table.bytes.size);
