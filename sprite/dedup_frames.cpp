@@ -1,5 +1,6 @@
 #include "dedup_frames.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 #include <new>
@@ -119,7 +120,8 @@ void move_frame(const Frames& frames, std::uint64_t to, std::uint64_t from) {
 // The table of kept frames: open addressing with linear probing, 4 bytes a
 // slot, 9 slots for every 8 frames, so that it stays at most eight ninths
 // full even when every frame is distinct (and a sheet with repeats leaves
-// it emptier, its searches shorter). A slot holds a kept frame's index
+// it emptier, its searches shorter); up to a million slots (4 MiB, which
+// the processor's caches hold), 2 a frame, half full at most. A slot holds a kept frame's index
 // + 1 in its low `index_bits` (0 for an empty slot) and, in the bits above,
 // that many bits of the frame's hash, so that most slots of other frames
 // are passed over without reading a frame. It lives in a buffer of
@@ -159,7 +161,9 @@ bool make_table(FrameTable& table, std::uint64_t frames) {
         return false;
     }
     // Whole 64-byte lines, and always an empty slot.
-    table.slots = (frames + frames / 8 + 16) / 16 * 16;
+    constexpr std::uint64_t roomy_slots = std::uint64_t{1} << 20;
+    const std::uint64_t slots = std::max(frames + frames / 8, std::min(2 * frames, roomy_slots));
+    table.slots = (slots + 16) / 16 * 16;
     table.index_bits = static_cast<unsigned>(std::bit_width(frames));
     // And a line after the slots, which only prefetch() reaches.
     if (!allocate_bytes(table.bytes, 4 * table.slots + 64)) {

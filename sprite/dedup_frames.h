@@ -14,8 +14,9 @@
 //
 // `stored_of[c]` is the kept frame that frame c now is. Frames are found by
 // a hash of their bytes, and told apart by the bytes themselves. Besides
-// `stored_of`, it takes a table of 4.5 bytes a frame. False when out of
-// memory, with the buffers as they were and `stored_of` empty.
+// `stored_of`, it takes a table of 4.5 bytes a frame (8 for fewer than half
+// a million frames, at most 4 MiB). False when out of memory, with the
+// buffers as they were and `stored_of` empty.
 bool dedup_frames(std::uint64_t frame_bytes, ByteBuffer& sprite, ByteBuffer* mask,
                   std::vector<std::uint32_t>& stored_of, std::uint64_t& stored);
 
