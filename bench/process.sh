@@ -194,3 +194,17 @@ if command -v strace >/dev/null; then
     echo "8192 x 8192, write calls, mode $mode: ${writes:-?} (report included)"
   done
 fi
+
+# --dedup on the 8 x 1 frames of the 8192 x 8192 picture (8 M frames; its
+# pixels repeat after 16 MiB, so the second half of the frames are repeats
+# of the first): the whole run against the same run without --dedup, each
+# on a copy of its own, and the peaks of both.
+cp big.bmp big-frames.bmp
+"$quadrelle" -f 8x1 --dedup big.bmp 0 >/dev/null
+"$quadrelle" -f 8x1 big-frames.bmp 0 >/dev/null
+echo
+echo "--dedup on 8 x 1 frames, 8192 x 8192, against -f 8x1 alone, replacing, mode 0:"
+echo "  $(paired_ratio "$quadrelle" -f 8x1 --dedup big.bmp 0 --vs "$quadrelle" -f 8x1 big-frames.bmp 0)"
+echo "peak memory:"
+peak "8192 x 8192, -f 8x1 --dedup" big "-f 8x1 --dedup"
+peak "8192 x 8192, -f 8x1" big-frames "-f 8x1"

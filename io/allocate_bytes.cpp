@@ -22,6 +22,15 @@ void advise_huge_pages([[maybe_unused]] std::uint8_t* bytes, [[maybe_unused]] st
 
 }  // namespace
 
+void advise_huge_pages_within(void* bytes, std::size_t size) {
+    const auto start = reinterpret_cast<std::uintptr_t>(bytes);
+    const std::uintptr_t first = (start + huge_page_size - 1) / huge_page_size * huge_page_size;
+    const std::uintptr_t end = (start + size) / huge_page_size * huge_page_size;
+    if (first < end) {
+        advise_huge_pages(reinterpret_cast<std::uint8_t*>(first), end - first);
+    }
+}
+
 void ByteDeleter::operator()(std::uint8_t* bytes) const noexcept {
     if (alignment == 0) {
         delete[] bytes;

@@ -148,7 +148,7 @@ TEST_F(Memory, OutOfMemoryIsAMessageAndNoFileChanges) {
         {"8 x 6,094,850 RLE8, a mask inside", tallest_rle8, {"-t", "0", "--interleave"}, "", 40000},
         // The sprite fits, its 8 shifted copies (256 MiB) do not; the sprite
         // of 8 x 1 frames (48 MiB) fits, the table that finds its repeats
-        // (160 MiB) does not.
+        // and the frame table (68 MiB) do not.
         {"square, 8 shifted copies", largest_square, {"--shifts", "8"}, "", 100000},
         {"square, 8 x 1 frames, each stored once", largest_square, {"-f", "8x1", "--dedup"}, "", 100000},
         // The sprite (32 MiB) fits, and is written in this limit unpacked;
@@ -189,6 +189,35 @@ TEST_F(Memory, ThePreviewerOutOfMemoryIsItsMessage) {
     EXPECT_EQ(r.status, 1) << r.out << r.err;
     EXPECT_EQ(r.err, "quadrelle-preview: pic.spr: not enough memory\n");
     EXPECT_EQ(list_tree(dir.path), (std::vector<std::string>{"pic.bmp", "pic.spr"}));
+}
+
+// 8192 x 8192 pixels of 4 bits at random: a 32 MiB file, nearly every
+// 8 x 1 frame of it distinct.
+Bytes random_square() {
+    Bytes rows(square_pixels / 2);
+    std::uint64_t state = 1;
+    for (std::uint8_t& byte : rows) {
+        state = state * 6364136223846793005u + 1442695040888963407u;
+        byte = static_cast<std::uint8_t>(state >> 56);
+    }
+    return make_bmp4(8192, 8192, rows);
+}
+
+TEST_F(Memory, EachDistinctFrameStoredOnceWithinTheBound) {
+    // The sprite of 8 x 1 frames (48 MiB), its frame table (4 bytes a
+    // frame) and the table that finds the repeats among 8 M frames (4.5
+    // bytes a frame) fit in 3.1 x the file plus a byte a pixel, with room
+    // for the program.
+    TempDir dir;
+    const Bytes picture = random_square();
+    write_file(dir.file("pic.bmp"), picture);
+    const ProcessResult r = run_quadrelle(dir.path, {"-f", "8x1", "--dedup", "pic.bmp"},
+                                          limit_kib(bound_kib(square_pixels, picture.size(), 0)));
+    EXPECT_EQ(r.status, 0) << r.out << r.err;
+    // Nearly all of them kept: the table as full as it gets.
+    const std::size_t at = r.out.rfind("Stored: ");
+    ASSERT_NE(at, std::string::npos) << r.out;
+    EXPECT_GT(std::stoull(r.out.substr(at + 8)), 8300000u) << r.out;
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 
 #include "bitmap_fixture.h"
 #include "allocate_bytes.h"
@@ -344,6 +345,143 @@ TEST(Dedup, ManyFramesEachFoundAmongTheKept) {
     for (std::uint64_t f = 0; f < 16384; ++f) {
         const std::uint32_t s = got.stored_of[f];
         ASSERT_EQ(slice(kept, s * 6, 6), slice(all, f * 6, 6)) << f;
+    }
+}
+
+// Frames given as bytes, `frame_bytes` each, and what dedup should make of
+// them, found the slow way: each frame against every frame kept before it.
+struct Sheet {
+    std::size_t frame_bytes;
+    Bytes sprite, mask;  // mask empty for none
+};
+
+struct Kept {
+    Bytes sprite, mask;
+    std::vector<std::uint32_t> stored_of;
+};
+
+Kept kept_by_comparing(const Sheet& sheet) {
+    const std::size_t size = sheet.frame_bytes, frames = sheet.sprite.size() / size;
+    const auto frame = [&](const Bytes& bytes, std::size_t f) { return slice(bytes, f * size, size); };
+    Kept kept;
+    for (std::size_t f = 0; f < frames; ++f) {
+        std::size_t k = 0;
+        const std::size_t count = kept.sprite.size() / size;
+        while (k < count && !(frame(kept.sprite, k) == frame(sheet.sprite, f) &&
+                              (sheet.mask.empty() || frame(kept.mask, k) == frame(sheet.mask, f)))) {
+            ++k;
+        }
+        if (k == count) {
+            const Bytes sprite = frame(sheet.sprite, f);
+            kept.sprite.insert(kept.sprite.end(), sprite.begin(), sprite.end());
+            if (!sheet.mask.empty()) {
+                const Bytes mask = frame(sheet.mask, f);
+                kept.mask.insert(kept.mask.end(), mask.begin(), mask.end());
+            }
+        }
+        kept.stored_of.push_back(static_cast<std::uint32_t>(k));
+    }
+    return kept;
+}
+
+// The hashes a test gives the table in place of the frames' own. One for
+// all frames: they all start their search at the first slot, or at the
+// last (and go on from the first), with the same bits of hash beside the
+// index; the same start with other bits; half of them at one start.
+std::uint64_t own_hash(std::uint64_t h) { return h; }
+std::uint64_t zero_hash(std::uint64_t) { return 0; }
+std::uint64_t ones_hash(std::uint64_t) { return ~std::uint64_t{0}; }
+std::uint64_t first_slot_hash(std::uint64_t h) { return h & 0xFFFFFFFFu; }
+std::uint64_t last_slot_hash(std::uint64_t h) { return h | 0xFFFFFFFF00000000u; }
+std::uint64_t two_slots_hash(std::uint64_t h) { return h & 1 ? 0 : ~std::uint64_t{0}; }
+
+constexpr struct {
+    const char* name;
+    std::uint64_t (*hash)(std::uint64_t);
+} forced_hashes[] = {
+    {"their own hashes", own_hash},
+    {"one hash, 0", zero_hash},
+    {"one hash, all ones", ones_hash},
+    {"the first slot, other tags", first_slot_hash},
+    {"the last slot, other tags", last_slot_hash},
+    {"two hashes", two_slots_hash},
+};
+
+void expect_kept(const Sheet& sheet, std::uint64_t (*hash)(std::uint64_t)) {
+    const Kept want = kept_by_comparing(sheet);
+    ByteBuffer sprite = buffer_of(sheet.sprite), mask = buffer_of(sheet.mask);
+    std::vector<std::uint32_t> stored_of;
+    std::uint64_t stored = 0;
+    ASSERT_TRUE(dedup_frames_hashed_as(hash, sheet.frame_bytes, sprite, sheet.mask.empty() ? nullptr : &mask, stored_of,
+                                       stored));
+    EXPECT_EQ(stored_of, want.stored_of);
+    EXPECT_EQ(stored, want.sprite.size() / sheet.frame_bytes);
+    EXPECT_EQ(bytes_of(sprite), want.sprite);
+    if (!sheet.mask.empty()) {
+        EXPECT_EQ(bytes_of(mask), want.mask);
+    }
+}
+
+// Frames of every length, from 1 byte to longer than the table compares at
+// once, that differ in one byte alone (the first, the middle or the last),
+// repeated, and, with a mask, the same sprite bytes under other masks: each
+// frame is the first one with its bytes, whichever frames share its hash.
+TEST(Dedup, FramesWhoseHashesCollideAreToldApartByTheirBytes) {
+    // A letter a frame; frames of the same letter are equal. The next
+    // letters differ from 'a' at the first, the middle and the last byte,
+    // their masks alike; 'A' to 'C' are 'a' to 'c' under another mask.
+    const std::string frames = "abacdbbAaBcCdAaxyzxyzzdcba";
+    for (const std::size_t size : {1, 2, 3, 4, 5, 6, 7, 8, 9, 15, 16, 17, 23, 24, 40}) {
+        Sheet sheet{size, {}, {}}, unmasked{size, {}, {}};
+        for (const char frame : frames) {
+            const char letter = static_cast<char>(std::tolower(frame));
+            Bytes bytes(size);
+            for (std::size_t i = 0; i < size; ++i) {
+                bytes[i] = static_cast<std::uint8_t>(i * 37 + 11);
+            }
+            // Differences at both ends and in the middle of the frame.
+            if (letter == 'b') {
+                bytes[0] ^= 1;
+            } else if (letter == 'c') {
+                bytes[size / 2] ^= 2;
+            } else if (letter == 'd') {
+                bytes[size - 1] ^= 4;
+            } else if (letter != 'a') {
+                bytes[(letter - 'x') % size] ^= static_cast<std::uint8_t>(letter);
+            }
+            Bytes mask = bytes;
+            mask[size - 1] ^= frame == letter ? 0 : 0x80;
+            sheet.sprite.insert(sheet.sprite.end(), bytes.begin(), bytes.end());
+            sheet.mask.insert(sheet.mask.end(), mask.begin(), mask.end());
+        }
+        unmasked.sprite = sheet.sprite;
+        for (const auto& forced : forced_hashes) {
+            SCOPED_TRACE(::testing::Message() << size << "-byte frames, " << forced.name);
+            expect_kept(sheet, forced.hash);
+            expect_kept(unmasked, forced.hash);
+        }
+    }
+}
+
+// A slot holds a kept frame's index beside bits of its hash: with as many
+// distinct frames as fit those bits, or one more, alone or followed by a
+// repeat of the last, every index is read back whole, whatever the hash's
+// bits are.
+TEST(Dedup, EveryKeptFramesIndexIsReadBackWhole) {
+    for (const std::size_t distinct : {1, 2, 3, 7, 8, 15, 16, 31, 32, 254, 255, 256, 257, 511, 512}) {
+        for (const bool repeat : {false, true}) {
+            Sheet sheet{2, {}, {}};
+            for (std::size_t f = 0; f < distinct + repeat; ++f) {
+                const std::size_t number = f < distinct ? f : distinct - 1;
+                sheet.sprite.push_back(static_cast<std::uint8_t>(number));
+                sheet.sprite.push_back(static_cast<std::uint8_t>(number >> 8));
+            }
+            for (const auto& forced : forced_hashes) {
+                SCOPED_TRACE(::testing::Message()
+                             << distinct << " distinct frames, " << (repeat ? "a repeat, " : "") << forced.name);
+                expect_kept(sheet, forced.hash);
+            }
+        }
     }
 }
 
