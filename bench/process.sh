@@ -194,3 +194,12 @@ if command -v strace >/dev/null; then
     echo "8192 x 8192, write calls, mode $mode: ${writes:-?} (report included)"
   done
 fi
+
+# Grey PNGs, 2040 x 255, of every depth and with alpha, against the PNG
+# floor, which decodes their own rows (bench/floor_png.cpp).
+echo
+echo "grey PNG against the PNG floor, replacing, mode 0:"
+for form in grey1 grey2 grey4 grey8 grey16 grey-alpha8 grey-alpha16; do
+  "$make_png" 2040 255 "wide-$form.png" "$form"
+  png_pair "2040 x 255, $form" "wide-$form"
+done

@@ -21,6 +21,7 @@ enum class PictureLines {
     packed_indices,  // palette indices below 16, two a byte, the left pixel in the high nibble
     byte_indices,    // palette indices, one a byte
     colors,          // red, green, blue, alpha: 4 bytes a pixel
+    greys,           // a grey level (red, green and blue all of it), then alpha: 2 bytes a pixel
 };
 
 // What the conversion asks of a decoder.

@@ -5,6 +5,7 @@
 #include "allocate_bytes.h"
 #include "count_palette_use.h"
 #include "dedup_frames.h"
+#include "grey_relay.h"
 #include "nearest_color.h"
 #include "pixel_encoding.h"
 #include "screen_file.h"
@@ -477,11 +478,25 @@ void convert_colors(const DecodedPicture& picture, const ConversionRequest& requ
     const auto take = stored == 3   ? ColorRelay::take<ColorForm::bgr>
                       : stored == 4 ? ColorRelay::take<ColorForm::bgrx>
                                     : ColorRelay::take<ColorForm::rgba>;
-    if (!picture.decode(picture.context, {{take, &relay}, nullptr, stored != 0})) {
+    // Grey lines: each level matched, and see-through, as the relay takes
+    // its colour.
+    const bool greys = picture.lines == PictureLines::greys;
+    GreyRelay grey;
+    grey.sink = {Split::take, &split};
+    grey.width = picture.width;
+    grey.values = values.data.get();
+    grey.by_alpha = relay.by_alpha;
+    for (std::uint32_t level = 0; greys && level < 256; ++level) {
+        const auto v = static_cast<std::uint8_t>(level);
+        set_grey_level(grey, level, relay.screen_color(v, v, v),
+                       relay.by_color && relay.see_through_rgb == level * 0x010101u, see_through_value);
+    }
+    const LineSink sink = greys ? LineSink{GreyRelay::take, &grey} : LineSink{take, &relay};
+    if (!picture.decode(picture.context, {sink, nullptr, stored != 0})) {
         problem = PictureProblem::unreadable;
         return;
     }
-    if (census.out_of_memory) {
+    if (census.out_of_memory || (greys && !count_greys(grey, census))) {
         problem = PictureProblem::out_of_memory;
         return;
     }
@@ -580,7 +595,7 @@ void store_screen(PictureConversion& conversion) {
 PictureConversion convert_picture(const DecodedPicture& picture, const ConversionRequest& asked) {
     const ConversionRequest request = asked.screen ? screen_request(asked) : asked;
     PictureConversion conversion;
-    if (picture.lines == PictureLines::colors) {
+    if (picture.lines == PictureLines::colors || picture.lines == PictureLines::greys) {
         convert_colors(picture, request, conversion);
     } else {
         convert_indices(picture, request, conversion);

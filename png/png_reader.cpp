@@ -9,6 +9,7 @@
 
 #include "allocate_bytes.h"
 #include "byte_buffer.h"
+#include "grey_lines.h"
 #include "picture_limits.h"
 
 namespace {
@@ -139,32 +140,62 @@ struct FreeDeleter {
     void operator()(std::uint8_t* bytes) const noexcept { std::free(bytes); }
 };
 
+// What the sink takes of a decoded row: the row itself (red, green, blue
+// and alpha), its palette indices a byte each, or its grey levels with
+// their alpha (grey_lines.h).
+enum class RowKind { colours, indices, grey };
+
 // How the decoder's rows are laid out: `stored` bytes a row as libspng
-// gives them, `sent` bytes a row as the sink takes them.
+// gives them, `sent` bytes a row as the sink takes them (room for them,
+// for grey below 8 bits).
 struct RowForm {
     int format = SPNG_FMT_RGBA8;
     int flags = SPNG_DECODE_PROGRESSIVE | SPNG_DECODE_TRNS;
-    bool indexed = false;
+    RowKind kind = RowKind::colours;
     unsigned depth = 8;
     std::uint32_t width = 0;
     std::size_t stored = 0, sent = 0;
+    GreyLevels grey;  // for RowKind::grey, once tRNS is read
 };
 
 RowForm row_form(const spng_ihdr& ihdr) {
     RowForm form;
     form.width = ihdr.width;
     form.depth = ihdr.bit_depth;
-    if (ihdr.color_type == png_palette) {
-        // The file's own indices, unscaled: libspng has no 8-bit index form.
+    if (ihdr.color_type == png_palette || ihdr.color_type == png_grey || ihdr.color_type == png_grey_alpha) {
+        // The file's own rows: libspng has no 8-bit index form, and grey
+        // of few levels is fastest as its own levels.
+        const unsigned samples = ihdr.color_type == png_grey_alpha ? 2 : 1;
         form.format = SPNG_FMT_PNG;
         form.flags = SPNG_DECODE_PROGRESSIVE;
-        form.indexed = true;
-        form.stored = (std::size_t{ihdr.width} * ihdr.bit_depth + 7) / 8;
+        form.stored = (std::size_t{ihdr.width} * samples * ihdr.bit_depth + 7) / 8;
+    }
+    if (ihdr.color_type == png_palette) {
+        form.kind = RowKind::indices;
         form.sent = ihdr.width;
+    } else if (form.format == SPNG_FMT_PNG) {
+        form.kind = RowKind::grey;
+        form.grey = grey_levels(ihdr.color_type, ihdr.bit_depth, {});
+        form.sent = grey_line_bytes(form.grey, ihdr.width);
     } else {
         form.stored = form.sent = std::size_t{ihdr.width} * 4;
     }
     return form;
+}
+
+// A decoded row as the sink takes it, in `sent` (form.sent bytes) where it
+// is not the row itself.
+const std::uint8_t* sent_row(const RowForm& form, const std::uint8_t* row, std::uint8_t* sent) {
+    switch (form.kind) {
+    case RowKind::indices:
+        unpack_indices(row, form.width, form.depth, sent);
+        return sent;
+    case RowKind::grey:
+        return grey_line(form.grey, row, form.width, sent);
+    case RowKind::colours:
+        break;
+    }
+    return row;
 }
 
 // Decodes every row as libspng gives it, each into the buffer `into(info)`
@@ -196,17 +227,13 @@ int decode_each_row(spng_ctx* ctx, std::size_t row_bytes, Into into, Took took) 
 // interlacing is the picture's: each one sent as it comes.
 PngProblem send_rows_as_decoded(spng_ctx* ctx, const RowForm& form, PngRowSink sink) {
     ByteBuffer stored, sent;
-    if (!allocate_bytes(stored, form.stored) || (form.indexed && !allocate_bytes(sent, form.sent))) {
+    if (!allocate_bytes(stored, form.stored) || !allocate_bytes(sent, form.kind == RowKind::colours ? 0 : form.sent)) {
         return PngProblem::out_of_memory;
     }
     const int error = decode_each_row(
         ctx, form.stored, [&](const spng_row_info&) { return stored.data.get(); },
         [&](const spng_row_info& info, const std::uint8_t* row) {
-            if (form.indexed) {
-                unpack_indices(row, form.width, form.depth, sent.data.get());
-                row = sent.data.get();
-            }
-            sink.take(sink.context, info.row_num, row);
+            sink.take(sink.context, info.row_num, sent_row(form, row, sent.data.get()));
             return true;
         });
     return error == SPNG_EOI ? PngProblem::none : data_problem(error);
@@ -313,22 +340,17 @@ int send_interlaced_rows(spng_ctx* ctx, const RowForm& form, std::uint32_t heigh
     return error;
 }
 
-// An Adam7 picture of indices, or of colours kept as they are decoded: a
-// palette picture's even rows as the file's packed rows (half a byte a pixel
-// at most), 4 bytes a pixel of colours (2 a pixel of the picture).
+// An Adam7 picture whose even rows are kept as they are decoded: a palette
+// or grey picture's as the file's own rows (at most half a byte a pixel of
+// the picture, but 2 for grey and alpha of 16 bits), colours as 4 bytes a
+// pixel (2 a pixel of the picture).
 PngProblem send_rows_deinterlaced(spng_ctx* ctx, const RowForm& form, std::uint32_t height, PngRowSink sink) {
     const Picture even_rows = zeroed_bytes((height + 1) / 2, form.stored);
     ByteBuffer sent;
-    if (!even_rows || (form.indexed && !allocate_bytes(sent, form.sent))) {
+    if (!even_rows || !allocate_bytes(sent, form.kind == RowKind::colours ? 0 : form.sent)) {
         return PngProblem::out_of_memory;
     }
-    const auto unpack = [&](const std::uint8_t* row) {
-        if (form.indexed) {
-            unpack_indices(row, form.width, form.depth, sent.data.get());
-            return static_cast<const std::uint8_t*>(sent.data.get());
-        }
-        return row;
-    };
+    const auto unpack = [&](const std::uint8_t* row) { return sent_row(form, row, sent.data.get()); };
     const auto kept_row = [&](std::uint32_t y) { return even_rows.get() + std::size_t{y / 2} * form.stored; };
     const int error = send_interlaced_rows(
         ctx, form, height, sink, [&](const spng_row_info& info) { return kept_row(info.row_num); },
@@ -475,14 +497,18 @@ PngProblem decode_rows(const FileImage& file, PngRowSink sink, bool numbered) {
     if (problem != PngProblem::none) {
         return problem;
     }
-    const RowForm form = row_form(ihdr);
+    RowForm form = row_form(ihdr);
     problem = data_problem(spng_decode_image(ctx.get(), nullptr, 0, form.format, form.flags));
     if (problem != PngProblem::none) {
         return problem;
     }
+    spng_trns trns{};
+    if (form.kind == RowKind::grey && spng_get_trns(ctx.get(), &trns) == SPNG_OK) {
+        form.grey = grey_levels(ihdr.color_type, ihdr.bit_depth, {true, trns.gray, 0, 0, 0});
+    }
     if (ihdr.interlace_method == SPNG_INTERLACE_NONE) {
         problem = send_rows_as_decoded(ctx.get(), form, sink);
-    } else if (form.indexed || !numbered) {
+    } else if (form.kind != RowKind::colours || !numbered) {
         problem = send_rows_deinterlaced(ctx.get(), form, ihdr.height, sink);
     } else if (send_numbered_rows(ctx.get(), form, ihdr.height, sink, problem) == Numbered::too_many_colours) {
         // More colours than numbers: decoded again, whole, 4 bytes a pixel.

@@ -83,11 +83,12 @@ PngProblem read_png_colours(const FileImage& file, PngColours& colours);
 // Decodes the pixels and sends them to `sink`, row 0 first:
 // - a palette picture as one byte a pixel, its palette index (an index past
 //   the palette's end as it stands: the caller decides what it shows);
+// - a grey picture, with or without alpha, as 2 bytes a pixel, its grey
+//   level of 8 bits and its alpha (grey_lines.h);
 // - any other as 4 bytes a pixel, red, green, blue, alpha, with tRNS
 //   applied (alpha 0 for the key colour, compared at the file's depth, 255
 //   elsewhere without an alpha channel). 16-bit samples give their high
-//   byte; grey of 1, 2 or 4 bits is scaled as round(v * 255 / (2^n - 1))
-//   (libspng replicates the bits, which is the same).
+//   byte.
 // Rows come from libspng's progressive decoder as it inflates the stream,
 // so memory stays at a few rows. An interlaced (Adam7) picture has no even
 // row complete before pass 7, which is the odd rows, each whole: the even

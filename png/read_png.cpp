@@ -89,6 +89,8 @@ void read_png(const FileImage& image, PngReading& reading, ColorMatching matchin
             const PngPaletteEntry& entry = colours.palette[i];
             picture.palette[i] = {entry.red, entry.green, entry.blue, entry.alpha};
         }
+    } else if (header.colour_type == png_grey || header.colour_type == png_grey_alpha) {
+        picture.lines = PictureLines::greys;
     } else {
         picture.lines = PictureLines::colors;
     }

@@ -119,11 +119,10 @@ TEST_F(Memory, PicturesOfAnyShapeConvertWithinTheLimit) {
 }
 
 TEST_F(Memory, AnInterlacedPictureOfFewColoursConvertsWithinTheFileAndTwoBytesAPixel) {
-    // An Adam7 picture has no row whole before its last pass, so it is kept
-    // whole, but as the numbers of its colours, a byte a pixel for up to 256
-    // of them, not as 4 bytes of red, green, blue and alpha: 8192 x 8192 of
-    // grey, 8 colours, within the file and 2 bytes a pixel, with room for
-    // the program.
+    // An Adam7 picture has no even row whole before its last pass, so its
+    // even rows are kept, but as the file's own grey samples, not as 4 bytes
+    // of red, green, blue and alpha: 8192 x 8192 of grey, 8 colours, within
+    // the file and 2 bytes a pixel, with room for the program.
     constexpr std::uint32_t side = 8192;
     Bytes pixels(std::size_t{side} * side);
     for (std::size_t i = 0; i < pixels.size(); ++i) {

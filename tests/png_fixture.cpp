@@ -15,7 +15,21 @@ void put_u32_big_endian(Bytes& bytes, std::uint32_t value) {
 struct Collected {
     DecodedPng* png;
     std::size_t row_bytes;
+    bool grey;  // rows of a level and an alpha a pixel, kept as red, green, blue and alpha
 };
+
+void collect_row(void* context, std::uint64_t y, const std::uint8_t* row) {
+    auto* c = static_cast<Collected*>(context);
+    c->png->ys.push_back(y);
+    if (!c->grey) {
+        c->png->rows.emplace_back(row, row + c->row_bytes);
+        return;
+    }
+    Bytes& rgba = c->png->rows.emplace_back();
+    for (std::size_t x = 0; x < c->row_bytes / 2; ++x) {
+        rgba.insert(rgba.end(), {row[2 * x], row[2 * x], row[2 * x], row[2 * x + 1]});
+    }
+}
 
 }  // namespace
 
@@ -109,14 +123,11 @@ DecodedPng decode_png(const Bytes& file) {
         png.problem = read_png_colours(image, png.colours);
     }
     if (png.problem == PngProblem::none) {
-        Collected collected{&png, png.header.colour_type == png_palette ? png.header.width : png.header.width * 4ull};
-        const PngRowSink sink{[](void* context, std::uint64_t y, const std::uint8_t* row) {
-                                  auto* c = static_cast<Collected*>(context);
-                                  c->png->ys.push_back(y);
-                                  c->png->rows.emplace_back(row, row + c->row_bytes);
-                              },
-                              &collected};
-        png.problem = decode_png_rows(image, sink);
+        const std::uint8_t type = png.header.colour_type;
+        const bool grey = type == png_grey || type == png_grey_alpha;
+        Collected collected{&png, type == png_palette ? png.header.width : png.header.width * (grey ? 2ull : 4ull),
+                            grey};
+        png.problem = decode_png_rows(image, PngRowSink{collect_row, &collected});
     }
     return png;
 }
