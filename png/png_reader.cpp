@@ -141,9 +141,9 @@ struct FreeDeleter {
 };
 
 // What the sink takes of a decoded row: the row itself (red, green, blue
-// and alpha), its palette indices a byte each, or its grey levels with
-// their alpha (grey_lines.h).
-enum class RowKind { colours, indices, grey };
+// and alpha), its palette indices a byte each, its grey levels with their
+// alpha, or its grey samples as 4-bit indices (grey_lines.h).
+enum class RowKind { colours, indices, grey, grey_indices };
 
 // How the decoder's rows are laid out: `stored` bytes a row as libspng
 // gives them, `sent` bytes a row as the sink takes them (room for them,
@@ -155,7 +155,7 @@ struct RowForm {
     unsigned depth = 8;
     std::uint32_t width = 0;
     std::size_t stored = 0, sent = 0;
-    GreyLevels grey;  // for RowKind::grey, once tRNS is read
+    GreyLevels grey;  // for the grey kinds; RowKind::grey's with tRNS's grey once it is read
 };
 
 RowForm row_form(const spng_ihdr& ihdr) {
@@ -173,10 +173,14 @@ RowForm row_form(const spng_ihdr& ihdr) {
     if (ihdr.color_type == png_palette) {
         form.kind = RowKind::indices;
         form.sent = ihdr.width;
+    } else if (grey_as_indices(ihdr.color_type, ihdr.bit_depth)) {
+        form.kind = RowKind::grey_indices;
+        form.grey = grey_levels(ihdr.color_type, ihdr.bit_depth, {});
+        form.sent = 4 * form.stored;  // 4 bytes for each byte of 1 bit
     } else if (form.format == SPNG_FMT_PNG) {
         form.kind = RowKind::grey;
         form.grey = grey_levels(ihdr.color_type, ihdr.bit_depth, {});
-        form.sent = grey_line_bytes(form.grey, ihdr.width);
+        form.sent = std::size_t{ihdr.width} * 2;
     } else {
         form.stored = form.sent = std::size_t{ihdr.width} * 4;
     }
@@ -192,6 +196,8 @@ const std::uint8_t* sent_row(const RowForm& form, const std::uint8_t* row, std::
         return sent;
     case RowKind::grey:
         return grey_line(form.grey, row, form.width, sent);
+    case RowKind::grey_indices:
+        return grey_indices(form.grey, row, form.width, sent);
     case RowKind::colours:
         break;
     }

@@ -83,7 +83,9 @@ PngProblem read_png_colours(const FileImage& file, PngColours& colours);
 // Decodes the pixels and sends them to `sink`, row 0 first:
 // - a palette picture as one byte a pixel, its palette index (an index past
 //   the palette's end as it stands: the caller decides what it shows);
-// - a grey picture, with or without alpha, as 2 bytes a pixel, its grey
+// - a grey picture of 1, 2 or 4 bits as its samples, 4 bits each, two a
+//   byte, the left pixel in the high nibble (indices of its grey ramp);
+//   one of 8 or 16 bits, or of grey and alpha, as 2 bytes a pixel, its grey
 //   level of 8 bits and its alpha (grey_lines.h);
 // - any other as 4 bytes a pixel, red, green, blue, alpha, with tRNS
 //   applied (alpha 0 for the key colour, compared at the file's depth, 255
