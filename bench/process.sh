@@ -195,11 +195,13 @@ if command -v strace >/dev/null; then
   done
 fi
 
-# Grey PNGs, 2040 x 255, of every depth and with alpha, against the PNG
-# floor, which decodes their own rows (bench/floor_png.cpp).
+# The other PNG forms, 2040 x 255: RGB and RGBA of 8 and 16 bits, a 4-bit
+# palette, and grey of every depth and with alpha, against the PNG floor,
+# which decodes palette and grey pictures as their own rows
+# (bench/floor_png.cpp).
 echo
-echo "grey PNG against the PNG floor, replacing, mode 0:"
-for form in grey1 grey2 grey4 grey8 grey16 grey-alpha8 grey-alpha16; do
+echo "other PNG forms against the PNG floor, replacing, mode 0:"
+for form in rgb rgb16 rgba16 palette4 grey1 grey2 grey4 grey8 grey16 grey-alpha8 grey-alpha16; do
   "$make_png" 2040 255 "wide-$form.png" "$form"
   png_pair "2040 x 255, $form" "wide-$form"
 done

@@ -122,17 +122,38 @@ PngProblem read_ihdr(spng_ctx* ctx, const FileImage& file, spng_ihdr& ihdr) {
     return PngProblem::none;
 }
 
+// The indices of a row of `depth` bits, a byte at a time: each byte's
+// 8 / depth of them by constant shifts, then those of a last byte in part.
+template <unsigned depth>
+void unpack_bytes(const std::uint8_t* packed, std::uint32_t width, std::uint8_t* indices) {
+    constexpr unsigned per_byte = 8 / depth, mask = (1u << depth) - 1;
+    const std::uint32_t whole = width / per_byte;
+    for (std::uint32_t i = 0; i < whole; ++i) {
+        const std::uint8_t byte = packed[i];
+        for (unsigned k = 0; k < per_byte; ++k) {
+            indices[std::size_t{i} * per_byte + k] = static_cast<std::uint8_t>(byte >> (8 - depth * (k + 1)) & mask);
+        }
+    }
+    for (std::uint32_t x = whole * per_byte; x < width; ++x) {
+        indices[x] = static_cast<std::uint8_t>(packed[whole] >> (8 - depth * (x % per_byte + 1)) & mask);
+    }
+}
+
 // The palette indices of a row stored at 1, 2 or 4 bits, the leftmost pixel
 // in the high bits of each byte, one a byte.
 void unpack_indices(const std::uint8_t* packed, std::uint32_t width, unsigned depth, std::uint8_t* indices) {
-    if (depth == 8) {
+    switch (depth) {
+    case 1:
+        unpack_bytes<1>(packed, width, indices);
+        break;
+    case 2:
+        unpack_bytes<2>(packed, width, indices);
+        break;
+    case 4:
+        unpack_bytes<4>(packed, width, indices);
+        break;
+    default:
         std::memcpy(indices, packed, width);
-        return;
-    }
-    const unsigned per_byte = 8 / depth, mask = (1u << depth) - 1;
-    for (std::uint32_t x = 0; x < width; ++x) {
-        const unsigned shift = 8 - depth * (x % per_byte + 1);
-        indices[x] = static_cast<std::uint8_t>((packed[x / per_byte] >> shift) & mask);
     }
 }
 
