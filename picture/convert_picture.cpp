@@ -306,9 +306,10 @@ struct OwnRelays {
 };
 
 // The relay of the picture's lines where it is one of `own`, made ready to
-// send them to `split`, each level or index matched as `relay` matches
-// its colour; no sink for lines of colours.
-LineSink own_relays(const DecodedPicture& picture, const ColorRelay& relay, LineSink split, OwnRelays& own) {
+// send them to `split`, each level or index matched and see-through as
+// `relay` takes its colour; `colors` for lines of colours.
+LineSink own_relays(const DecodedPicture& picture, const ColorRelay& relay, LineSink split, OwnRelays& own,
+                    LineSink colors) {
     if (picture.lines == PictureLines::greys) {
         GreyRelay& grey = own.grey;
         grey = {};
@@ -339,7 +340,7 @@ LineSink own_relays(const DecodedPicture& picture, const ColorRelay& relay, Line
         pair_values(packed);
         return {PackedColorRelay::take, &packed};
     }
-    return {};
+    return colors;
 }
 
 // What an own relay counted, into the census; false when it could not grow.
@@ -539,12 +540,10 @@ void convert_colors(const DecodedPicture& picture, const ConversionRequest& requ
     const auto take = stored == 3   ? ColorRelay::take<ColorForm::bgr>
                       : stored == 4 ? ColorRelay::take<ColorForm::bgrx>
                                     : ColorRelay::take<ColorForm::rgba>;
-    // Grey lines and colours by 4-bit indices go through relays of their
-    // own, each level or index judged as `relay` judges a colour.
+    // Grey lines and colours by 4-bit indices: relays of their own.
     OwnRelays own;
-    const LineSink sink = own_relays(picture, relay, {Split::take, &split}, own);
-    if (!picture.decode(picture.context,
-                        {sink.take != nullptr ? sink : LineSink{take, &relay}, nullptr, stored != 0})) {
+    const LineSink sink = own_relays(picture, relay, {Split::take, &split}, own, {take, &relay});
+    if (!picture.decode(picture.context, {sink, nullptr, stored != 0})) {
         problem = PictureProblem::unreadable;
         return;
     }
