@@ -5,10 +5,16 @@
 // v * 255 / (2^n - 1), 16 bits as their high byte, an alpha of 16 bits as
 // its high byte, tRNS's grey compared at the file's depth. The reports
 // after the header, the statuses and the files must be the same, under the
-// options that look at colours and alphas.
+// options that look at colours and alphas. Then the conversion's relays of
+// grey lines and of colours by 4-bit index, whose census must not hang on
+// the order the lines come in.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include "grey_relay.h"
+#include "packed_color_relay.h"
 #include "png_fixture.h"
 #include "process.h"
 
@@ -180,6 +186,132 @@ TEST(PngGrey, EveryGreyFormConvertsAsItsPixelsOfColourDo) {
             EXPECT_EQ(from_grey.mask, from_twin.mask);
         }
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The census a relay made of `lines` sent in `order`, with each line's
+// values, as the census and the values of the lines in order.
+struct Relayed {
+    std::vector<ColorUse> uses;
+    std::uint64_t see_through = 0;
+    std::vector<Bytes> values;
+};
+
+void keep_values(void* context, std::uint64_t y, const std::uint8_t* line) {
+    auto& values = *static_cast<std::vector<Bytes>*>(context);
+    values[y].assign(line, line + width / 2);
+}
+
+Relayed census_of(ColorCensus& census, std::vector<Bytes> values) {
+    finish_census(census);
+    Relayed relayed{{census.begin(), census.end()}, census.see_through_pixels, std::move(values)};
+    return relayed;
+}
+
+// Grey lines (a level and an alpha a pixel) through the grey relay, see-through by alpha.
+Relayed through_grey_relay(const std::vector<Bytes>& lines, const std::vector<std::uint64_t>& order) {
+    std::vector<Bytes> values(height);
+    Bytes line_values(width / 2);
+    GreyRelay relay;
+    relay.sink = {keep_values, &values};
+    relay.width = width;
+    relay.values = line_values.data();
+    relay.by_alpha = true;
+    for (unsigned level = 0; level < 256; ++level) {
+        set_grey_level(relay, level, static_cast<ScreenColor>(level % 15), level == 46, 15);
+    }
+    for (const std::uint64_t y : order) {
+        GreyRelay::take(&relay, y, lines[y].data());
+    }
+    ColorCensus census;
+    EXPECT_TRUE(count_greys(relay, census));
+    return census_of(census, values);
+}
+
+// Lines of 4-bit indices, two a byte, through the relay of colours by index.
+Relayed through_packed_relay(const std::vector<Bytes>& lines, const std::vector<std::uint64_t>& order) {
+    std::vector<Bytes> values(height);
+    Bytes line_values(width / 2);
+    PackedColorRelay relay;
+    relay.sink = {keep_values, &values};
+    relay.width = width;
+    relay.values = line_values.data();
+    for (unsigned i = 0; i < 16; ++i) {
+        set_packed_color(relay, i, i * 0x111111u, static_cast<ScreenColor>(i % 15), i == 9);
+    }
+    pair_values(relay);
+    for (const std::uint64_t y : order) {
+        PackedColorRelay::take(&relay, y, lines[y].data());
+    }
+    ColorCensus census;
+    EXPECT_TRUE(count_packed_colors(relay, census));
+    return census_of(census, values);
+}
+
+TEST(PngGrey, TheRelaysCountEachColourAndItsFirstPixelInAnyOrderOfLines) {
+    // Lines may come in any order (a BMP's from the bottom): each colour's
+    // first pixel is its first in reading order all the same, and a colour
+    // first met low down and met again higher up moves up. Colours met on
+    // one line only, on every line, and first on the last.
+    std::vector<Bytes> grey_lines(height), packed_lines(height);
+    for (std::uint32_t y = 0; y < height; ++y) {
+        for (std::uint32_t x = 0; x < width; ++x) {
+            const std::uint32_t i = (height - 1 - y) * width + x;
+            const auto level = static_cast<std::uint8_t>(i * 7 % 11 * 23 + (y == height - 1 && x == 3 ? 1 : 0));
+            grey_lines[y].insert(grey_lines[y].end(), {level, static_cast<std::uint8_t>(i % 5 == 0 ? 100 : 200)});
+            const unsigned index = (i * 5 + y) % (y == 0 ? 16 : 11);
+            if (x % 2 == 0) {
+                packed_lines[y].push_back(static_cast<std::uint8_t>(index << 4));
+            } else {
+                packed_lines[y].back() |= static_cast<std::uint8_t>(index);
+            }
+        }
+    }
+    const std::vector<std::vector<std::uint64_t>> orders = {{0, 1, 2, 3, 4, 5}, {5, 4, 3, 2, 1, 0}, {3, 0, 5, 1, 4, 2}};
+    const Relayed grey = through_grey_relay(grey_lines, orders[0]);
+    const Relayed packed = through_packed_relay(packed_lines, orders[0]);
+    // In reading order, each colour's first pixel is where a brute search finds it.
+    for (const ColorUse& use : grey.uses) {
+        std::uint64_t pixels = 0, first = ~std::uint64_t{0};
+        for (std::uint32_t y = 0; y < height; ++y) {
+            for (std::uint32_t x = 0; x < width; ++x) {
+                const std::uint8_t* p = &grey_lines[y][2 * x];
+                if (p[0] * 0x010101u == use.rgb && p[1] >= 128 && p[0] != 46) {
+                    ++pixels;
+                    first = std::min(first, std::uint64_t{y} << 32 | x);
+                }
+            }
+        }
+        EXPECT_EQ(use.pixels, pixels) << use.rgb;
+        EXPECT_EQ(std::uint64_t{use.first_y} << 32 | use.first_x, first) << use.rgb;
+    }
+    for (const auto& order : orders) {
+        const Relayed grey_in_order = through_grey_relay(grey_lines, order);
+        const Relayed packed_in_order = through_packed_relay(packed_lines, order);
+        ASSERT_EQ(grey_in_order.uses.size(), grey.uses.size());
+        for (std::size_t i = 0; i < grey.uses.size(); ++i) {
+            EXPECT_EQ(grey_in_order.uses[i].rgb, grey.uses[i].rgb) << i;
+            EXPECT_EQ(grey_in_order.uses[i].pixels, grey.uses[i].pixels) << i;
+            EXPECT_EQ(grey_in_order.uses[i].first_x, grey.uses[i].first_x) << i;
+            EXPECT_EQ(grey_in_order.uses[i].first_y, grey.uses[i].first_y) << i;
+        }
+        EXPECT_EQ(grey_in_order.see_through, grey.see_through);
+        EXPECT_EQ(grey_in_order.values, grey.values);
+        ASSERT_EQ(packed_in_order.uses.size(), packed.uses.size());
+        for (std::size_t i = 0; i < packed.uses.size(); ++i) {
+            EXPECT_EQ(packed_in_order.uses[i].rgb, packed.uses[i].rgb) << i;
+            EXPECT_EQ(packed_in_order.uses[i].pixels, packed.uses[i].pixels) << i;
+            EXPECT_EQ(packed_in_order.uses[i].first_x, packed.uses[i].first_x) << i;
+            EXPECT_EQ(packed_in_order.uses[i].first_y, packed.uses[i].first_y) << i;
+        }
+        EXPECT_EQ(packed_in_order.see_through, packed.see_through);
+        EXPECT_EQ(packed_in_order.values, packed.values);
+    }
+    EXPECT_GT(grey.see_through, 0u);
+    EXPECT_GT(packed.see_through, 0u);
 }
 
 }  // namespace
