@@ -1,6 +1,7 @@
 // The floor of converting a PNG: the least any program doing the job with
 // libspng must do. It reads the picture whole, decodes it with libspng a
-// row at a time (RGBA8, or for a palette picture the file's own indices),
+// row at a time (RGBA8, or for a palette or grey picture, with or without
+// alpha, the file's own rows),
 // writes a sprite's worth of bytes (the last row's, repeated, not
 // converted) to a temporary file in the sprite's folder, and renames it
 // over the old sprite. The converter on a PNG is measured against it.
@@ -45,10 +46,13 @@ int main(int argc, char* argv[]) {
     if (ctx == nullptr || spng_set_png_buffer(ctx, file.data(), file.size()) != 0 || spng_get_ihdr(ctx, &ihdr) != 0) {
         return 1;
     }
-    const bool indexed = ihdr.color_type == SPNG_COLOR_TYPE_INDEXED;
-    const int format = indexed ? SPNG_FMT_PNG : SPNG_FMT_RGBA8;
-    const int flags = SPNG_DECODE_PROGRESSIVE | (indexed ? 0 : SPNG_DECODE_TRNS);
-    std::size_t row_bytes = indexed ? (std::size_t{ihdr.width} * ihdr.bit_depth + 7) / 8 : std::size_t{ihdr.width} * 4;
+    const unsigned samples = ihdr.color_type == SPNG_COLOR_TYPE_GRAYSCALE_ALPHA ? 2 : 1;
+    const bool own_rows = ihdr.color_type == SPNG_COLOR_TYPE_INDEXED || ihdr.color_type == SPNG_COLOR_TYPE_GRAYSCALE ||
+                          ihdr.color_type == SPNG_COLOR_TYPE_GRAYSCALE_ALPHA;
+    const int format = own_rows ? SPNG_FMT_PNG : SPNG_FMT_RGBA8;
+    const int flags = SPNG_DECODE_PROGRESSIVE | (own_rows ? 0 : SPNG_DECODE_TRNS);
+    std::size_t row_bytes =
+        own_rows ? (std::size_t{ihdr.width} * samples * ihdr.bit_depth + 7) / 8 : std::size_t{ihdr.width} * 4;
     if (spng_decode_image(ctx, nullptr, 0, format, flags) != 0) {
         return 1;
     }

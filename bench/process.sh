@@ -208,3 +208,14 @@ echo "  $(paired_ratio "$quadrelle" -f 8x1 --dedup big.bmp 0 --vs "$quadrelle" -
 echo "peak memory:"
 peak "8192 x 8192, -f 8x1 --dedup" big "-f 8x1 --dedup"
 peak "8192 x 8192, -f 8x1" big-frames "-f 8x1"
+
+# The other PNG forms, 2040 x 255: RGB and RGBA of 8 and 16 bits, a 4-bit
+# palette, and grey of every depth and with alpha, against the PNG floor,
+# which decodes palette and grey pictures as their own rows
+# (bench/floor_png.cpp).
+echo
+echo "other PNG forms against the PNG floor, replacing, mode 0:"
+for form in rgb rgb16 rgba16 palette4 grey1 grey2 grey4 grey8 grey16 grey-alpha8 grey-alpha16; do
+  "$make_png" 2040 255 "wide-$form.png" "$form"
+  png_pair "2040 x 255, $form" "wide-$form"
+done

@@ -2,9 +2,9 @@
 // then every row. An input of even length has its chunks' checksums made
 // right first, so that a mutation reaches past the CRC check into the
 // chunks and the stream; one of odd length is read as it is. Traps where the reader breaks its own promises: rows out
-// of order or missing, a row that is not what the header says (grey that
-// is not grey, a level that is no scaled sample, alpha where the file has
-// none), or steps that disagree on the file.
+// of order or missing, a row that is not what the header says (an index or
+// a grey sample past its depth, alpha where the file has none), or steps
+// that disagree on the file.
 //
 // Then the whole conversion of the same bytes, with the conversion's own
 // checks as traps (conversion_checks.h): it converts exactly when the
@@ -52,13 +52,23 @@ void check_row(void* context, std::uint64_t y, const std::uint8_t* row) {
         }
         return;
     }
+    if (h.colour_type == png_grey && h.bit_depth < 8) {
+        // The file's own sample, 4 bits each: below 2^depth.
+        for (std::uint32_t x = 0; x < h.width; ++x) {
+            if ((x % 2 == 0 ? row[x / 2] >> 4 : row[x / 2] & 0x0F) >> h.bit_depth != 0) {
+                __builtin_trap();
+            }
+        }
+        return;
+    }
     const bool grey = h.colour_type == png_grey || h.colour_type == png_grey_alpha;
     const bool has_alpha = h.colour_type == png_grey_alpha || h.colour_type == png_rgb_alpha;
-    const unsigned step = h.colour_type == png_grey && h.bit_depth < 8 ? 255 / ((1u << h.bit_depth) - 1) : 1;
+    // Grey: a level and an alpha a pixel; else red, green, blue and alpha.
+    const std::size_t bytes = grey ? 2 : 4;
     for (std::uint32_t x = 0; x < h.width; ++x) {
-        const std::uint8_t* p = row + 4 * std::size_t{x};
-        if ((grey && (p[1] != p[0] || p[2] != p[0])) || p[0] % step != 0 ||
-            (!has_alpha && p[3] != 255 && !(seen.colours.key.present && p[3] == 0))) {
+        const std::uint8_t* p = row + bytes * std::size_t{x};
+        const std::uint8_t alpha = p[bytes - 1];
+        if ((!has_alpha && alpha != 255 && !(seen.colours.key.present && alpha == 0))) {
             __builtin_trap();
         }
     }

@@ -21,6 +21,11 @@ enum class PictureLines {
     packed_indices,  // palette indices below 16, two a byte, the left pixel in the high nibble
     byte_indices,    // palette indices, one a byte
     colors,          // red, green, blue, alpha: 4 bytes a pixel
+    greys,           // a grey level (red, green and blue all of it), then alpha: 2 bytes a pixel
+    // Colours by 4-bit indices of the palette, two a byte as packed_indices
+    // are: a picture of colours, whose census counts the indices' colours,
+    // not of palette entries.
+    packed_colors,
 };
 
 // What the conversion asks of a decoder.
@@ -40,8 +45,8 @@ struct DecodedPicture {
     std::uint64_t height = 0;  // lines
     PictureLines lines = PictureLines::packed_indices;
 
-    // With indices: the palette, in index order. An index past its end is
-    // drawn black.
+    // With indices, or packed_colors: the palette, in index order. An index
+    // past its end is drawn black.
     unsigned palette_count = 0;
     std::array<PictureColor, 256> palette{};
 

@@ -5,6 +5,8 @@
 #include "allocate_bytes.h"
 #include "count_palette_use.h"
 #include "dedup_frames.h"
+#include "grey_relay.h"
+#include "packed_color_relay.h"
 #include "nearest_color.h"
 #include "pixel_encoding.h"
 #include "screen_file.h"
@@ -291,6 +293,67 @@ struct ColorRelay {
     }
 };
 
+// Whether a colour of this alpha is see-through, as ColorRelay takes a
+// pixel's.
+bool see_through_color(const ColorRelay& relay, std::uint32_t rgb, std::uint8_t alpha) {
+    return (relay.by_alpha && alpha < see_through_alpha_below) || (relay.by_color && rgb == relay.see_through_rgb);
+}
+
+// The relays of lines that are not colours, a pixel each.
+struct OwnRelays {
+    GreyRelay grey;
+    PackedColorRelay packed;
+};
+
+// The relay of the picture's lines where it is one of `own`, made ready to
+// send them to `split`, each level or index matched and see-through as
+// `relay` takes its colour; `colors` for lines of colours.
+LineSink own_relays(const DecodedPicture& picture, const ColorRelay& relay, LineSink split, OwnRelays& own,
+                    LineSink colors) {
+    if (picture.lines == PictureLines::greys) {
+        GreyRelay& grey = own.grey;
+        grey = {};
+        grey.sink = split;
+        grey.width = picture.width;
+        grey.values = relay.values;
+        grey.by_alpha = relay.by_alpha;
+        for (std::uint32_t level = 0; level < 256; ++level) {
+            const auto v = static_cast<std::uint8_t>(level);
+            set_grey_level(grey, level, relay.screen_color(v, v, v), see_through_color(relay, level * 0x010101u, 255),
+                           see_through_value);
+        }
+        return {GreyRelay::take, &grey};
+    }
+    if (picture.lines == PictureLines::packed_colors) {
+        PackedColorRelay& packed = own.packed;
+        packed = {};
+        packed.sink = split;
+        packed.width = picture.width;
+        packed.values = relay.values;
+        for (unsigned i = 0; i < 16; ++i) {
+            const PictureColor c = i < picture.palette_count ? picture.palette[i] : PictureColor{};
+            const std::uint32_t rgb = std::uint32_t{c.red} << 16 | c.green << 8 | c.blue;
+            const bool see_through = see_through_color(relay, rgb, c.alpha);
+            set_packed_color(packed, i, rgb,
+                             see_through ? see_through_value : relay.screen_color(c.red, c.green, c.blue), see_through);
+        }
+        pair_values(packed);
+        return {PackedColorRelay::take, &packed};
+    }
+    return colors;
+}
+
+// What an own relay counted, into the census; false when it could not grow.
+bool count_own_relays(const DecodedPicture& picture, const OwnRelays& own, ColorCensus& census) {
+    if (picture.lines == PictureLines::greys) {
+        return count_greys(own.grey, census);
+    }
+    if (picture.lines == PictureLines::packed_colors) {
+        return count_packed_colors(own.packed, census);
+    }
+    return true;
+}
+
 // Whether the frames asked for cut the picture into whole frames; no frames
 // asked for is the picture as its one frame.
 bool frames_fit(SpriteSize picture, const std::optional<SpriteSize>& frame) {
@@ -477,11 +540,14 @@ void convert_colors(const DecodedPicture& picture, const ConversionRequest& requ
     const auto take = stored == 3   ? ColorRelay::take<ColorForm::bgr>
                       : stored == 4 ? ColorRelay::take<ColorForm::bgrx>
                                     : ColorRelay::take<ColorForm::rgba>;
-    if (!picture.decode(picture.context, {{take, &relay}, nullptr, stored != 0})) {
+    // Grey lines and colours by 4-bit indices: relays of their own.
+    OwnRelays own;
+    const LineSink sink = own_relays(picture, relay, {Split::take, &split}, own, {take, &relay});
+    if (!picture.decode(picture.context, {sink, nullptr, stored != 0})) {
         problem = PictureProblem::unreadable;
         return;
     }
-    if (census.out_of_memory) {
+    if (census.out_of_memory || !count_own_relays(picture, own, census)) {
         problem = PictureProblem::out_of_memory;
         return;
     }
@@ -580,7 +646,8 @@ void store_screen(PictureConversion& conversion) {
 PictureConversion convert_picture(const DecodedPicture& picture, const ConversionRequest& asked) {
     const ConversionRequest request = asked.screen ? screen_request(asked) : asked;
     PictureConversion conversion;
-    if (picture.lines == PictureLines::colors) {
+    if (picture.lines == PictureLines::colors || picture.lines == PictureLines::greys ||
+        picture.lines == PictureLines::packed_colors) {
         convert_colors(picture, request, conversion);
     } else {
         convert_indices(picture, request, conversion);

@@ -9,6 +9,7 @@
 
 #include "allocate_bytes.h"
 #include "byte_buffer.h"
+#include "grey_lines.h"
 #include "picture_limits.h"
 
 namespace {
@@ -121,17 +122,38 @@ PngProblem read_ihdr(spng_ctx* ctx, const FileImage& file, spng_ihdr& ihdr) {
     return PngProblem::none;
 }
 
+// The indices of a row of `depth` bits, a byte at a time: each byte's
+// 8 / depth of them by constant shifts, then those of a last byte in part.
+template <unsigned depth>
+void unpack_bytes(const std::uint8_t* packed, std::uint32_t width, std::uint8_t* indices) {
+    constexpr unsigned per_byte = 8 / depth, mask = (1u << depth) - 1;
+    const std::uint32_t whole = width / per_byte;
+    for (std::uint32_t i = 0; i < whole; ++i) {
+        const std::uint8_t byte = packed[i];
+        for (unsigned k = 0; k < per_byte; ++k) {
+            indices[std::size_t{i} * per_byte + k] = static_cast<std::uint8_t>(byte >> (8 - depth * (k + 1)) & mask);
+        }
+    }
+    for (std::uint32_t x = whole * per_byte; x < width; ++x) {
+        indices[x] = static_cast<std::uint8_t>(packed[whole] >> (8 - depth * (x % per_byte + 1)) & mask);
+    }
+}
+
 // The palette indices of a row stored at 1, 2 or 4 bits, the leftmost pixel
 // in the high bits of each byte, one a byte.
 void unpack_indices(const std::uint8_t* packed, std::uint32_t width, unsigned depth, std::uint8_t* indices) {
-    if (depth == 8) {
+    switch (depth) {
+    case 1:
+        unpack_bytes<1>(packed, width, indices);
+        break;
+    case 2:
+        unpack_bytes<2>(packed, width, indices);
+        break;
+    case 4:
+        unpack_bytes<4>(packed, width, indices);
+        break;
+    default:
         std::memcpy(indices, packed, width);
-        return;
-    }
-    const unsigned per_byte = 8 / depth, mask = (1u << depth) - 1;
-    for (std::uint32_t x = 0; x < width; ++x) {
-        const unsigned shift = 8 - depth * (x % per_byte + 1);
-        indices[x] = static_cast<std::uint8_t>((packed[x / per_byte] >> shift) & mask);
     }
 }
 
@@ -139,32 +161,68 @@ struct FreeDeleter {
     void operator()(std::uint8_t* bytes) const noexcept { std::free(bytes); }
 };
 
+// What the sink takes of a decoded row: the row itself (red, green, blue
+// and alpha), its palette indices a byte each, its grey levels with their
+// alpha, or its grey samples as 4-bit indices (grey_lines.h).
+enum class RowKind { colours, indices, grey, grey_indices };
+
 // How the decoder's rows are laid out: `stored` bytes a row as libspng
-// gives them, `sent` bytes a row as the sink takes them.
+// gives them, `sent` bytes a row as the sink takes them (room for them,
+// for grey below 8 bits).
 struct RowForm {
     int format = SPNG_FMT_RGBA8;
     int flags = SPNG_DECODE_PROGRESSIVE | SPNG_DECODE_TRNS;
-    bool indexed = false;
+    RowKind kind = RowKind::colours;
     unsigned depth = 8;
     std::uint32_t width = 0;
     std::size_t stored = 0, sent = 0;
+    GreyLevels grey;  // for the grey kinds; RowKind::grey's with tRNS's grey once it is read
 };
 
 RowForm row_form(const spng_ihdr& ihdr) {
     RowForm form;
     form.width = ihdr.width;
     form.depth = ihdr.bit_depth;
-    if (ihdr.color_type == png_palette) {
-        // The file's own indices, unscaled: libspng has no 8-bit index form.
+    if (ihdr.color_type == png_palette || ihdr.color_type == png_grey || ihdr.color_type == png_grey_alpha) {
+        // The file's own rows: libspng has no 8-bit index form, and grey
+        // of few levels is fastest as its own levels.
+        const unsigned samples = ihdr.color_type == png_grey_alpha ? 2 : 1;
         form.format = SPNG_FMT_PNG;
         form.flags = SPNG_DECODE_PROGRESSIVE;
-        form.indexed = true;
-        form.stored = (std::size_t{ihdr.width} * ihdr.bit_depth + 7) / 8;
+        form.stored = (std::size_t{ihdr.width} * samples * ihdr.bit_depth + 7) / 8;
+    }
+    if (ihdr.color_type == png_palette) {
+        form.kind = RowKind::indices;
         form.sent = ihdr.width;
+    } else if (grey_as_indices(ihdr.color_type, ihdr.bit_depth)) {
+        form.kind = RowKind::grey_indices;
+        form.grey = grey_levels(ihdr.color_type, ihdr.bit_depth, {});
+        form.sent = 4 * form.stored;  // 4 bytes for each byte of 1 bit
+    } else if (form.format == SPNG_FMT_PNG) {
+        form.kind = RowKind::grey;
+        form.grey = grey_levels(ihdr.color_type, ihdr.bit_depth, {});
+        form.sent = std::size_t{ihdr.width} * 2;
     } else {
         form.stored = form.sent = std::size_t{ihdr.width} * 4;
     }
     return form;
+}
+
+// A decoded row as the sink takes it, in `sent` (form.sent bytes) where it
+// is not the row itself.
+const std::uint8_t* sent_row(const RowForm& form, const std::uint8_t* row, std::uint8_t* sent) {
+    switch (form.kind) {
+    case RowKind::indices:
+        unpack_indices(row, form.width, form.depth, sent);
+        return sent;
+    case RowKind::grey:
+        return grey_line(form.grey, row, form.width, sent);
+    case RowKind::grey_indices:
+        return grey_indices(form.grey, row, form.width, sent);
+    case RowKind::colours:
+        break;
+    }
+    return row;
 }
 
 // Decodes every row as libspng gives it, each into the buffer `into(info)`
@@ -196,51 +254,16 @@ int decode_each_row(spng_ctx* ctx, std::size_t row_bytes, Into into, Took took) 
 // interlacing is the picture's: each one sent as it comes.
 PngProblem send_rows_as_decoded(spng_ctx* ctx, const RowForm& form, PngRowSink sink) {
     ByteBuffer stored, sent;
-    if (!allocate_bytes(stored, form.stored) || (form.indexed && !allocate_bytes(sent, form.sent))) {
+    if (!allocate_bytes(stored, form.stored) || !allocate_bytes(sent, form.kind == RowKind::colours ? 0 : form.sent)) {
         return PngProblem::out_of_memory;
     }
     const int error = decode_each_row(
         ctx, form.stored, [&](const spng_row_info&) { return stored.data.get(); },
         [&](const spng_row_info& info, const std::uint8_t* row) {
-            if (form.indexed) {
-                unpack_indices(row, form.width, form.depth, sent.data.get());
-                row = sent.data.get();
-            }
-            sink.take(sink.context, info.row_num, row);
+            sink.take(sink.context, info.row_num, sent_row(form, row, sent.data.get()));
             return true;
         });
     return error == SPNG_EOI ? PngProblem::none : data_problem(error);
-}
-
-// An Adam7 picture: its seven passes each cover the whole picture, so it is
-// decoded whole (libspng puts each pass's pixels in place), then sent. A
-// palette picture is kept as the file's packed rows, at most a byte a pixel.
-PngProblem send_rows_deinterlaced(spng_ctx* ctx, const RowForm& form, std::uint32_t height, PngRowSink sink) {
-    // Zeroed, as libspng ORs packed pixels in. calloc gives pages that cost
-    // nothing until a pass writes them, so a small file that claims a large
-    // picture does not fill memory.
-    const std::unique_ptr<std::uint8_t, FreeDeleter> picture(
-        static_cast<std::uint8_t*>(std::calloc(height, form.stored)));
-    ByteBuffer sent;
-    if (!picture || (form.indexed && !allocate_bytes(sent, form.sent))) {
-        return PngProblem::out_of_memory;
-    }
-    const int error = decode_each_row(
-        ctx, form.stored,
-        [&](const spng_row_info& info) { return picture.get() + std::size_t{info.row_num} * form.stored; },
-        [](const spng_row_info&, const std::uint8_t*) { return true; });
-    if (error != SPNG_EOI) {
-        return data_problem(error);
-    }
-    for (std::uint32_t y = 0; y < height; ++y) {
-        const std::uint8_t* row = picture.get() + std::size_t{y} * form.stored;
-        if (form.indexed) {
-            unpack_indices(row, form.width, form.depth, sent.data.get());
-            row = sent.data.get();
-        }
-        sink.take(sink.context, y, row);
-    }
-    return PngProblem::none;
 }
 
 // The colours of an Adam7 picture of colours, each given a number as it is
@@ -305,93 +328,113 @@ enum class Numbered { sent, too_many_colours, failed };
 
 using Picture = std::unique_ptr<std::uint8_t, FreeDeleter>;
 
-// The numbers of a picture's pixels, one byte each while it has at most 256
-// colours, two bytes each beyond, at most NumberedColours::most. Zeroed
-// pages from calloc cost nothing until a pass writes them.
-struct PixelNumbers {
-    Picture bytes;
-    unsigned width = 1;  // bytes a number
-    std::size_t count = 0;
-
-    std::uint16_t at(std::size_t i) const {
-        const std::uint8_t* at = bytes.get() + i * width;
-        return width == 1 ? at[0] : static_cast<std::uint16_t>(at[0] | at[1] << 8);
-    }
-    void set(std::size_t i, std::uint16_t number) {
-        std::uint8_t* at = bytes.get() + i * width;
-        at[0] = static_cast<std::uint8_t>(number);
-        if (width == 2) {
-            at[1] = static_cast<std::uint8_t>(number >> 8);
-        }
-    }
-};
-
-// Two bytes a number from here on, the numbers so far kept.
-bool widen(PixelNumbers& numbers) {
-    Picture wide(static_cast<std::uint8_t*>(std::calloc(numbers.count, 2)));
-    if (!wide) {
-        return false;
-    }
-    for (std::size_t i = 0; i < numbers.count; ++i) {
-        wide.get()[2 * i] = numbers.bytes.get()[i];
-    }
-    numbers.bytes = std::move(wide);
-    numbers.width = 2;
-    return true;
+// Zeroed, as libspng ORs packed pixels in. calloc gives pages that cost
+// nothing until a pass writes them, so a small file that claims a large
+// picture does not fill memory.
+Picture zeroed_bytes(std::size_t count, std::size_t size) {
+    return Picture(static_cast<std::uint8_t*>(std::calloc(count, size)));
 }
 
-// An Adam7 picture of colours kept as the numbers of its colours, then sent
-// row by row as red, green, blue and alpha. too_many_colours when it has
-// more than NumberedColours::most, with nothing sent: the caller decodes it
-// again, 4 bytes a pixel.
+// An Adam7 picture's rows. Passes 1 to 6 fill the even rows, a part each;
+// pass 7 is the odd rows, each whole. So only the even rows are kept: the
+// pixels of passes 1 to 6 go where `place(info)` names (room for
+// form.stored bytes), then to `took(info, row)`, which says whether to go
+// on. Each odd row is sent as pass 7 gives it, just after the even row above
+// it (`send_kept(y)`), so that the rows go on top to bottom; the last even
+// row of a picture of an odd height is sent at the end. `unpack` turns a
+// decoded row into what the sink takes. SPNG_EOI once every row is sent, or
+// what stopped it (SPNG_OK where `took` did).
+template <typename Place, typename Took, typename SendKept, typename Unpack>
+int send_interlaced_rows(spng_ctx* ctx, const RowForm& form, std::uint32_t height, PngRowSink sink, Place place,
+                         Took took, SendKept send_kept, Unpack unpack) {
+    ByteBuffer odd_row;
+    if (!allocate_bytes(odd_row, form.stored)) {
+        return SPNG_EMEM;
+    }
+    const int error = decode_each_row(
+        ctx, form.stored, [&](const spng_row_info& info) { return info.pass == 6 ? odd_row.data.get() : place(info); },
+        [&](const spng_row_info& info, const std::uint8_t* row) {
+            if (info.pass != 6) {
+                return took(info, row);
+            }
+            send_kept(info.row_num - 1);
+            sink.take(sink.context, info.row_num, unpack(row));
+            return true;
+        });
+    if (error == SPNG_EOI && height % 2 == 1) {
+        send_kept(height - 1);
+    }
+    return error;
+}
+
+// An Adam7 picture whose even rows are kept as they are decoded: a palette
+// or grey picture's as the file's own rows (at most half a byte a pixel of
+// the picture, but 2 for grey and alpha of 16 bits), colours as 4 bytes a
+// pixel (2 a pixel of the picture).
+PngProblem send_rows_deinterlaced(spng_ctx* ctx, const RowForm& form, std::uint32_t height, PngRowSink sink) {
+    const Picture even_rows = zeroed_bytes((height + 1) / 2, form.stored);
+    ByteBuffer sent;
+    if (!even_rows || !allocate_bytes(sent, form.kind == RowKind::colours ? 0 : form.sent)) {
+        return PngProblem::out_of_memory;
+    }
+    const auto unpack = [&](const std::uint8_t* row) { return sent_row(form, row, sent.data.get()); };
+    const auto kept_row = [&](std::uint32_t y) { return even_rows.get() + std::size_t{y / 2} * form.stored; };
+    const int error = send_interlaced_rows(
+        ctx, form, height, sink, [&](const spng_row_info& info) { return kept_row(info.row_num); },
+        [](const spng_row_info&, const std::uint8_t*) { return true; },
+        [&](std::uint32_t y) { sink.take(sink.context, y, unpack(kept_row(y))); }, unpack);
+    return error == SPNG_EOI ? PngProblem::none : data_problem(error);
+}
+
+// An Adam7 picture of colours whose even rows are kept as the numbers of
+// their colours, 2 bytes a pixel (a byte a pixel of the picture), and sent
+// as red, green, blue and alpha. too_many_colours when they have more than
+// NumberedColours::most, with nothing sent: the caller decodes it again,
+// keeping the colours themselves.
 Numbered send_numbered_rows(spng_ctx* ctx, const RowForm& form, std::uint32_t height, PngRowSink sink,
                             PngProblem& problem) {
     NumberedColours numbered;
-    ByteBuffer row;
-    PixelNumbers numbers;
-    numbers.count = std::size_t{height} * form.width;
-    numbers.bytes.reset(static_cast<std::uint8_t*>(std::calloc(numbers.count, 1)));
-    if (!numbers.bytes || !allocate_bytes(row, form.stored) || !allocate_numbers(numbered)) {
+    ByteBuffer row, sent;
+    const Picture numbers = zeroed_bytes(std::size_t{(height + 1) / 2} * form.width, 2);
+    if (!numbers || !allocate_bytes(row, form.stored) || !allocate_bytes(sent, form.stored) ||
+        !allocate_numbers(numbered)) {
         problem = PngProblem::out_of_memory;
         return Numbered::failed;
     }
-    Numbered stopped = Numbered::sent;
-    const int error = decode_each_row(
-        ctx, form.stored, [&](const spng_row_info&) { return row.data.get(); },
-        [&](const spng_row_info& info, const std::uint8_t* decoded) {
-            const std::size_t line = std::size_t{info.row_num} * form.width;
-            const unsigned pass = static_cast<unsigned>(info.pass) % 7;
-            for (std::uint32_t x = adam7_first_column[pass]; x < form.width; x += adam7_column_step[pass]) {
-                std::uint32_t colour = 0;
-                std::memcpy(&colour, decoded + std::size_t{x} * 4, 4);
-                std::uint16_t number = 0;
-                if (!number_of(numbered, colour, number)) {
-                    stopped = Numbered::too_many_colours;
-                    return false;
-                }
-                if (number > 255 && numbers.width == 1 && !widen(numbers)) {
-                    problem = PngProblem::out_of_memory;
-                    stopped = Numbered::failed;
-                    return false;
-                }
-                numbers.set(line + x, number);
+    bool too_many = false;
+    const auto number_row = [&](const spng_row_info& info, const std::uint8_t* decoded) {
+        std::uint8_t* line = numbers.get() + std::size_t{info.row_num / 2} * form.width * 2;
+        const unsigned pass = static_cast<unsigned>(info.pass);
+        for (std::uint32_t x = adam7_first_column[pass]; x < form.width; x += adam7_column_step[pass]) {
+            std::uint32_t colour = 0;
+            std::memcpy(&colour, decoded + std::size_t{x} * 4, 4);
+            std::uint16_t number = 0;
+            if (!number_of(numbered, colour, number)) {
+                too_many = true;
+                return false;
             }
-            return true;
-        });
-    if (stopped != Numbered::sent) {
-        return stopped;
+            std::memcpy(line + std::size_t{x} * 2, &number, 2);
+        }
+        return true;
+    };
+    const auto send_kept = [&](std::uint32_t y) {
+        const std::uint8_t* line = numbers.get() + std::size_t{y / 2} * form.width * 2;
+        for (std::uint32_t x = 0; x < form.width; ++x) {
+            std::uint16_t number = 0;
+            std::memcpy(&number, line + std::size_t{x} * 2, 2);
+            std::memcpy(sent.data.get() + std::size_t{x} * 4, numbered.colours.data.get() + std::size_t{number} * 4, 4);
+        }
+        sink.take(sink.context, y, sent.data.get());
+    };
+    const int error = send_interlaced_rows(
+        ctx, form, height, sink, [&](const spng_row_info&) { return row.data.get(); }, number_row, send_kept,
+        [](const std::uint8_t* decoded) { return decoded; });
+    if (too_many) {
+        return Numbered::too_many_colours;
     }
     if (error != SPNG_EOI) {
         problem = data_problem(error);
         return Numbered::failed;
-    }
-    for (std::uint32_t y = 0; y < height; ++y) {
-        const std::size_t line = std::size_t{y} * form.width;
-        for (std::uint32_t x = 0; x < form.width; ++x) {
-            std::memcpy(row.data.get() + std::size_t{x} * 4,
-                        numbered.colours.data.get() + std::size_t{numbers.at(line + x)} * 4, 4);
-        }
-        sink.take(sink.context, y, row.data.get());
     }
     return Numbered::sent;
 }
@@ -481,14 +524,18 @@ PngProblem decode_rows(const FileImage& file, PngRowSink sink, bool numbered) {
     if (problem != PngProblem::none) {
         return problem;
     }
-    const RowForm form = row_form(ihdr);
+    RowForm form = row_form(ihdr);
     problem = data_problem(spng_decode_image(ctx.get(), nullptr, 0, form.format, form.flags));
     if (problem != PngProblem::none) {
         return problem;
     }
+    spng_trns trns{};
+    if (form.kind == RowKind::grey && spng_get_trns(ctx.get(), &trns) == SPNG_OK) {
+        form.grey = grey_levels(ihdr.color_type, ihdr.bit_depth, {true, trns.gray, 0, 0, 0});
+    }
     if (ihdr.interlace_method == SPNG_INTERLACE_NONE) {
         problem = send_rows_as_decoded(ctx.get(), form, sink);
-    } else if (form.indexed || !numbered) {
+    } else if (form.kind != RowKind::colours || !numbered) {
         problem = send_rows_deinterlaced(ctx.get(), form, ihdr.height, sink);
     } else if (send_numbered_rows(ctx.get(), form, ihdr.height, sink, problem) == Numbered::too_many_colours) {
         // More colours than numbers: decoded again, whole, 4 bytes a pixel.

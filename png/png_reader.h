@@ -83,18 +83,24 @@ PngProblem read_png_colours(const FileImage& file, PngColours& colours);
 // Decodes the pixels and sends them to `sink`, row 0 first:
 // - a palette picture as one byte a pixel, its palette index (an index past
 //   the palette's end as it stands: the caller decides what it shows);
+// - a grey picture of 1, 2 or 4 bits as its samples, 4 bits each, two a
+//   byte, the left pixel in the high nibble (indices of its grey ramp);
+//   one of 8 or 16 bits, or of grey and alpha, as 2 bytes a pixel, its grey
+//   level of 8 bits and its alpha (grey_lines.h);
 // - any other as 4 bytes a pixel, red, green, blue, alpha, with tRNS
 //   applied (alpha 0 for the key colour, compared at the file's depth, 255
 //   elsewhere without an alpha channel). 16-bit samples give their high
-//   byte; grey of 1, 2 or 4 bits is scaled as round(v * 255 / (2^n - 1))
-//   (libspng replicates the bits, which is the same).
+//   byte.
 // Rows come from libspng's progressive decoder as it inflates the stream,
-// so memory stays at a few rows. An interlaced (Adam7) picture has no row
-// complete before the last pass, so it is decoded whole into a buffer
-// first, then sent row by row: a palette picture as the file's own packed
-// rows (at most 1 byte a pixel), any other as the numbers of its colours
-// (1 byte a pixel up to 256 colours, 2 up to 65,536), and only one of more
-// colours as 4 bytes a pixel.
+// so memory stays at a few rows. An interlaced (Adam7) picture has no even
+// row complete before pass 7, which is the odd rows, each whole: the even
+// rows are kept as passes 1 to 6 fill them, and each goes on once pass 7
+// gives the odd row below it, that odd row after it. They are kept in the
+// smallest form that holds them exactly: a palette picture's as the file's
+// own packed rows (at most half a byte a pixel of the picture), any other's
+// as the numbers of their colours (2 bytes a pixel of those rows, 1 of the
+// picture) up to 65,536 colours, and only past that as 4 bytes a pixel
+// (2 of the picture).
 //
 // After the last row, the chunks up to IEND are read and checked too. On a
 // problem the rows already sent are to be thrown away. The caller has

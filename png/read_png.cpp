@@ -1,5 +1,6 @@
 #include "read_png.h"
 
+#include "grey_lines.h"
 #include "picture_limits.h"
 
 namespace {
@@ -89,6 +90,17 @@ void read_png(const FileImage& image, PngReading& reading, ColorMatching matchin
             const PngPaletteEntry& entry = colours.palette[i];
             picture.palette[i] = {entry.red, entry.green, entry.blue, entry.alpha};
         }
+    } else if (grey_as_indices(header.colour_type, header.bit_depth)) {
+        // The samples, 4 bits each, index the grey ramp.
+        picture.lines = PictureLines::packed_colors;
+        const GreyLevels levels = grey_levels(header.colour_type, header.bit_depth, colours.key);
+        picture.palette_count = 1u << header.bit_depth;
+        for (unsigned i = 0; i < picture.palette_count; ++i) {
+            const std::uint8_t level = levels.by_sample[2 * i];
+            picture.palette[i] = {level, level, level, levels.by_sample[2 * i + 1]};
+        }
+    } else if (header.colour_type == png_grey || header.colour_type == png_grey_alpha) {
+        picture.lines = PictureLines::greys;
     } else {
         picture.lines = PictureLines::colors;
     }

@@ -27,8 +27,10 @@ struct PngReading {
 // Reads a PNG file held in memory up to its pixels: IHDR, PLTE and tRNS,
 // then the width (a multiple of 8) and the size (picture_fits, in
 // picture_limits.h), in that order. A palette picture gives one index
-// byte a pixel with PLTE's colours and tRNS's alphas; any other gives red,
-// green, blue and alpha. The picture's decoder works on `reading` itself,
+// byte a pixel with PLTE's colours and tRNS's alphas; a grey one below 8
+// bits its samples as 4-bit indices of its grey ramp (with tRNS's alpha),
+// colours all the same; another grey one its grey levels with their alphas;
+// any other red, green, blue and alpha. The picture's decoder works on `reading` itself,
 // which must stay where it is, and `image` with it, until the picture is
 // decoded. PLTE's entries are matched by `matching`, as the conversion
 // matches them.

@@ -119,11 +119,10 @@ TEST_F(Memory, PicturesOfAnyShapeConvertWithinTheLimit) {
 }
 
 TEST_F(Memory, AnInterlacedPictureOfFewColoursConvertsWithinTheFileAndTwoBytesAPixel) {
-    // An Adam7 picture has no row whole before its last pass, so it is kept
-    // whole, but as the numbers of its colours, a byte a pixel for up to 256
-    // of them, not as 4 bytes of red, green, blue and alpha: 8192 x 8192 of
-    // grey, 8 colours, within the file and 2 bytes a pixel, with room for
-    // the program.
+    // An Adam7 picture has no even row whole before its last pass, so its
+    // even rows are kept, but as the file's own grey samples, not as 4 bytes
+    // of red, green, blue and alpha: 8192 x 8192 of grey, 8 colours, within
+    // the file and 2 bytes a pixel, with room for the program.
     constexpr std::uint32_t side = 8192;
     Bytes pixels(std::size_t{side} * side);
     for (std::size_t i = 0; i < pixels.size(); ++i) {
@@ -218,6 +217,31 @@ TEST_F(Memory, EachDistinctFrameStoredOnceWithinTheBound) {
     const std::size_t at = r.out.rfind("Stored: ");
     ASSERT_NE(at, std::string::npos) << r.out;
     EXPECT_GT(std::stoull(r.out.substr(at + 8)), 8300000u) << r.out;
+}
+
+TEST_F(Memory, AnInterlacedPictureOfUpTo65536ColoursConvertsWithinTheFileAndTwoBytesAPixel) {
+    // Past 256 colours an Adam7 picture's numbers take 2 bytes a pixel, but
+    // only its even rows are kept (pass 7 gives each odd row whole): 8192 x
+    // 8192 of RGB, 1,000 and 65,536 colours in runs of 37 pixels, with the
+    // sprite, within the file and 2 bytes a pixel, with room for the
+    // program.
+    constexpr std::uint32_t side = 8192;
+    for (const std::uint32_t colours : {1000u, 65536u}) {
+        Bytes pixels(std::size_t{side} * side * 3);
+        for (std::size_t i = 0; i < std::size_t{side} * side; ++i) {
+            const auto colour = static_cast<std::uint32_t>(i / 37 % colours * 40503u % colours);
+            pixels[3 * i] = static_cast<std::uint8_t>(colour);
+            pixels[3 * i + 1] = static_cast<std::uint8_t>(colour >> 8);
+            pixels[3 * i + 2] = static_cast<std::uint8_t>(colour * 7);
+        }
+        const Bytes file = make_png(ihdr_data(side, side, 8, png_rgb, 1), {}, adam7_unfiltered(pixels, side, side, 3));
+        pixels = {};
+        TempDir dir;
+        write_file(dir.file("pic.png"), file);
+        const unsigned limit = static_cast<unsigned>((file.size() + 2 * square_pixels) / 1024 + 16 * 1024);
+        const ProcessResult r = run_quadrelle(dir.path, {"pic.png"}, limit_kib(limit));
+        EXPECT_EQ(r.status, 0) << colours << " colours\n" << r.out << r.err;
+    }
 }
 
 }  // namespace

@@ -12,11 +12,35 @@ void put_u32_big_endian(Bytes& bytes, std::uint32_t value) {
     }
 }
 
+// The rows as the sink got them, grey ones as red, green, blue and alpha.
 struct Collected {
     DecodedPng* png;
     std::size_t row_bytes;
+    enum { as_sent, levels_and_alphas, samples_of_4_bits } grey;
 };
 
+void collect_row(void* context, std::uint64_t y, const std::uint8_t* row) {
+    auto* c = static_cast<Collected*>(context);
+    c->png->ys.push_back(y);
+    if (c->grey == Collected::as_sent) {
+        c->png->rows.emplace_back(row, row + c->row_bytes);
+        return;
+    }
+    Bytes& rgba = c->png->rows.emplace_back();
+    const PngHeader& header = c->png->header;
+    const PngKeyColour& key = c->png->colours.key;
+    for (std::uint32_t x = 0; x < header.width; ++x) {
+        if (c->grey == Collected::levels_and_alphas) {
+            rgba.insert(rgba.end(), {row[2 * x], row[2 * x], row[2 * x], row[2 * x + 1]});
+            continue;
+        }
+        // The sample indexes the ramp: v * 255 / (2^n - 1), alpha 0 at tRNS's grey.
+        const unsigned v = x % 2 == 0 ? row[x / 2] >> 4 : row[x / 2] & 0x0F;
+        const auto level = static_cast<std::uint8_t>(v * 255 / ((1u << header.bit_depth) - 1));
+        rgba.insert(rgba.end(),
+                    {level, level, level, key.present && key.grey == v ? std::uint8_t{0} : std::uint8_t{255}});
+    }
+}
 }  // namespace
 
 Bytes png_chunk(const PngChunk& chunk) {
@@ -109,14 +133,13 @@ DecodedPng decode_png(const Bytes& file) {
         png.problem = read_png_colours(image, png.colours);
     }
     if (png.problem == PngProblem::none) {
-        Collected collected{&png, png.header.colour_type == png_palette ? png.header.width : png.header.width * 4ull};
-        const PngRowSink sink{[](void* context, std::uint64_t y, const std::uint8_t* row) {
-                                  auto* c = static_cast<Collected*>(context);
-                                  c->png->ys.push_back(y);
-                                  c->png->rows.emplace_back(row, row + c->row_bytes);
-                              },
-                              &collected};
-        png.problem = decode_png_rows(image, sink);
+        const std::uint8_t type = png.header.colour_type;
+        const bool grey = type == png_grey || type == png_grey_alpha;
+        Collected collected{&png, type == png_palette ? png.header.width : png.header.width * 4ull,
+                            !grey                                                 ? Collected::as_sent
+                            : png.header.bit_depth >= 8 || type == png_grey_alpha ? Collected::levels_and_alphas
+                                                                                  : Collected::samples_of_4_bits};
+        png.problem = decode_png_rows(image, PngRowSink{collect_row, &collected});
     }
     return png;
 }

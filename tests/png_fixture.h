@@ -42,7 +42,7 @@ struct DecodedPng {
     PngProblem problem = PngProblem::none;  // the first step's that failed
     PngHeader header;
     PngColours colours;
-    std::vector<Bytes> rows;        // as the sink got them
+    std::vector<Bytes> rows;        // as the sink got them; grey levels and alphas as red, green, blue and alpha
     std::vector<std::uint64_t> ys;  // the row numbers, in the order sent
 };
 

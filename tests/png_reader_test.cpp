@@ -112,29 +112,33 @@ TEST(PngSuite, AnInterlacedFileGivesThePixelsOfItsTwin) {
 }
 
 TEST(PngReader, AnInterlacedPictureOfAnyNumberOfColoursGivesThePixelsOfItsTwin) {
-    // An Adam7 picture of colours is kept as the numbers of its colours, a
-    // byte each up to 256, two bytes up to 65,536, and decoded again whole
-    // beyond: every count gives the pixels of the same picture without
-    // interlacing. RGB of 8 bits, 512 x 160 (81,920 pixels), with `colours`
-    // colours, a new one met at every pass.
-    constexpr std::uint32_t width = 512, height = 160;
-    for (const std::uint32_t colours : {2u, 256u, 257u, 65536u, 65537u, width * height}) {
-        SCOPED_TRACE(std::to_string(colours) + " colours");
-        Bytes pixels(std::size_t{width} * height * 3);
-        for (std::uint32_t i = 0; i < width * height; ++i) {
-            const std::uint32_t colour = (i * 40503u) % colours;  // 40503 is prime to every count here
-            pixels[3 * i] = static_cast<std::uint8_t>(colour);
-            pixels[3 * i + 1] = static_cast<std::uint8_t>(colour >> 8);
-            pixels[3 * i + 2] = static_cast<std::uint8_t>(colour >> 16);
+    // An Adam7 picture of colours keeps its even rows (passes 1 to 6) as the
+    // numbers of their colours up to 65,536 of them, and decodes again
+    // beyond, keeping the colours; each odd row (pass 7) goes on as it
+    // comes, after the even row above it. Every count gives the rows of the
+    // same picture without interlacing, top to bottom: RGB of 8 bits, 512
+    // pixels wide, with `colours` colours, a new one met at every pass; 321
+    // rows (82,432 pixels in the even rows, the last row even), and 1 and 2.
+    constexpr std::uint32_t width = 512;
+    for (const std::uint32_t height : {321u, 1u, 2u}) {
+        for (const std::uint32_t colours : {2u, 256u, 257u, 65536u, 65537u, width * height}) {
+            SCOPED_TRACE(std::to_string(height) + " rows, " + std::to_string(colours) + " colours");
+            Bytes pixels(std::size_t{width} * height * 3);
+            for (std::uint32_t i = 0; i < width * height; ++i) {
+                const std::uint32_t colour = (i * 40503u) % colours;  // 40503 is prime to every count here
+                pixels[3 * i] = static_cast<std::uint8_t>(colour);
+                pixels[3 * i + 1] = static_cast<std::uint8_t>(colour >> 8);
+                pixels[3 * i + 2] = static_cast<std::uint8_t>(colour >> 16);
+            }
+            const DecodedPng twin =
+                decode_png(make_png(ihdr_data(width, height, 8, png_rgb), {}, unfiltered(pixels, width * 3)));
+            const DecodedPng interlaced = decode_png(
+                make_png(ihdr_data(width, height, 8, png_rgb, 1), {}, adam7_unfiltered(pixels, width, height, 3)));
+            ASSERT_EQ(twin.problem, PngProblem::none);
+            ASSERT_EQ(interlaced.problem, PngProblem::none);
+            EXPECT_EQ(interlaced.ys, twin.ys);
+            EXPECT_TRUE(interlaced.rows == twin.rows);
         }
-        const DecodedPng twin =
-            decode_png(make_png(ihdr_data(width, height, 8, png_rgb), {}, unfiltered(pixels, width * 3)));
-        const DecodedPng interlaced = decode_png(
-            make_png(ihdr_data(width, height, 8, png_rgb, 1), {}, adam7_unfiltered(pixels, width, height, 3)));
-        ASSERT_EQ(twin.problem, PngProblem::none);
-        ASSERT_EQ(interlaced.problem, PngProblem::none);
-        EXPECT_EQ(interlaced.ys, twin.ys);
-        EXPECT_TRUE(interlaced.rows == twin.rows);
     }
 }
 

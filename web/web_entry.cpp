@@ -82,6 +82,8 @@ void draw_line(void* context, std::uint64_t y, const std::uint8_t* line) {
         PictureColor color;
         if (picture.lines == PictureLines::colors) {
             color = {line[x * 4], line[x * 4 + 1], line[x * 4 + 2], line[x * 4 + 3]};
+        } else if (picture.lines == PictureLines::greys) {
+            color = {line[x * 2], line[x * 2], line[x * 2], line[x * 2 + 1]};
         } else {
             const unsigned index = picture.lines == PictureLines::byte_indices
                                        ? line[x]
