@@ -10,6 +10,10 @@
 #define QUADRELLE_SPLIT_SSSE3 1
 #include <cpuid.h>
 #include <immintrin.h>
+#if defined(__GLIBC__) && __has_include(<sys/platform/x86.h>)
+#include <sys/platform/x86.h>
+#define QUADRELLE_GLIBC_CPU_FEATURES 1
+#endif
 #endif
 
 // The bits of a screen byte are drawn in screen_byte.h. Both tables follow
@@ -125,16 +129,21 @@ __attribute__((target("ssse3"))) std::size_t split_runs_ssse3(const std::uint8_t
     return g;
 }
 
-// Whether the processor has SSSE3: bit 9 of ECX in cpuid leaf 1, asked
-// once a run. One leaf, where the compiler's feature test would first ask
-// for every feature the processor has; and once, since under a hypervisor
-// each cpuid is a trip out of the virtual machine.
+// Whether the processor has SSSE3: bit 9 of ECX in cpuid leaf 1. Under a
+// hypervisor each cpuid is a trip out of the virtual machine, so it is
+// asked once a run, one leaf (where the compiler's feature test would first
+// ask for every feature the processor has); and with the GNU C library not
+// at all, since the library asked at its start and keeps the answers.
 bool has_ssse3() {
+#ifdef QUADRELLE_GLIBC_CPU_FEATURES
+    return CPU_FEATURE_ACTIVE(SSSE3);
+#else
     static const bool has = [] {
         unsigned eax = 0, ebx = 0, ecx = 0, edx = 0;
         return __get_cpuid(1, &eax, &ebx, &ecx, &edx) != 0 && (ecx & bit_SSSE3) != 0;
     }();
     return has;
+#endif
 }
 #endif
 
