@@ -10,7 +10,9 @@
 #define QUADRELLE_SPLIT_SSSE3 1
 #include <cpuid.h>
 #include <immintrin.h>
-#if defined(__GLIBC__) && __has_include(<sys/platform/x86.h>)
+// The C library's record of the processor; its header is C that clang's
+// C++ does not take (_Bool).
+#if defined(__GLIBC__) && !defined(__clang__) && __has_include(<sys/platform/x86.h>)
 #include <sys/platform/x86.h>
 #define QUADRELLE_GLIBC_CPU_FEATURES 1
 #endif
