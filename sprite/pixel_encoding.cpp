@@ -131,56 +131,6 @@ __attribute__((target("ssse3"))) std::size_t split_runs_ssse3(const std::uint8_t
     return g;
 }
 
-#ifdef QUADRELLE_GLIBC_CPU_FEATURES
-#define QUADRELLE_SPLIT_AVX2 1
-
-// The same, 32 runs (128 bytes) at a time with AVX2: each 16-byte lane as
-// SSSE3's, the tables in both lanes, then the 4-byte blocks of each plane
-// put back in the order of their runs.
-__attribute__((target("avx2"))) std::size_t split_runs_avx2(const std::uint8_t* in, std::uint8_t* const plane[4],
-                                                            std::size_t groups, const PlaneSplit& split) {
-    const __m256i left_table =
-        _mm256_broadcastsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i*>(split.left.data())));
-    const __m256i right_table =
-        _mm256_broadcastsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i*>(split.right.data())));
-    const __m256i nibble = _mm256_set1_epi8(0x0F);
-    const __m256i by_plane = _mm256_setr_epi8(0, 4, 8, 12, 1, 5, 9, 13, 2, 6, 10, 14, 3, 7, 11, 15, 0, 4, 8, 12, 1, 5,
-                                              9, 13, 2, 6, 10, 14, 3, 7, 11, 15);
-    // A plane's blocks come out as runs 0-3, 8-11, 16-19, 24-27 in the low
-    // lane and 4-7, 12-15, 20-23, 28-31 in the high one.
-    const __m256i in_order = _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7);
-
-    std::size_t g = 0;
-    for (; g + 32 <= groups; g += 32, in += 128) {
-        __m256i v[4];
-        for (unsigned j = 0; j < 4; ++j) {
-            const __m256i bytes = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + 32 * j));
-            const __m256i low = _mm256_and_si256(bytes, nibble);
-            const __m256i high = _mm256_and_si256(_mm256_srli_epi16(bytes, 4), nibble);
-            const __m256i screen =
-                _mm256_or_si256(_mm256_shuffle_epi8(right_table, low), _mm256_shuffle_epi8(left_table, high));
-            v[j] = _mm256_shuffle_epi8(screen, by_plane);
-        }
-        const __m256i planes01_a = _mm256_unpacklo_epi32(v[0], v[1]);
-        const __m256i planes01_b = _mm256_unpacklo_epi32(v[2], v[3]);
-        const __m256i planes23_a = _mm256_unpackhi_epi32(v[0], v[1]);
-        const __m256i planes23_b = _mm256_unpackhi_epi32(v[2], v[3]);
-        const __m256i planes[4] = {
-            _mm256_unpacklo_epi64(planes01_a, planes01_b), _mm256_unpackhi_epi64(planes01_a, planes01_b),
-            _mm256_unpacklo_epi64(planes23_a, planes23_b), _mm256_unpackhi_epi64(planes23_a, planes23_b)};
-        for (unsigned k = 0; k < 4; ++k) {
-            _mm256_storeu_si256(reinterpret_cast<__m256i*>(plane[k] + g),
-                                _mm256_permutevar8x32_epi32(planes[k], in_order));
-        }
-    }
-    return g;
-}
-
-// Whether the processor and the system let a program use AVX2, from the C
-// library's record.
-bool has_avx2() { return CPU_FEATURE_ACTIVE(AVX2); }
-#endif
-
 // Whether the processor has SSSE3: bit 9 of ECX in cpuid leaf 1. Under a
 // hypervisor each cpuid is a trip out of the virtual machine, so it is
 // asked once a run, one leaf (where the compiler's feature test would first
@@ -202,11 +152,6 @@ bool has_ssse3() {
 // `groups` runs from `in`, plane k's bytes one after another from out[k].
 void split_groups(const std::uint8_t* in, std::uint8_t* const out[4], std::size_t groups, const PlaneSplit& split) {
     std::size_t done = 0;
-#ifdef QUADRELLE_SPLIT_AVX2
-    if (split.path == SplitPath::avx2) {
-        done = split_runs_avx2(in, out, groups, split);
-    }
-#endif
 #ifdef QUADRELLE_SPLIT_SSSE3
     if (split.path == SplitPath::ssse3) {
         done = split_runs_ssse3(in, out, groups, split);
@@ -217,43 +162,16 @@ void split_groups(const std::uint8_t* in, std::uint8_t* const out[4], std::size_
 
 }  // namespace
 
-namespace {
-
-// Whether the path was built in and the processor has what it needs.
-bool available(SplitPath path) {
-    switch (path) {
-    case SplitPath::table:
-        return true;
-    case SplitPath::ssse3:
-#ifdef QUADRELLE_SPLIT_SSSE3
-        return has_ssse3();
-#else
-        return false;
-#endif
-    case SplitPath::avx2:
-#ifdef QUADRELLE_SPLIT_AVX2
-        return has_avx2();
-#else
-        return false;
-#endif
-    }
-    return false;
-}
-
-}  // namespace
-
 SplitPath fastest_split_path() {
-    for (const SplitPath path : {SplitPath::avx2, SplitPath::ssse3}) {
-        if (available(path)) {
-            return path;
-        }
+#ifdef QUADRELLE_SPLIT_SSSE3
+    if (has_ssse3()) {
+        return SplitPath::ssse3;
     }
+#endif
     return SplitPath::table;
 }
 
-const char* split_path_name(SplitPath path) {
-    return path == SplitPath::avx2 ? "AVX2" : path == SplitPath::ssse3 ? "SSSE3" : "table";
-}
+const char* split_path_name(SplitPath path) { return path == SplitPath::ssse3 ? "SSSE3" : "table"; }
 
 PlaneSplit plane_split(const PaletteMap& map, SplitPath path) {
     PlaneSplit split;
@@ -266,7 +184,7 @@ PlaneSplit plane_split(const PaletteMap& map, SplitPath path) {
         split.left[i] = left_pixel_bits[map.entries[i] & 0x0F];
         split.right[i] = right_pixel_bits[map.entries[i] & 0x0F];
     }
-    split.path = available(path) ? path : SplitPath::table;
+    split.path = path == SplitPath::ssse3 ? fastest_split_path() : SplitPath::table;
     return split;
 }
 

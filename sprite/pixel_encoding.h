@@ -22,13 +22,11 @@ PaletteMap mask_map(const PaletteIndexSet& see_through);
 std::uint8_t encode_pixel_pair(std::uint8_t pixels, const PaletteMap& map);
 
 // How the planes are dealt out: through a table of all 256 screen bytes, or
-// 16 runs of 8 pixels at a time with SSSE3's byte shuffle, or 32 at a time
-// with AVX2's. All give the same bytes.
-enum class SplitPath { table, ssse3, avx2 };
+// 16 runs of 8 pixels at a time with SSSE3's byte shuffle. Both give the
+// same bytes.
+enum class SplitPath { table, ssse3 };
 
-// AVX2, else SSSE3, where it was built in (QUADRELLE_SIMD; AVX2 only where
-// the GNU C library tells what the processor has, in a GCC build) and the
-// processor has it.
+// SSSE3 where it was built in (QUADRELLE_SIMD) and the processor has it.
 SplitPath fastest_split_path();
 const char* split_path_name(SplitPath path);
 

@@ -72,10 +72,9 @@ struct RandomLine {
 TEST(SplitLine, BothPathsEncodeEveryPlaneByteAsItsPixelPair) {
     // Long enough for the wide path, with a tail of runs it leaves over.
     std::printf("plane split on this machine: %s\n", split_path_name(fastest_split_path()));
-    for (std::size_t groups : {std::size_t{32 * 19 + 17}, std::size_t{16 * 37 + 13}, std::size_t{32}, std::size_t{31},
-                               std::size_t{16}, std::size_t{15}}) {
+    for (std::size_t groups : {std::size_t{16 * 37 + 13}, std::size_t{16}, std::size_t{15}}) {
         const RandomLine line(groups);
-        for (const SplitPath path : {SplitPath::table, SplitPath::ssse3, SplitPath::avx2}) {
+        for (const SplitPath path : {SplitPath::table, SplitPath::ssse3}) {
             Bytes file(2 + 4 * groups);
             const PlaneSet planes = plane_views(file.data(), {groups, 1}, {groups, 1}, SpriteLayout::per_line);
             split_line(line.pixels.data(), 0, plane_split(line.map, path), planes);
@@ -95,7 +94,7 @@ TEST(SplitLine, EachFramesPartGoesToItsFrameAndLane) {
     // inside: every byte lands where the views say, every other byte of the
     // file stays as it was.
     const RandomLine line(40);
-    for (const SplitPath path : {SplitPath::table, SplitPath::ssse3, SplitPath::avx2}) {
+    for (const SplitPath path : {SplitPath::table, SplitPath::ssse3}) {
         for (const std::uint64_t frame_runs : {1u, 2u, 8u, 20u, 40u}) {
             for (const SpriteLayout layout : {SpriteLayout::per_line, SpriteLayout::whole_sprite}) {
                 for (const bool interleaved : {false, true}) {
