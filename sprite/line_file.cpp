@@ -50,7 +50,11 @@ std::size_t fill_line_file(void* context, std::uint8_t* buffer, std::size_t capa
     PlaneSet planes = plane_views(buffer, SpriteSize{size.line_bytes, band}, SpriteSize{size.line_bytes, band},
                                   SpriteLayout::per_line);
     planes.first = buffer + at;
-    for (std::uint64_t i = 0; i < band; ++i) {
+    // The band's lines in the order the file stores them, so that the
+    // picture's bytes are read forwards (a bottom-up BMP stores the band's
+    // last line first).
+    for (std::uint64_t k = 0; k < band; ++k) {
+        const std::uint64_t i = file.lines.top_down ? k : band - 1 - k;
         split_line(file.lines.line(making.lines + i), i, file.split, planes);
     }
     making.lines += band;
