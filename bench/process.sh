@@ -194,3 +194,9 @@ if command -v strace >/dev/null; then
     echo "8192 x 8192, write calls, mode $mode: ${writes:-?} (report included)"
   done
 fi
+
+# A run that writes a mask beside the sprite, against the floor writing the
+# same two files.
+echo
+echo "against the floor, replacing, mode 0, with a mask:"
+pair "2040 x 255, -t 0 (the floor writes the same two files)" wide "-t 0"

@@ -16,8 +16,9 @@
 // The conversion of a decoded picture, whatever file it came from: the
 // palette matched to screen colours (or each pixel's colour), the
 // see-through pixels, the lines decoded and dealt out over the four planes
-// and the mask, straight into the sprite file's bytes. It knows no file
-// format: a reader gives it the picture (decoded_picture.h).
+// and the mask, straight into the sprite file's bytes (or, where the request
+// lets them, the files planned to be made while they are written). It knows
+// no file format: a reader gives it the picture (decoded_picture.h).
 
 // What a conversion finds beyond the planes, and the files it makes.
 struct ConversionRequest {
