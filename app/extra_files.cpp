@@ -24,13 +24,13 @@ ListingText depfile_listing(const SpriteFacts& facts, const std::vector<ByteSpan
 const std::array<ExtraFile, 4> extra_files = {{
     {OutputFile::mask, "mask", ".msk",
      [](const Options& options, bool has_mask) { return has_mask && !options.interleave; }, &SpriteOutput::mask,
-     "Mask written: ", nullptr, false},
+     "Mask written: ", nullptr, false, false},
     {OutputFile::include, "include", ".inc", [](const Options& options, bool) { return options.asm_listing; },
-     &SpriteOutput::asm_listing, "Listing written: ", &include_text, true},
+     &SpriteOutput::asm_listing, "Listing written: ", &include_text, true, false},
     {OutputFile::header, "C header", ".h", [](const Options& options, bool) { return options.c_listing; },
-     &SpriteOutput::c_listing, "Listing written: ", &c_listing_text, true},
+     &SpriteOutput::c_listing, "Listing written: ", &c_listing_text, true, true},
     {OutputFile::depfile, "dependency file", ".d", [](const Options& options, bool) { return options.depfile; },
-     &SpriteOutput::depfile, "Dependencies written: ", &depfile_listing, false},
+     &SpriteOutput::depfile, "Dependencies written: ", &depfile_listing, false, false},
 }};
 
 const ExtraFile& extra_file(OutputFile file) {

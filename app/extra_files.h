@@ -25,6 +25,7 @@ struct ExtraFile {
     ListingText (*text)(const SpriteFacts& facts, const std::vector<ByteSpan>& sprite,
                         const std::vector<ByteSpan>& mask);
     bool frame_table;  // it holds the frame table, whose offsets are 16-bit words
+    bool reads_bytes;  // its text is made from the files' bytes (the C header's arrays)
 };
 
 extern const std::array<ExtraFile, 4> extra_files;

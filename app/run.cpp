@@ -47,7 +47,8 @@ ConversionRequest request_of(const CommandLine& line) {
             .shifts = options.shifts,
             .dedup = options.dedup,
             .nearest = options.nearest,
-            .screen = options.screen};
+            .screen = options.screen,
+            .made_while_written = !needs_whole_files(options)};
 }
 
 // With --strict, the message for the pixels whose colour is not exactly a
@@ -139,7 +140,9 @@ int convert(const CommandLine& line, std::FILE* out, std::FILE* err) {
         return 1;
     }
     const SpriteWriteResult written =
-        write_sprite_files(output, picture.sprite_file, has_mask_file(picture) ? &picture.mask_file : nullptr);
+        picture.made_sprite
+            ? write_made_sprite_files(output, *picture.made_sprite, picture.made_mask ? &*picture.made_mask : nullptr)
+            : write_sprite_files(output, picture.sprite_file, has_mask_file(picture) ? &picture.mask_file : nullptr);
     if (written.outcome != SpriteWrite::written) {
         print_failure(failure, sprite_write_failure_text(written, path, output.screen));
         return 1;

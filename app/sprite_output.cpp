@@ -4,7 +4,9 @@
 #include <array>
 #include <new>
 
+#include "allocate_bytes.h"
 #include "extra_files.h"
+#include "line_file.h"
 #include "path_style.h"
 #include "replace_file.h"
 #include "screen_file.h"
@@ -177,6 +179,10 @@ SpriteWriteResult outcome_of(SpriteWrite outcome, std::string target, std::uint6
     return result;
 }
 
+}  // namespace
+
+namespace {
+
 // The first listing the run writes with a frame table, when the largest
 // frame offset is past what its 16-bit words hold; or none.
 const std::string* listing_past_its_offsets(const SpriteOutput& output, const SpriteFacts& facts) {
@@ -191,62 +197,150 @@ const std::string* listing_past_its_offsets(const SpriteOutput& output, const Sp
     return nullptr;
 }
 
-}  // namespace
+// What the sprite file or the mask file is written from: its bytes whole,
+// or a line file made while it is written.
+struct FileSource {
+    const ByteBuffer* whole = nullptr;
+    const LineFile* made = nullptr;
+};
 
-SpriteWriteResult write_sprite_files(const SpriteOutput& output, const ByteBuffer& sprite, const ByteBuffer* mask) {
+// The files made while they are written, one after another in one buffer.
+struct MadeFiles {
+    ByteBuffer chunk;
+    LineFileMaking sprite, mask;
+};
+
+// The producers of the files made, in one chunk of the room each needs.
+// False when out of memory.
+bool set_made_producers(FileToWrite& sprite_file, const LineFile& sprite, FileToWrite* mask_file, const LineFile* mask,
+                        MadeFiles& made) {
+    if (!allocate_bytes(made.chunk,
+                        std::max(line_file_chunk_bytes(sprite), mask != nullptr ? line_file_chunk_bytes(*mask) : 0))) {
+        return false;
+    }
+    const std::span<std::uint8_t> chunk(made.chunk.data.get(), made.chunk.size);
+    made.sprite.file = &sprite;
+    sprite_file.producer = {&fill_line_file, &made.sprite, chunk};
+    if (mask_file != nullptr) {
+        made.mask.file = mask;
+        mask_file->producer = {&fill_line_file, &made.mask, chunk};
+    }
+    return true;
+}
+
+// Everything a run's files are written from, kept until they are written.
+struct WriteSet {
+    ListingTexts texts;
+    std::vector<FileToWrite> files;
+    PackedFile packed_sprite, packed_mask;
+    std::vector<PackedFileSize> packed_sizes;
+    MadeFiles made;
+};
+
+// The files of the run in `set`, with what they are written from: none
+// when a listing's frame table would be refused or there is no memory for
+// them (the outcome, in `refused`), before any file is touched. A file
+// made while written is neither packed nor in a listing of bytes
+// (needs_whole_files).
+bool prepare_files(const SpriteOutput& output, FileSource sprite, const FileSource* mask, bool mask_file, WriteSet& set,
+                   SpriteWriteResult& refused) {
+    try {
+        set.texts.facts = facts_of(output, mask_file);
+        // A listing's frame table holds 16-bit words. Its offsets are the
+        // unpacked files' but with frames packed on their own, so that a
+        // sheet refused is refused before the time its packing takes.
+        const auto offsets_too_large = [&]() {
+            const std::string* listing = listing_past_its_offsets(output, set.texts.facts);
+            if (listing != nullptr) {
+                refused = outcome_of(SpriteWrite::offsets_too_large, *listing, largest_frame_offset(set.texts.facts));
+            }
+            return listing != nullptr;
+        };
+        if (output.packing != Packing::frames && offsets_too_large()) {
+            return false;
+        }
+        std::vector<ByteSpan> sprite_spans, mask_spans;
+        if (sprite.whole != nullptr) {
+            sprite_spans.push_back(span_of(*sprite.whole));
+        }
+        if (mask_file && mask->whole != nullptr) {
+            mask_spans.push_back(span_of(*mask->whole));
+        }
+        if (output.packing != Packing::none && sprite.whole != nullptr) {
+            if (!pack_files(output, *sprite.whole, mask != nullptr ? mask->whole : nullptr, mask_file, set.texts.facts,
+                            set.packed_sprite, set.packed_mask, set.packed_sizes)) {
+                refused = outcome_of(SpriteWrite::out_of_memory, output.sprite);
+                return false;
+            }
+            sprite_spans = set.packed_sprite.spans;
+            mask_spans = set.packed_mask.spans;
+        }
+        if (output.packing == Packing::frames && offsets_too_large()) {
+            return false;
+        }
+        set.files = files_of(output, sprite_spans, mask_spans, mask_file, set.texts);
+        // The mask file follows the sprite's (extra_files' first row).
+        const bool mask_made = mask_file && mask->made != nullptr;
+        if (sprite.made != nullptr &&
+            !set_made_producers(set.files[0], *sprite.made, mask_made ? &set.files[1] : nullptr,
+                                mask_made ? mask->made : nullptr, set.made)) {
+            refused = outcome_of(SpriteWrite::out_of_memory, output.sprite);
+            return false;
+        }
+    } catch (const std::bad_alloc&) {
+        refused = outcome_of(SpriteWrite::out_of_memory, output.sprite);
+        return false;
+    }
+    return true;
+}
+
+// The sprite file and the mask file, from their bytes or made while
+// written, and every other file of the run.
+SpriteWriteResult write_files(const SpriteOutput& output, FileSource sprite, const FileSource* mask) {
     if (output.sprite.empty()) {
         return outcome_of(SpriteWrite::no_name, "");
     }
     // The caller gives a mask only where the run writes a mask file.
     const bool mask_file = mask != nullptr && !output.mask.empty();
-    // What the listings are made from: a failed allocation there is a
-    // message, before any file is touched.
-    ListingTexts texts;
-    std::vector<FileToWrite> files;
-    PackedFile packed_sprite, packed_mask;
-    std::vector<PackedFileSize> packed_sizes;
-    try {
-        texts.facts = facts_of(output, mask_file);
-        // A listing's frame table holds 16-bit words. Its offsets are the
-        // unpacked files' but with frames packed on their own, so that a
-        // sheet refused is refused before the time its packing takes.
-        if (output.packing != Packing::frames) {
-            if (const std::string* listing = listing_past_its_offsets(output, texts.facts)) {
-                return outcome_of(SpriteWrite::offsets_too_large, *listing, largest_frame_offset(texts.facts));
-            }
-        }
-        std::vector<ByteSpan> sprite_spans{span_of(sprite)};
-        std::vector<ByteSpan> mask_spans;
-        if (mask_file) {
-            mask_spans.push_back(span_of(*mask));
-        }
-        if (output.packing != Packing::none) {
-            if (!pack_files(output, sprite, mask, mask_file, texts.facts, packed_sprite, packed_mask, packed_sizes)) {
-                return outcome_of(SpriteWrite::out_of_memory, output.sprite);
-            }
-            sprite_spans = packed_sprite.spans;
-            mask_spans = packed_mask.spans;
-        }
-        if (output.packing == Packing::frames) {
-            if (const std::string* listing = listing_past_its_offsets(output, texts.facts)) {
-                return outcome_of(SpriteWrite::offsets_too_large, *listing, largest_frame_offset(texts.facts));
-            }
-        }
-        files = files_of(output, sprite_spans, mask_spans, mask_file, texts);
-    } catch (const std::bad_alloc&) {
-        return outcome_of(SpriteWrite::out_of_memory, output.sprite);
+    WriteSet set;
+    if (SpriteWriteResult refused; !prepare_files(output, sprite, mask, mask_file, set, refused)) {
+        return refused;
     }
-    const ReplaceResult replaced = replace_files(files);
+    const ReplaceResult replaced = replace_files(set.files);
     // A folder, a device or a pipe at a path is a write error like any other.
     if (replaced.status != ReplaceStatus::replaced) {
-        SpriteWriteResult failed = outcome_of(SpriteWrite::cannot_write, files[replaced.failed].path);
-        if (replaced.left_new < files.size()) {
-            failed.left_new = files[replaced.left_new].path;
+        SpriteWriteResult failed = outcome_of(SpriteWrite::cannot_write, set.files[replaced.failed].path);
+        if (replaced.left_new < set.files.size()) {
+            failed.left_new = set.files[replaced.left_new].path;
             failed.old_copy = replaced.old_copy;
         }
         return failed;
     }
     SpriteWriteResult written = outcome_of(SpriteWrite::written, output.sprite);
-    written.packed = std::move(packed_sizes);
+    written.packed = std::move(set.packed_sizes);
     return written;
+}
+
+}  // namespace
+
+bool needs_whole_files(const Options& options) {
+    if (options.zx0 || options.zx0_frames) {
+        return true;
+    }
+    for (const ExtraFile& extra : extra_files) {
+        if (extra.reads_bytes && extra.asked(options, true)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+SpriteWriteResult write_sprite_files(const SpriteOutput& output, const ByteBuffer& sprite, const ByteBuffer* mask) {
+    const FileSource mask_source{mask, nullptr};
+    return write_files(output, {&sprite, nullptr}, mask != nullptr ? &mask_source : nullptr);
+}
+
+SpriteWriteResult write_made_sprite_files(const SpriteOutput& output, const LineFile& sprite, const LineFile* mask) {
+    const FileSource mask_source{nullptr, mask};
+    return write_files(output, {nullptr, &sprite}, mask != nullptr ? &mask_source : nullptr);
 }

@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "byte_buffer.h"
+#include "command_line.h"
+#include "line_file.h"
 #include "output_files.h"
 #include "sprite_layout.h"
 
@@ -55,6 +57,17 @@ struct SpriteWriteResult {
 // each frame's stream starts and how long it is. The listing files are
 // never packed.
 SpriteWriteResult write_sprite_files(const SpriteOutput& output, const ByteBuffer& sprite, const ByteBuffer* mask);
+
+// Whether a run with these options writes a file made from the sprite's
+// and the mask's bytes whole: packed files, or a listing that holds the
+// bytes (the C header). Without one, the files can be made while they are
+// written.
+bool needs_whole_files(const Options& options);
+
+// The same as write_sprite_files, for a sprite file (and a mask file) made
+// while it is written (line_file.h), a band of lines at a time into one
+// buffer of a band's size: for a run whose options need no file whole.
+SpriteWriteResult write_made_sprite_files(const SpriteOutput& output, const LineFile& sprite, const LineFile* mask);
 
 // The frames a sprite file of this output holds, and the bytes of one.
 std::uint64_t output_frames(const SpriteOutput& output);

@@ -219,3 +219,9 @@ for form in rgb rgb16 rgba16 palette4 grey1 grey2 grey4 grey8 grey16 grey-alpha8
   "$make_png" 2040 255 "wide-$form.png" "$form"
   png_pair "2040 x 255, $form" "wide-$form"
 done
+
+# A run that writes a mask beside the sprite, against the floor writing the
+# same two files.
+echo
+echo "against the floor, replacing, mode 0, with a mask:"
+pair "2040 x 255, -t 0 (the floor writes the same two files)" wide "-t 0"

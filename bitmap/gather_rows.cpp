@@ -73,11 +73,15 @@ BitmapProblem gather_rows(const FileImage& image, const BitmapHeader& header, Li
     return BitmapProblem::none;
 }
 
+IndexLines stored_index_lines(const FileImage& image, const BitmapHeader& header) {
+    return {image.bytes.data.get() + header.data_offset, stored_row_bytes(header),
+            static_cast<std::uint64_t>(header.width), row_count(header), header.height < 0};
+}
+
 BitmapProblem gather_index_rows(const FileImage& image, const BitmapHeader& header, IndexLines& lines) {
     if (const BitmapProblem problem = check_stored_rows(image, header); problem != BitmapProblem::none) {
         return problem;
     }
-    lines = {image.bytes.data.get() + header.data_offset, stored_row_bytes(header),
-             static_cast<std::uint64_t>(header.width), row_count(header), header.height < 0};
+    lines = stored_index_lines(image, header);
     return BitmapProblem::none;
 }

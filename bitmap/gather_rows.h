@@ -22,3 +22,8 @@ BitmapProblem gather_rows(const FileImage& image, const BitmapHeader& header, Li
 // The same checks for the rows of an 8-bit bitmap, one palette index a
 // byte; its lines are then read where the file holds them.
 BitmapProblem gather_index_rows(const FileImage& image, const BitmapHeader& header, IndexLines& lines);
+
+// Where the file holds the rows of an uncompressed 4-bit or 8-bit bitmap
+// that passed check_stored_rows: a 4-bit row is a line as it is (at a width
+// that is a multiple of 8 its padding follows the line's bytes).
+IndexLines stored_index_lines(const FileImage& image, const BitmapHeader& header);

@@ -4,6 +4,7 @@
 #include "bmp_header.h"
 #include "color_rows.h"
 #include "decode_pixels.h"
+#include "gather_rows.h"
 
 namespace {
 
@@ -50,6 +51,9 @@ void read_bitmap(const FileImage& image, BitmapReading& reading, ColorMatching m
     picture.has_alpha = picture.lines == PictureLines::colors && color_masks(image, header).has_alpha;
     picture.maps_indices = maps_indices(header);
     picture.stored_color_bytes = picture.lines == PictureLines::colors ? stored_color_bytes(header) : 0;
+    if (header.bits_per_pixel == 4 && header.compression == compression_none) {
+        picture.stored_lines = stored_index_lines(image, header);
+    }
     picture.decode = decode_bitmap;
     picture.context = &reading;
 }

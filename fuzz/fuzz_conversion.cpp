@@ -7,6 +7,7 @@
 // mask, frames and interleaving must agree with the whole picture's file (in
 // a picture of colours: by alpha, or its first colour), and shifted copies
 // and repeats dropped; and colours matched by distance (bit 1 of byte 6).
+// Files made while they are written must be the files made whole.
 //
 // Built with libFuzzer as quadrelle_fuzz; built without it (fuzz_replay.cpp)
 // as a plain program that replays the files it is given.
@@ -22,6 +23,7 @@
 #include "color_rows.h"
 #include "conversion_checks.h"
 #include "convert_file.h"
+#include "file_to_write.h"
 #include "little_endian.h"
 #include "load_file.h"
 
@@ -59,6 +61,49 @@ void check_other_row_order(const FileImage& image, const Conversion& conversion)
     }
 }
 
+// A line file's bytes, made in a room of one line and its size bytes at a
+// time: the smallest room the producer takes.
+std::vector<std::uint8_t> made_bytes(const LineFile& file) {
+    LineFileMaking making;
+    making.file = &file;
+    std::vector<std::uint8_t> chunk(2 + file.lines.width / 2), bytes;
+    for (;;) {
+        const std::size_t made = fill_line_file(&making, chunk.data(), chunk.size());
+        if (made == 0 || made > chunk.size()) {
+            return made == 0 ? bytes : std::vector<std::uint8_t>{};
+        }
+        bytes.insert(bytes.end(), chunk.begin(), chunk.begin() + static_cast<std::ptrdiff_t>(made));
+    }
+}
+
+bool same_as_made(const ByteBuffer& whole, const LineFile& made) {
+    return made_bytes(made) == std::vector<std::uint8_t>(whole.data.get(), whole.data.get() + whole.size);
+}
+
+// The files made while they are written, where they can be: the same
+// bytes as the files made whole, and with palette entry 0 see-through, the
+// mask's too.
+void check_made_files(const FileImage& image, const Conversion& conversion) {
+    ConversionRequest request;
+    request.made_while_written = true;
+    const Conversion made = convert_file(image, request);
+    if (!converted(made) ||
+        (made.picture.made_sprite && !same_as_made(conversion.picture.sprite_file, *made.picture.made_sprite))) {
+        __builtin_trap();
+    }
+    request.see_through = SeeThroughColor{0, {}};
+    const Conversion masked = convert_file(image, request);
+    if (!converted(masked) || !masked.picture.made_mask) {
+        return;
+    }
+    request.made_while_written = false;
+    const Conversion whole = convert_file(image, request);
+    if (!converted(whole) || !same_as_made(whole.picture.mask_file, *masked.picture.made_mask) ||
+        !same_as_made(whole.picture.sprite_file, *masked.picture.made_sprite)) {
+        __builtin_trap();
+    }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -79,6 +124,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // take most of the fuzzer's time.
     if (plane_length <= (1u << 16)) {
         check_whole_sprite(image, conversion);
+        check_made_files(image, conversion);
     }
     if (size >= 10 && (data[6] & 1) != 0 && plane_length <= (1u << 16)) {
         check_see_through_and_frames(image, conversion, data + 7);

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 
+#include "index_lines.h"
 #include "line_sink.h"
 #include "palette_map.h"
 
@@ -62,6 +63,12 @@ struct DecodedPicture {
     // stores it (LineRequest::stored_colors), blue, green and red (and, at
     // 4, a byte not used) a pixel, every alpha 255; 0 when it cannot.
     unsigned stored_color_bytes = 0;
+
+    // packed_indices: the lines where the file holds them, as the decoder
+    // would send them, where it holds them so (an uncompressed 4-bit BMP);
+    // then the decoder cannot fail, and a line can be read at any time, in
+    // any order, while the file is in memory. Otherwise `first` is null.
+    IndexLines stored_lines;
 
     // Sends every line of the picture to request.sink once, in any order
     // (line_sink.h), as `lines` says. False when the reader met a problem on

@@ -390,26 +390,33 @@ void set_plane_views(PictureConversion& conversion) {
 void drop_files(PictureConversion& conversion) {
     conversion.sprite_file = {};
     conversion.mask_file = {};
+    conversion.made_sprite.reset();
+    conversion.made_mask.reset();
     conversion.planes.first = nullptr;
     if (conversion.mask) {
         conversion.mask->first = nullptr;
     }
 }
 
-// The sprite file, and the mask's (inside it, or its own), with their views.
-// Frames that do not fit are decoded as the one frame of the picture, for
-// the report; frames_problem then refuses them.
-bool make_files(const DecodedPicture& picture, const ConversionRequest& request, PictureConversion& conversion) {
+// The files' shape: the picture, the frames, the layout and the mask's
+// place. Frames that do not fit are decoded as the one frame of the
+// picture, for the report; frames_problem then refuses them.
+void set_shape(const DecodedPicture& picture, const ConversionRequest& request, PictureConversion& conversion) {
     SpriteShape& shape = conversion.shape;
     shape.picture = sprite_size_of(picture.width, picture.height);
     shape.frame = request.frame && frames_fit(shape.picture, request.frame) ? *request.frame : shape.picture;
     shape.layout = request.layout;
-    const bool with_mask = request.see_through.has_value();
-    shape.interleave = request.interleave && with_mask;
+    shape.interleave = request.interleave && request.see_through.has_value();
+}
+
+// The sprite file, and the mask's (inside it, or its own), with their views.
+bool make_files(const DecodedPicture& picture, const ConversionRequest& request, PictureConversion& conversion) {
+    set_shape(picture, request, conversion);
+    const SpriteShape& shape = conversion.shape;
     if (!allocate_sprite_file(shape, conversion.sprite_file)) {
         return false;
     }
-    if (with_mask) {
+    if (request.see_through) {
         conversion.mask.emplace();
     }
     if (has_mask_file(conversion) && !allocate_sprite_file(shape, conversion.mask_file)) {
@@ -438,9 +445,11 @@ PaletteIndexSet see_through_entries(const DecodedPicture& picture, const Matched
     return indices;
 }
 
-// A picture of palette indices.
-void convert_indices(const DecodedPicture& picture, const ConversionRequest& request, PictureConversion& conversion) {
-    PictureProblem& problem = conversion.problem;
+// The palette's entries matched to screen colours, and the see-through
+// ones found: the map from a palette index to the colour its pixels are
+// drawn in, black for a see-through entry (no bits) and past the palette.
+PaletteMap match_entries(const DecodedPicture& picture, const ConversionRequest& request,
+                         PictureConversion& conversion) {
     MatchedPalette& palette = conversion.palette.emplace();
     PaletteMap map;
     palette.count = picture.palette_count < 256 ? picture.palette_count : 256;
@@ -458,12 +467,55 @@ void convert_indices(const DecodedPicture& picture, const ConversionRequest& req
             }
         }
     }
-    const PixelMaps maps = pixel_maps(picture.lines, map, conversion.see_through);
-    if (!make_files(picture, request, conversion)) {
-        problem = PictureProblem::out_of_memory;
-        return;
+    return map;
+}
+
+// A see-through colour a picture of indices cannot have: by alpha, in a
+// picture without any; by colour or index, not in its palette.
+PictureProblem see_through_problem(const DecodedPicture& picture, const ConversionRequest& request,
+                                   const PictureConversion& conversion) {
+    if (!request.see_through) {
+        return PictureProblem::none;
     }
-    std::optional<PaletteUse> use;
+    if (request.see_through->alpha && !picture.has_alpha) {
+        return PictureProblem::no_alpha;
+    }
+    if (!request.see_through->alpha && conversion.see_through.none()) {
+        return PictureProblem::see_through_not_in_palette;
+    }
+    return PictureProblem::none;
+}
+
+// Whether the files are made while they are written (line_file.h), as the
+// request lets them be: lines of 4-bit indices where the file holds them,
+// and files of one frame, line by line, that no later step changes.
+bool made_while_written(const DecodedPicture& picture, const ConversionRequest& request) {
+    return request.made_while_written && picture.lines == PictureLines::packed_indices &&
+           picture.stored_lines.first != nullptr && !request.count_palette_use &&
+           request.layout == SpriteLayout::per_line && !request.frame && !request.interleave && request.shifts == 1 &&
+           !request.dedup && !request.screen;
+}
+
+// The files to be made while they are written, from the picture's lines;
+// their views have their sizes alone.
+void plan_made_files(const DecodedPicture& picture, const ConversionRequest& request, const PixelMaps& maps,
+                     PictureConversion& conversion) {
+    set_shape(picture, request, conversion);
+    conversion.planes.picture = conversion.planes.frame = conversion.shape.picture;
+    conversion.made_sprite = LineFile{picture.stored_lines, plane_split(maps.picture)};
+    if (request.see_through) {
+        conversion.mask = conversion.planes;
+        conversion.made_mask = LineFile{picture.stored_lines, plane_split(mask_map(maps.see_through))};
+    }
+}
+
+// Every line of a picture of indices decoded into the files, the palette's
+// use counted on the way where the request asks for it.
+PictureProblem decode_indices(const DecodedPicture& picture, const ConversionRequest& request, const PixelMaps& maps,
+                              PictureConversion& conversion, std::optional<PaletteUse>& use) {
+    if (!make_files(picture, request, conversion)) {
+        return PictureProblem::out_of_memory;
+    }
     if (request.count_palette_use) {
         use.emplace();
     }
@@ -479,8 +531,7 @@ void convert_indices(const DecodedPicture& picture, const ConversionRequest& req
     // A line of the width only when there are lines: one of no height
     // could be near 2^31 pixels wide.
     if (bytes && !decoder_maps && picture.height != 0 && !allocate_bytes(mapped, picture.width / 2)) {
-        problem = PictureProblem::out_of_memory;
-        return;
+        return PictureProblem::out_of_memory;
     }
     IndexRelay relay{to_split,
                      use ? &*use : nullptr,
@@ -490,21 +541,29 @@ void convert_indices(const DecodedPicture& picture, const ConversionRequest& req
                      mapped.data.get()};
     const LineRequest line_request =
         decoder_maps ? LineRequest{to_split, &maps.gather} : LineRequest{{IndexRelay::take, &relay}, nullptr};
-    if (!picture.decode(picture.context, line_request)) {
-        problem = PictureProblem::unreadable;
+    return picture.decode(picture.context, line_request) ? PictureProblem::none : PictureProblem::unreadable;
+}
+
+// A picture of palette indices: its palette matched, then its lines
+// decoded into the files, or the files planned to be made while they are
+// written (which meets no problem on the way), then the see-through colour
+// checked against what was found.
+void convert_indices(const DecodedPicture& picture, const ConversionRequest& request, PictureConversion& conversion) {
+    const PaletteMap map = match_entries(picture, request, conversion);
+    const PixelMaps maps = pixel_maps(picture.lines, map, conversion.see_through);
+    if (made_while_written(picture, request)) {
+        plan_made_files(picture, request, maps, conversion);
+        conversion.problem = see_through_problem(picture, request, conversion);
         return;
     }
-    if (request.see_through) {
-        if (request.see_through->alpha && !picture.has_alpha) {
-            problem = PictureProblem::no_alpha;
-            return;
-        }
-        if (!request.see_through->alpha && conversion.see_through.none()) {
-            problem = PictureProblem::see_through_not_in_palette;
-            return;
-        }
+    std::optional<PaletteUse> use;
+    conversion.problem = decode_indices(picture, request, maps, conversion, use);
+    if (conversion.problem == PictureProblem::none) {
+        conversion.problem = see_through_problem(picture, request, conversion);
     }
-    conversion.palette_use = use;
+    if (conversion.problem == PictureProblem::none) {
+        conversion.palette_use = use;
+    }
 }
 
 // A picture of colours.

@@ -6,6 +6,7 @@
 
 #include "color_census.h"
 #include "decoded_picture.h"
+#include "line_file.h"
 #include "palette_match.h"
 #include "palette_use.h"
 #include "plane_set.h"
@@ -15,8 +16,9 @@
 // The conversion of a decoded picture, whatever file it came from: the
 // palette matched to screen colours (or each pixel's colour), the
 // see-through pixels, the lines decoded and dealt out over the four planes
-// and the mask, straight into the sprite file's bytes. It knows no file
-// format: a reader gives it the picture (decoded_picture.h).
+// and the mask, straight into the sprite file's bytes (or, where the request
+// lets them, the files planned to be made while they are written). It knows
+// no file format: a reader gives it the picture (decoded_picture.h).
 
 // What a conversion finds beyond the planes, and the files it makes.
 struct ConversionRequest {
@@ -37,6 +39,12 @@ struct ConversionRequest {
     // and no frames (the see-through colour, layout, frames, interleaving,
     // shifts and dedup play no part). Any other size is not_a_screen.
     bool screen = false;
+    // The files may be made while they are written (line_file.h), where
+    // they can be: nothing needs their bytes whole (the caller's say), the
+    // picture's lines can be read where its file holds them, and the files
+    // are of one frame, line by line, with no mask inside, no shifted
+    // copies, no repeats dropped and no palette use counted.
+    bool made_while_written = false;
 };
 
 inline ColorMatching color_matching(const ConversionRequest& request) {
@@ -81,6 +89,12 @@ struct PictureConversion {
     PlaneSet planes;
     std::optional<PlaneSet> mask;  // with a see-through colour: its pixels' bits set (in
                                    // mask_file, or sprite_file when interleaved), as planes
+    // Files made while they are written, where the request let them be:
+    // sprite_file and mask_file then stay empty, and the views have their
+    // sizes alone. They read the picture's lines, which must stay where
+    // they are until the files are written.
+    std::optional<LineFile> made_sprite;
+    std::optional<LineFile> made_mask;  // with a mask file
 };
 
 PictureConversion convert_picture(const DecodedPicture& picture, const ConversionRequest& request);

@@ -245,3 +245,24 @@ TEST_F(Memory, AnInterlacedPictureOfUpTo65536ColoursConvertsWithinTheFileAndTwoB
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Memory, AFourBitPictureInModeZeroNeedsNoBufferOfItsFiles) {
+    // An uncompressed 4-bit 8192 x 8192 picture (32 MiB) and its mask: in
+    // mode 0, with one frame, each file is made while it is written, a band
+    // of lines at a time, from the rows where the file holds them. The
+    // sprite and the mask (64 MiB together) are never held: the file, a
+    // band, and room for the program, against 96 MiB for the files held
+    // whole.
+    const Bytes file = make_bmp4(8192, 8192, filled_rows(8192, 8192, 0x13));
+    TempDir dir;
+    write_file(dir.file("pic.bmp"), file);
+    const unsigned limit = static_cast<unsigned>(file.size() / 1024 + 24 * 1024);
+    const ProcessResult r = run_quadrelle(dir.path, {"-t", "0", "pic.bmp", "0"}, limit_kib(limit));
+    EXPECT_EQ(r.status, 0) << r.out << r.err;
+    EXPECT_EQ(std::filesystem::file_size(dir.file("pic.spr")), 2 + file.size() - 118);
+    EXPECT_EQ(std::filesystem::file_size(dir.file("pic.msk")), 2 + file.size() - 118);
+}
+
+}  // namespace
