@@ -1,6 +1,6 @@
 #pragma once
 
-#include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 
@@ -25,12 +25,14 @@ inline PaletteColor color_of(const ColorUse& use) {
 // A census being taken (lines in any order, each once), then, once
 // finished, the colours in the order of their first pixel. Its tables grow
 // with the colours found, at most one a pixel; a picture converts at most
-// 2^26 pixels, so every count fits 32 bits.
+// 2^26 pixels, so every count fits 32 bits, and there are at most 2^24
+// colours.
 struct ColorCensus {
-    ByteBuffer uses;   // `count` ColorUse
-    ByteBuffer slots;  // the hash table: 1 + the use's place, 0 for none
+    ByteBuffer uses;   // room for capacity / 2 ColorUse, `count` of them taken
+    ByteBuffer slots;  // the hash table, a 32-bit slot each (color_census.cpp)
     std::uint64_t count = 0;
     std::uint64_t capacity = 0;            // slots, a power of 2
+    std::uint64_t expected = 0;            // the colours the picture seems to hold, 0 when not known
     std::uint64_t see_through_pixels = 0;  // pixels not counted, for being see-through
     bool out_of_memory = false;
 
@@ -44,27 +46,31 @@ struct ColorCensus {
 // then on (out_of_memory) nothing more is counted, and nothing is
 // allocated again, so a picture of many colours under a memory limit ends
 // at once instead of trying again at every new colour.
+//
+// The tables grow to twice their size, or, when `expected` says more
+// colours are coming, straight to room for them (at most 4 times the
+// colours found): a picture of a colour a pixel takes a few steps, not
+// twelve.
 std::uint64_t count_color(ColorCensus& census, std::uint32_t rgb, std::uint32_t x, std::uint32_t y,
                           std::uint32_t pixels);
 
-// The same through a small cache of the colours met last, which spares most
-// pixels of a picture of few colours the table's search.
-struct ColorCache {
-    std::array<std::uint32_t, 256> rgb{};
-    std::array<std::uint32_t, 256> place{};  // 1 + the use's place, 0 for none
-};
+// A colour's hash, whose top bits are its slot in a table of `capacity`.
+inline std::uint64_t census_hash(std::uint32_t rgb) { return rgb * 0x9E3779B97F4A7C15ull; }
+inline std::uint64_t census_slot(std::uint64_t hash, std::uint64_t capacity) {
+    return hash >> (64 - std::countr_zero(capacity));
+}
 
-inline bool count_color(ColorCensus& census, ColorCache& cache, std::uint32_t rgb, std::uint32_t x, std::uint32_t y,
-                        std::uint32_t pixels) {
-    const std::size_t line = (rgb * 0x9E3779B1u) >> 24;
-    if (cache.place[line] != 0 && cache.rgb[line] == rgb) {
-        add_pixels(reinterpret_cast<ColorUse*>(census.uses.data.get())[cache.place[line] - 1], pixels, x, y);
-        return true;
+// Starts bringing in the slot where a search for `rgb` begins, for a caller
+// that knows the colours to come: a large table's slot is a cache miss.
+inline void prefetch_color(const ColorCensus& census, std::uint32_t rgb) {
+#if defined(__GNUC__)
+    if (census.capacity != 0) {
+        __builtin_prefetch(census.slots.data.get() + 4 * census_slot(census_hash(rgb), census.capacity));
     }
-    const std::uint64_t place = count_color(census, rgb, x, y, pixels);
-    cache.rgb[line] = rgb;
-    cache.place[line] = static_cast<std::uint32_t>(place);
-    return place != 0;
+#else
+    (void)census;
+    (void)rgb;
+#endif
 }
 
 // Puts the colours in the order of their first pixel: rows from the top,

@@ -149,8 +149,11 @@ constexpr std::array<std::uint32_t, SeenKeys::entries> no_line = [] {
 // two a byte, and counted in the census. A key met before on the same line
 // costs one probe of `seen`, which holds its screen colour and counts it;
 // the census is searched only for a key met first (or again, after its
-// entry went to another), and told of a key's first pixel on each line.
+// entry went to another), and told of a key's first pixel on each line,
+// and after each line, of the colours it is to expect.
 struct ColorRelay {
+    static constexpr std::uint64_t census_in_cache = 1 << 16;  // slots
+
     LineSink sink;
     std::uint64_t width;
     std::uint8_t* values;  // a line of width / 2 bytes
@@ -161,6 +164,9 @@ struct ColorRelay {
     bool by_color = false;
     std::uint32_t see_through_rgb = 0;
     SeenKeys seen{};
+    std::uint64_t height = 0;  // lines
+    std::uint64_t lines_taken = 0;
+    std::uint64_t colors_before = 0;  // in the census before the last line
 
     ScreenColor screen_color(std::uint8_t red, std::uint8_t green, std::uint8_t blue) const {
         return nearest ? nearest_screen_color(red, green, blue) : match(red, green, blue);
@@ -188,13 +194,17 @@ struct ColorRelay {
         }
     }
 
-    // An entry's pending pixels into the census.
+    // An entry's pending pixels into the census. In a picture of many
+    // colours most keys have none: their use is left alone.
     void flush(std::size_t entry) {
+        const std::uint32_t pending = seen.pending[entry] + seen.pending_odd[entry];
+        if (pending == 0) {
+            return;
+        }
         if (seen.see_through[entry]) {
-            census->see_through_pixels += seen.pending[entry] + seen.pending_odd[entry];
+            census->see_through_pixels += pending;
         } else if (seen.place[entry] != 0) {
-            reinterpret_cast<ColorUse*>(census->uses.data.get())[seen.place[entry] - 1].pixels +=
-                seen.pending[entry] + seen.pending_odd[entry];
+            reinterpret_cast<ColorUse*>(census->uses.data.get())[seen.place[entry] - 1].pixels += pending;
         }
         seen.pending[entry] = 0;
         seen.pending_odd[entry] = 0;
@@ -261,10 +271,23 @@ struct ColorRelay {
         std::uint8_t* to = values;
         const std::uint8_t* pixel = line;
         std::uint32_t x = 0;
-        for (; x + 2 < width; x += 2, pixel += 2 * step) {
+        const auto take_pair = [&] {
             const ScreenColor left = value_of<form>(key_of(pixel), x, row, seen.pending);
             const ScreenColor right = value_of<form>(key_of(pixel + step), x + 1, row, seen.pending_odd);
             *to++ = static_cast<std::uint8_t>(left << 4 | right);
+        };
+        // A census too large for the caches is a picture of many colours,
+        // where most pixels search its table: their slots are fetched some
+        // pixels ahead, every one of them before the last.
+        constexpr std::uint32_t ahead = 8;
+        const std::uint32_t fetched = census->capacity >= census_in_cache && width > ahead + 2 ? width - ahead - 2 : 0;
+        for (; x < fetched; x += 2, pixel += 2 * step) {
+            prefetch_color(*census, rgb_of<form>(key_of(pixel + ahead * step)));
+            prefetch_color(*census, rgb_of<form>(key_of(pixel + (ahead + 1) * step)));
+            take_pair();
+        }
+        for (; x + 2 < width; x += 2, pixel += 2 * step) {
+            take_pair();
         }
         const ScreenColor left = value_of<form>(key_of(pixel), x, row, seen.pending);
         const ScreenColor right = value_of<form>(key_at<form>(line, x + 1, key_mask), x + 1, row, seen.pending_odd);
@@ -280,7 +303,18 @@ struct ColorRelay {
             return;
         }
         relay.take_line<form>(static_cast<std::uint32_t>(y), line);
+        relay.expect_colors();
         relay.sink(y, relay.values);
+    }
+
+    // The colours found so far, and on each line to come as many more as
+    // the last line brought: a picture of many colours shows it on its
+    // first lines, and its census then grows once, not a step at a time.
+    void expect_colors() {
+        ++lines_taken;
+        const std::uint64_t found = census->count;
+        census->expected = found + (found - colors_before) * (height - lines_taken);
+        colors_before = found;
     }
 
     // Every pixel still pending into the census, once the lines are in.
@@ -465,6 +499,7 @@ void convert_colors(const DecodedPicture& picture, const ConversionRequest& requ
     ColorCensus census;
     ColorRelay relay{{Split::take, &split}, picture.width, values.data.get(), &census, {}};
     relay.nearest = request.nearest;
+    relay.height = picture.height;
     if (const auto& color = request.see_through; color && !color->index) {
         relay.by_alpha = color->alpha;
         relay.by_color = !color->alpha;
