@@ -8,22 +8,11 @@
 
 namespace {
 
-// A slot is 0 when empty, else 1 + the use's place in its low 25 bits (at
-// most 2^24 colours) and 7 more bits of the colour's hash above them, so
-// that a probe of another colour seldom reads its use.
-constexpr unsigned place_bits = 25;
-constexpr std::uint32_t place_mask = (std::uint32_t{1} << place_bits) - 1;
-constexpr std::uint64_t most_colors = std::uint64_t{1} << 24;
-
-// The tag: the 7 bits of the hash below those of the slot in any table of
-// 2^25 slots or fewer.
-std::uint32_t tag_of(std::uint64_t hash) { return static_cast<std::uint32_t>(hash >> 32 & 0x7F) << place_bits; }
-
 std::uint32_t* slots_of(ColorCensus& census) { return reinterpret_cast<std::uint32_t*>(census.slots.data.get()); }
 ColorUse* uses_of(ColorCensus& census) { return reinterpret_cast<ColorUse*>(census.uses.data.get()); }
 
 // The first empty slot from the colour's own on.
-std::uint64_t free_slot(const std::uint32_t* table, std::uint64_t hash, std::uint64_t capacity) {
+std::uint64_t free_slot_of(const std::uint32_t* table, std::uint64_t hash, std::uint64_t capacity) {
     std::uint64_t s = census_slot(hash, capacity);
     while (table[s] != 0) {
         s = (s + 1) & (capacity - 1);
@@ -31,17 +20,23 @@ std::uint64_t free_slot(const std::uint32_t* table, std::uint64_t hash, std::uin
     return s;
 }
 
-// Room for one colour more: at least twice the slots, and more where the
-// census expects more colours, up to 4 times those found (an expectation
-// can be wrong) and never past the most there can be. Room for half as many
-// uses as slots: the table stays at most half full.
-bool grow(ColorCensus& census) {
-    std::uint64_t colors = census.count + 1;
-    if (census.expected > colors) {
-        colors = std::min({census.expected, 4 * colors, most_colors});
-    }
+// The bytes of a table of `capacity` slots and its room for uses.
+constexpr std::uint64_t table_bytes(std::uint64_t capacity) {
+    return capacity * sizeof(std::uint32_t) + capacity / 2 * sizeof(ColorUse);
+}
+
+}  // namespace
+
+// At least twice the slots, and where the census expects more colours, room
+// for them, as far as 4 times the colours found (an expectation can be
+// wrong) or further within `room`, never past the most there can be. Room
+// for half as many uses as slots: the table stays at most half full.
+bool grow_census(ColorCensus& census) {
+    const std::uint64_t colors = census.count + 1;
+    const std::uint64_t wanted = std::min(std::max(census.expected, colors), census_colors);
     std::uint64_t capacity = census.capacity == 0 ? 256 : 2 * census.capacity;
-    while (capacity / 2 < colors) {
+    while (capacity / 2 < colors ||
+           (capacity / 2 < wanted && (capacity / 2 < 4 * colors || table_bytes(2 * capacity) <= census.room))) {
         capacity *= 2;
     }
     ByteBuffer slots, uses;
@@ -58,13 +53,15 @@ bool grow(ColorCensus& census) {
     const auto* const found = reinterpret_cast<const ColorUse*>(uses.data.get());
     for (std::uint64_t i = 0; i < census.count; ++i) {
         const std::uint64_t hash = census_hash(found[i].rgb);
-        table[free_slot(table, hash, capacity)] = tag_of(hash) | static_cast<std::uint32_t>(i + 1);
+        table[free_slot_of(table, hash, capacity)] = census_tag(hash) | static_cast<std::uint32_t>(i + 1);
     }
     census.slots = std::move(slots);
     census.uses = std::move(uses);
     census.capacity = capacity;
     return true;
 }
+
+namespace {
 
 // The set bits of a word: a few operations where the processor's own
 // instruction cannot be assumed, instead of a call into the runtime.
@@ -96,16 +93,28 @@ bool order_by_bitmap(ColorUse* uses, std::uint32_t* places, std::uint64_t count,
     auto* const before = reinterpret_cast<std::uint32_t*>(ranks.data.get());
     std::memset(bits, 0, bitmap.size);
     // `places` holds each first pixel's number until it holds the place:
-    // the uses are read once here, not again below.
+    // the uses are read once here, not again below. The word of the bitmap
+    // being set is held while the pixels stay in it, as a line's colours
+    // mostly do, instead of being stored and loaded again for each.
+    std::uint64_t at = 0, word = bits[0];
     for (std::uint64_t i = 0; i < count; ++i) {
         const std::uint64_t pixel = std::uint64_t{uses[i].first_y} * width + uses[i].first_x;
-        const std::uint64_t bit = std::uint64_t{1} << (pixel % 64);
-        if (pixel >= width * height || (bits[pixel / 64] & bit) != 0) {
+        if (pixel >= width * height) {
             return false;
         }
-        bits[pixel / 64] |= bit;
+        if (pixel / 64 != at) {
+            bits[at] = word;
+            at = pixel / 64;
+            word = bits[at];
+        }
+        const std::uint64_t bit = std::uint64_t{1} << (pixel % 64);
+        if ((word & bit) != 0) {
+            return false;
+        }
+        word |= bit;
         places[i] = static_cast<std::uint32_t>(pixel);
     }
+    bits[at] = word;
     std::uint32_t running = 0;
     for (std::uint64_t w = 0; w < words; ++w) {
         before[w] = running;
@@ -127,48 +136,44 @@ bool order_by_bitmap(ColorUse* uses, std::uint32_t* places, std::uint64_t count,
     return true;
 }
 
-}  // namespace
-
-std::uint64_t count_color(ColorCensus& census, std::uint32_t rgb, std::uint32_t x, std::uint32_t y,
-                          std::uint32_t pixels) {
-    if (census.out_of_memory || (census.capacity == 0 && !grow(census))) {
-        return 0;
-    }
-    const std::uint64_t hash = census_hash(rgb);
-    const std::uint32_t tag = tag_of(hash);
-    std::uint32_t* table = slots_of(census);
-    std::uint64_t s = census_slot(hash, census.capacity);
-    for (; table[s] != 0; s = (s + 1) & (census.capacity - 1)) {
-        if ((table[s] & ~place_mask) != tag) {
-            continue;
+// Uses found a line at a time, lines from the bottom up, each line's from
+// the left, into reading order: the lines' order reversed, each line's kept.
+void reverse_lines(ColorUse* uses, std::uint64_t count) {
+    std::reverse(uses, uses + count);
+    for (std::uint64_t start = 0, end = 0; start < count; start = end) {
+        while (end < count && uses[end].first_y == uses[start].first_y) {
+            ++end;
         }
-        const std::uint32_t place = table[s] & place_mask;
-        ColorUse& use = uses_of(census)[place - 1];
-        if (use.rgb == rgb) {
-            add_pixels(use, pixels, x, y);
-            return place;
-        }
+        std::reverse(uses + start, uses + end);
     }
-    if (2 * (census.count + 1) > census.capacity) {
-        if (!grow(census)) {
-            return 0;
-        }
-        table = slots_of(census);
-        s = free_slot(table, hash, census.capacity);
-    }
-    uses_of(census)[census.count] = {rgb, pixels, x, y};
-    table[s] = tag | static_cast<std::uint32_t>(++census.count);
-    return census.count;
 }
 
+// Once the uses are in order, the table's places are no longer theirs.
+void drop_table(ColorCensus& census) {
+    census.slots = {};
+    census.capacity = 0;
+}
+
+}  // namespace
+
 void finish_census(ColorCensus& census, std::uint64_t width, std::uint64_t height) {
+    // Found in reading order, or by lines from the bottom: nothing to look
+    // up, nor to count.
+    if (!census.moved && !census.went_up) {
+        drop_table(census);
+        return;
+    }
+    if (!census.moved && !census.went_down) {
+        reverse_lines(uses_of(census), census.count);
+        drop_table(census);
+        return;
+    }
     // A bitmap of a bit a pixel, and 4 bytes a 64 pixels, where the colours
     // are many against the pixels: a sort's comparisons would cost more.
     // The table's slots, at least twice the uses, hold their places.
     if (census.count != 0 && (width * height + 63) / 64 <= 2 * census.count &&
         order_by_bitmap(uses_of(census), slots_of(census), census.count, width, height)) {
-        census.slots = {};
-        census.capacity = 0;
+        drop_table(census);
         return;
     }
     finish_census(census);
@@ -179,7 +184,5 @@ void finish_census(ColorCensus& census) {
     std::sort(uses, uses + census.count, [](const ColorUse& a, const ColorUse& b) {
         return a.first_y != b.first_y ? a.first_y < b.first_y : a.first_x < b.first_x;
     });
-    // The table's places are no longer those of the uses.
-    census.slots = {};
-    census.capacity = 0;
+    drop_table(census);
 }

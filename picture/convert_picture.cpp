@@ -220,7 +220,8 @@ struct ColorRelay {
             if (seen.see_through[entry]) {
                 ++census->see_through_pixels;
             } else if (seen.place[entry] != 0) {
-                add_pixels(reinterpret_cast<ColorUse*>(census->uses.data.get())[seen.place[entry] - 1], 1, x, row);
+                census->moved |=
+                    add_pixels(reinterpret_cast<ColorUse*>(census->uses.data.get())[seen.place[entry] - 1], 1, x, row);
             }
             return;
         }
@@ -303,14 +304,22 @@ struct ColorRelay {
             return;
         }
         relay.take_line<form>(static_cast<std::uint32_t>(y), line);
-        relay.expect_colors();
+        relay.expect_colors<form>();
         relay.sink(y, relay.values);
     }
 
     // The colours found so far, and on each line to come as many more as
     // the last line brought: a picture of many colours shows it on its
-    // first lines, and its census then grows once, not a step at a time.
+    // first lines, and its census then grows in a few steps, not one at a
+    // time. A BMP's own rows hold `step` bytes a pixel: a run may take
+    // 3.1 times the file and a byte a pixel, and the file, the sprite and
+    // the mask leave twice the rows' bytes, which the census may take
+    // ahead of the colours it has found.
+    template <ColorForm form>
     void expect_colors() {
+        if (lines_taken == 0 && form != ColorForm::rgba) {
+            census->room = 2 * (form == ColorForm::bgr ? 3 : 4) * width * height;
+        }
         ++lines_taken;
         const std::uint64_t found = census->count;
         census->expected = found + (found - colors_before) * (height - lines_taken);

@@ -286,18 +286,25 @@ TEST(TrueColor, TheCensusOfManyColoursInEitherRowOrderCountsEachPixelOnce) {
 TEST(TrueColor, TheCensusOfAColourAPixelCountsEachOnce) {
     // Every pixel new: the census outgrows the caches and its growth jumps
     // ahead of the colours found, its slots are fetched ahead of the
-    // pixels, and its order is made without a sort. Two of every 64
-    // pixels repeat colours from lines before, so that some first pixels
-    // move and some uses are found again.
+    // pixels, and its order is made from the order the colours were found
+    // in, bottom-up or top-down. Then the same with two of every 64 pixels
+    // repeating colours from before, so that, bottom-up, first pixels move
+    // to lines sent later and the order must be looked up.
     constexpr std::uint32_t wide = 512, lines = 200;
-    std::vector<Rgba> pixels;
-    for (std::uint32_t i = 0; i < wide * lines; ++i) {
-        const std::uint32_t k = i % 64 == 7 ? (i * 13) % (i / 2 + 1) : i % 64 == 40 && i >= wide ? i - wide + 3 : i;
-        const std::uint32_t rgb = (k * 0x9E3779B1u) >> 8;
-        pixels.push_back({static_cast<std::uint8_t>(rgb >> 16), static_cast<std::uint8_t>(rgb >> 8),
-                          static_cast<std::uint8_t>(rgb)});
+    for (const bool repeats : {false, true}) {
+        SCOPED_TRACE(repeats ? "with repeats" : "every pixel new");
+        std::vector<Rgba> pixels;
+        for (std::uint32_t i = 0; i < wide * lines; ++i) {
+            const std::uint32_t k = !repeats                    ? i
+                                    : i % 64 == 7               ? (i * 13) % (i / 2 + 1)
+                                    : i % 64 == 40 && i >= wide ? i - wide + 3
+                                                                : i;
+            const std::uint32_t rgb = (k * 0x9E3779B1u) >> 8;
+            pixels.push_back({static_cast<std::uint8_t>(rgb >> 16), static_cast<std::uint8_t>(rgb >> 8),
+                              static_cast<std::uint8_t>(rgb)});
+        }
+        expect_census_of(pixels, wide, lines);
     }
-    expect_census_of(pixels, wide, lines);
 }
 
 TEST(ColorCensus, CountsEachColourWithTheFirstOfItsPixelsInReadingOrder) {
