@@ -20,23 +20,18 @@ std::uint64_t free_slot_of(const std::uint32_t* table, std::uint64_t hash, std::
     return s;
 }
 
-// The bytes of a table of `capacity` slots and its room for uses.
-constexpr std::uint64_t table_bytes(std::uint64_t capacity) {
-    return capacity * sizeof(std::uint32_t) + capacity / 2 * sizeof(ColorUse);
-}
-
 }  // namespace
 
 // At least twice the slots, and where the census expects more colours, room
 // for them, as far as 4 times the colours found (an expectation can be
-// wrong) or further within `room`, never past the most there can be. Room
-// for half as many uses as slots: the table stays at most half full.
+// wrong), or all of them when the census is sure, never past the most
+// there can be. Room for half as many uses as slots: the table stays at
+// most half full.
 bool grow_census(ColorCensus& census) {
     const std::uint64_t colors = census.count + 1;
     const std::uint64_t wanted = std::min(std::max(census.expected, colors), census_colors);
     std::uint64_t capacity = census.capacity == 0 ? 256 : 2 * census.capacity;
-    while (capacity / 2 < colors ||
-           (capacity / 2 < wanted && (capacity / 2 < 4 * colors || table_bytes(2 * capacity) <= census.room))) {
+    while (capacity / 2 < colors || (capacity / 2 < wanted && (census.sure || capacity / 2 < 4 * colors))) {
         capacity *= 2;
     }
     ByteBuffer slots, uses;

@@ -33,7 +33,7 @@ struct ColorCensus {
     std::uint64_t count = 0;
     std::uint64_t capacity = 0;            // slots, a power of 2
     std::uint64_t expected = 0;            // the colours the picture seems to hold, 0 when not known
-    std::uint64_t room = 0;                // bytes the tables may take ahead of the colours found
+    bool sure = false;                     // whether the tables may grow straight to `expected`
     std::uint64_t see_through_pixels = 0;  // pixels not counted, for being see-through
     bool out_of_memory = false;
     // How the uses lie, as found: each colour after those of the lines
@@ -67,8 +67,8 @@ inline std::uint32_t census_tag(std::uint64_t hash) {
 // with the census out_of_memory, when there is no memory for it. The table
 // grows to twice its size, or, when `expected` says more colours are
 // coming, straight to room for them: at most 4 times the colours found, or
-// more as long as the tables fit in `room`. A picture of a colour a pixel
-// takes a few steps, not twelve.
+// all of them when the census is `sure`. A picture of a colour a pixel
+// takes three steps, not twelve.
 bool grow_census(ColorCensus& census);
 
 // Counts `pixels` pixels of colour `rgb`, the first of them at (x, y) (a run

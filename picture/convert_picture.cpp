@@ -166,7 +166,8 @@ struct ColorRelay {
     SeenKeys seen{};
     std::uint64_t height = 0;  // lines
     std::uint64_t lines_taken = 0;
-    std::uint64_t colors_before = 0;  // in the census before the last line
+    std::uint64_t colors_before = 0;   // in the census before the last line
+    std::uint64_t brought_before = 0;  // new colours on the line before the last
 
     ScreenColor screen_color(std::uint8_t red, std::uint8_t green, std::uint8_t blue) const {
         return nearest ? nearest_screen_color(red, green, blue) : match(red, green, blue);
@@ -304,25 +305,22 @@ struct ColorRelay {
             return;
         }
         relay.take_line<form>(static_cast<std::uint32_t>(y), line);
-        relay.expect_colors<form>();
+        relay.expect_colors();
         relay.sink(y, relay.values);
     }
 
     // The colours found so far, and on each line to come as many more as
     // the last line brought: a picture of many colours shows it on its
     // first lines, and its census then grows in a few steps, not one at a
-    // time. A BMP's own rows hold `step` bytes a pixel: a run may take
-    // 3.1 times the file and a byte a pixel, and the file, the sprite and
-    // the mask leave twice the rows' bytes, which the census may take
-    // ahead of the colours it has found.
-    template <ColorForm form>
+    // time; once two lines running have each brought a new colour for at
+    // least every other pixel, in one step.
     void expect_colors() {
-        if (lines_taken == 0 && form != ColorForm::rgba) {
-            census->room = 2 * (form == ColorForm::bgr ? 3 : 4) * width * height;
-        }
         ++lines_taken;
         const std::uint64_t found = census->count;
-        census->expected = found + (found - colors_before) * (height - lines_taken);
+        const std::uint64_t brought = found - colors_before;
+        census->expected = found + brought * (height - lines_taken);
+        census->sure = std::min(brought, brought_before) >= width / 2;
+        brought_before = brought;
         colors_before = found;
     }
 

@@ -373,9 +373,10 @@ TEST(ColorCensus, CountsEachColourWithTheFirstOfItsPixelsInReadingOrder) {
 
 TEST(ColorCensus, ItGrowsStraightToTheColoursExpectedButNeverFarPastThoseFound) {
     // Told of 100,000 colours to come, the table takes a few steps to hold
-    // them, not the eleven of doubling, and ends no larger than doubling would have made it;
-    // told of a million that never come, its slots stay within 16 for each
-    // colour found (room for 4 times them, in a table at most half full).
+    // them, not the eleven of doubling, and ends no larger than doubling
+    // would have made it; sure of them, at once. Told of a million that
+    // never come, its slots stay within 16 for each colour found (room for
+    // 4 times them, in a table at most half full).
     ColorCensus census;
     census.expected = 100000;
     std::uint64_t capacity = 0;
@@ -387,6 +388,20 @@ TEST(ColorCensus, ItGrowsStraightToTheColoursExpectedButNeverFarPastThoseFound) 
     }
     EXPECT_LE(growths, 5u);
     EXPECT_EQ(census.capacity, std::uint64_t{1} << 18);
+
+    // Sure of them, its first table holds them all.
+    ColorCensus sure;
+    sure.expected = 100000;
+    sure.sure = true;
+    capacity = 0;
+    growths = 0;
+    for (std::uint32_t i = 0; i < 100000; ++i) {
+        ASSERT_EQ(count_color(sure, i * 0x9E3779B1u >> 8, i % 1000, i / 1000, 1), i + 1);
+        growths += sure.capacity != capacity ? 1 : 0;
+        capacity = sure.capacity;
+    }
+    EXPECT_EQ(growths, 1u);
+    EXPECT_EQ(sure.capacity, std::uint64_t{1} << 18);
 
     ColorCensus wrong;
     wrong.expected = 1000000;
