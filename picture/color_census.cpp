@@ -13,7 +13,7 @@ ColorUse* uses_of(ColorCensus& census) { return reinterpret_cast<ColorUse*>(cens
 
 // The first empty slot from the colour's own on.
 std::uint64_t free_slot_of(const std::uint32_t* table, std::uint64_t hash, std::uint64_t capacity) {
-    std::uint64_t s = census_slot(hash, capacity);
+    std::uint64_t s = census_slot(hash, static_cast<unsigned>(64 - std::countr_zero(capacity)));
     while (table[s] != 0) {
         s = (s + 1) & (capacity - 1);
     }
@@ -53,6 +53,7 @@ bool grow_census(ColorCensus& census) {
     census.slots = std::move(slots);
     census.uses = std::move(uses);
     census.capacity = capacity;
+    census.shift = static_cast<unsigned>(64 - std::countr_zero(capacity));
     return true;
 }
 
@@ -147,6 +148,7 @@ void reverse_lines(ColorUse* uses, std::uint64_t count) {
 void drop_table(ColorCensus& census) {
     census.slots = {};
     census.capacity = 0;
+    census.shift = 64;
 }
 
 }  // namespace

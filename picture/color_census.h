@@ -1,6 +1,5 @@
 #pragma once
 
-#include <bit>
 #include <cstddef>
 #include <cstdint>
 
@@ -32,6 +31,7 @@ struct ColorCensus {
     ByteBuffer slots;  // the hash table, a 32-bit slot each (color_census.cpp)
     std::uint64_t count = 0;
     std::uint64_t capacity = 0;            // slots, a power of 2
+    unsigned shift = 64;                   // 64 - log2(capacity): a hash's slot is its top bits
     std::uint64_t expected = 0;            // the colours the picture seems to hold, 0 when not known
     bool sure = false;                     // whether the tables may grow straight to `expected`
     std::uint64_t see_through_pixels = 0;  // pixels not counted, for being see-through
@@ -56,9 +56,7 @@ inline constexpr std::uint64_t census_colors = std::uint64_t{1} << 24;
 inline constexpr unsigned census_place_bits = 25;
 inline constexpr std::uint32_t census_place_mask = (std::uint32_t{1} << census_place_bits) - 1;
 inline std::uint64_t census_hash(std::uint32_t rgb) { return rgb * 0x9E3779B97F4A7C15ull; }
-inline std::uint64_t census_slot(std::uint64_t hash, std::uint64_t capacity) {
-    return hash >> (64 - std::countr_zero(capacity));
-}
+inline std::uint64_t census_slot(std::uint64_t hash, unsigned shift) { return hash >> shift; }
 inline std::uint32_t census_tag(std::uint64_t hash) {
     return static_cast<std::uint32_t>(hash >> 32 & 0x7F) << census_place_bits;
 }
@@ -87,7 +85,7 @@ inline std::uint64_t count_color(ColorCensus& census, std::uint32_t rgb, std::ui
     const std::uint32_t tag = census_tag(hash);
     auto* uses = reinterpret_cast<ColorUse*>(census.uses.data.get());
     auto* table = reinterpret_cast<std::uint32_t*>(census.slots.data.get());
-    std::uint64_t s = census_slot(hash, census.capacity);
+    std::uint64_t s = census_slot(hash, census.shift);
     for (; table[s] != 0; s = (s + 1) & (census.capacity - 1)) {
         if ((table[s] & ~census_place_mask) == tag) {
             const std::uint32_t place = table[s] & census_place_mask;
@@ -103,14 +101,18 @@ inline std::uint64_t count_color(ColorCensus& census, std::uint32_t rgb, std::ui
         }
         uses = reinterpret_cast<ColorUse*>(census.uses.data.get());
         table = reinterpret_cast<std::uint32_t*>(census.slots.data.get());
-        for (s = census_slot(hash, census.capacity); table[s] != 0; s = (s + 1) & (census.capacity - 1)) {
+        for (s = census_slot(hash, census.shift); table[s] != 0; s = (s + 1) & (census.capacity - 1)) {
         }
     }
+    // A line's colours come from its left: only a new line, or a colour
+    // out of that order, changes how the uses lie.
     if (census.count != 0) {
         const ColorUse& last = uses[census.count - 1];
-        census.went_up |= y < last.first_y;
-        census.went_down |= y > last.first_y;
-        census.moved |= y == last.first_y && x <= last.first_x;
+        if (y != last.first_y || x <= last.first_x) [[unlikely]] {
+            census.went_up |= y < last.first_y;
+            census.went_down |= y > last.first_y;
+            census.moved |= y == last.first_y;
+        }
     }
     uses[census.count] = {rgb, pixels, x, y};
     table[s] = tag | static_cast<std::uint32_t>(++census.count);
@@ -122,7 +124,7 @@ inline std::uint64_t count_color(ColorCensus& census, std::uint32_t rgb, std::ui
 inline void prefetch_color(const ColorCensus& census, std::uint32_t rgb) {
 #if defined(__GNUC__)
     if (census.capacity != 0) {
-        __builtin_prefetch(census.slots.data.get() + 4 * census_slot(census_hash(rgb), census.capacity));
+        __builtin_prefetch(census.slots.data.get() + 4 * census_slot(census_hash(rgb), census.shift));
     }
 #else
     (void)census;
