@@ -65,8 +65,8 @@ inline std::uint32_t census_tag(std::uint64_t hash) {
 // with the census out_of_memory, when there is no memory for it. The table
 // grows to twice its size, or, when `expected` says more colours are
 // coming, straight to room for them: at most 4 times the colours found, or
-// all of them when the census is `sure`. A picture of a colour a pixel
-// takes three steps, not twelve.
+// all of them when the census is `sure`: a picture of a colour a pixel
+// goes through 7 tables, not 13.
 bool grow_census(ColorCensus& census);
 
 // Counts `pixels` pixels of colour `rgb`, the first of them at (x, y) (a run
