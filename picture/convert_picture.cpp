@@ -89,21 +89,26 @@ struct IndexRelay {
 // The screen colour of any red, green and blue, by the palette entries'
 // rule: each channel to its level, then the table.
 struct ColorMatch {
-    std::array<std::uint8_t, 256> level{};  // 0, 1 (dark) or 2 (bright)
+    // Each channel's level, 0, 1 (dark) or 2 (bright), times its place in
+    // by_levels: red's times 9, green's times 3, blue's as it is.
+    std::array<std::array<std::uint8_t, 256>, 3> level{};
     std::array<ScreenColor, 27> by_levels{};
 
     ColorMatch() {
         constexpr std::uint8_t levels[3] = {0, dark_level, bright_level};
         for (unsigned v = 0; v < 256; ++v) {
             const std::uint8_t q = quantize_channel(static_cast<std::uint8_t>(v));
-            level[v] = q == 0 ? 0 : q == dark_level ? 1 : 2;
+            const unsigned l = q == 0 ? 0 : q == dark_level ? 1 : 2;
+            level[0][v] = static_cast<std::uint8_t>(9 * l);
+            level[1][v] = static_cast<std::uint8_t>(3 * l);
+            level[2][v] = static_cast<std::uint8_t>(l);
         }
         for (unsigned i = 0; i < 27; ++i) {
             by_levels[i] = classify_palette_entry(levels[i % 3], levels[i / 3 % 3], levels[i / 9]);
         }
     }
     ScreenColor operator()(std::uint8_t red, std::uint8_t green, std::uint8_t blue) const {
-        return by_levels[level[red] * 9 + level[green] * 3 + level[blue]];
+        return by_levels[level[0][red] + level[1][green] + level[2][blue]];
     }
 };
 
