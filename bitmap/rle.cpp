@@ -1,124 +1,238 @@
 #include "rle.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cstring>
 
 #include "allocate_bytes.h"
-#include "pixel_lines.h"
 
 namespace {
 
-// A run is written with whole 16-byte stores, which may reach past its end
-// into the pixels that follow; the line has `slack` bytes beyond its last
-// for them. Every command writes from x on and moves x on by its count, so
-// only the pixels at x and beyond are ever left wrong, and those are
-// cleared (each depth's `clear`) wherever the stream leaves them unset:
-// before a delta's jump and at the end of the line.
+// The current row is decoded a byte a pixel, whatever the depth, so that a
+// run is a fill and no command reads what the one before it wrote; a 4-bit
+// line is packed two pixels a byte as it is sent. Runs are written 32 bytes
+// at a time, which may reach past their end into the pixels that follow;
+// the line has `slack` bytes beyond its last for them. Every
+// command writes from x on and moves x on by its count, so only the pixels
+// at x and beyond are ever left wrong, and those are cleared wherever the
+// stream leaves them unset: before a delta's jump and at the end of the
+// line.
 constexpr std::size_t slack = 32;
 
-// At least one store, however short the run: the overreach is allowed, and
-// a branch on the count is not worth its misses.
-void store_16(std::uint8_t* to, std::uint8_t value, std::size_t bytes) {
-    const std::uint64_t word = value * 0x0101010101010101ull;
-    std::size_t i = 0;
+// `count` bytes of `word`'s 8 from `to` on, 32 at a time: once, however
+// short the run (most are shorter), since the overreach is allowed and a
+// branch on the count is not worth its misses.
+void fill_words(std::uint8_t* to, std::uint64_t word, std::uint64_t count) {
+    std::uint64_t i = 0;
     do {
         std::memcpy(to + i, &word, 8);
         std::memcpy(to + i + 8, &word, 8);
-        i += 16;
-    } while (i < bytes);
+        std::memcpy(to + i + 16, &word, 8);
+        std::memcpy(to + i + 24, &word, 8);
+        i += 32;
+    } while (i < count);
 }
 
-// What differs between the depths: how a run and an absolute stretch of
-// pixels are written into a line, how pixels are cleared, and how many
-// bytes a stretch is stored in.
-struct Rle4 {
-    static std::uint64_t line_bytes(std::uint64_t width) { return width / 2; }
-    static std::uint64_t stored_bytes(std::uint64_t count) { return (count + 1) / 2; }
-    static void run(std::uint8_t* line, std::uint64_t x, std::uint64_t count, std::uint8_t value) {
-        // From an odd x the pixels pair the other way round, after the
-        // first one in the low nibble of x's byte. No branch on the
-        // nibble: a run's place in the line is anyone's guess.
-        const unsigned odd = static_cast<unsigned>(x & 1);
-        const unsigned shift = 4 * odd;  // 0, or 4: the nibbles swapped
-        const auto pattern = static_cast<std::uint8_t>((value >> shift | value << (8 - shift)) & 0xFF);
-        std::uint8_t& first = line[x / 2];
-        // Even x: kept whole, then stored over. Odd x: its high nibble kept,
-        // the run's first pixel in the low one.
-        const auto keep = static_cast<std::uint8_t>(0xFF ^ (0x0F * odd));
-        first = static_cast<std::uint8_t>((first & keep) | ((value >> 4) & (0x0F * odd)));
-        store_16(line + x / 2 + odd, pattern, static_cast<std::size_t>((count - odd + 1) / 2));
+// A stored byte of RLE4 as its two pixels, the high nibble first.
+constexpr std::array<std::array<std::uint8_t, 2>, 256> nibble_pairs = [] {
+    std::array<std::array<std::uint8_t, 2>, 256> pairs{};
+    for (unsigned b = 0; b < 256; ++b) {
+        pairs[b] = {static_cast<std::uint8_t>(b >> 4), static_cast<std::uint8_t>(b & 0x0F)};
     }
-    static void copy(std::uint8_t* line, std::uint64_t x, std::uint64_t count, const std::uint8_t* from) {
-        copy_pixels(line, x, count, from);
+    return pairs;
+}();
+
+// 8 bytes that repeat `first`, `second`, whatever the byte order.
+constexpr std::uint64_t second_bytes =
+    std::bit_cast<std::uint64_t>(std::array<std::uint8_t, 8>{0, 0xFF, 0, 0xFF, 0, 0xFF, 0, 0xFF});
+std::uint64_t pair_word(std::uint8_t first, std::uint8_t second) {
+    return (first * 0x0101010101010101ull & ~second_bytes) | (second * 0x0101010101010101ull & second_bytes);
+}
+
+// A line of 4-bit values a byte into two a byte, the left one high.
+void pack_line(std::uint8_t* to, const std::uint8_t* from, std::uint64_t width) {
+    for (std::uint64_t i = 0; i < width / 2; ++i) {
+        to[i] = static_cast<std::uint8_t>(from[2 * i] << 4 | (from[2 * i + 1] & 0x0F));
+    }
+}
+
+// What differs between the depths: the 8 bytes a run repeats, how an
+// absolute stretch of pixels is written, the byte of a pixel never set,
+// how many bytes a stretch is stored in, and whether lines are packed.
+struct Rle4 {
+    static constexpr bool packed = true;
+    static std::uint64_t stored_bytes(std::uint64_t count) { return (count + 1) / 2; }
+    // The two nibbles by turns, the high one first.
+    static std::uint64_t run_word(std::uint8_t value) {
+        return pair_word(static_cast<std::uint8_t>(value >> 4), static_cast<std::uint8_t>(value & 0x0F));
+    }
+    // Two pixels a stored byte, the last byte's second pixel written too
+    // (it is at x + count, beyond the stretch).
+    static void copy(std::uint8_t* to, std::uint64_t count, const std::uint8_t* from) {
+        for (std::uint64_t i = 0; i < (count + 1) / 2; ++i) {
+            std::memcpy(to + 2 * i, nibble_pairs[from[i]].data(), 2);
+        }
     }
     static std::uint8_t blank() { return 0; }
-    static void clear(std::uint8_t* line, std::uint64_t x, std::uint64_t count) { fill_pixels(line, x, count, 0, 0); }
 };
 
 struct Rle8 {
-    static std::uint64_t line_bytes(std::uint64_t width) { return width; }
+    static constexpr bool packed = false;
     static std::uint64_t stored_bytes(std::uint64_t count) { return count; }
-    static void run(std::uint8_t* line, std::uint64_t x, std::uint64_t count, std::uint8_t value) {
-        store_16(line + x, value, static_cast<std::size_t>(count));
-    }
-    static void copy(std::uint8_t* line, std::uint64_t x, std::uint64_t count, const std::uint8_t* from) {
-        std::memcpy(line + x, from, static_cast<std::size_t>(count));
+    static std::uint64_t run_word(std::uint8_t value) { return value * 0x0101010101010101ull; }
+    static void copy(std::uint8_t* to, std::uint64_t count, const std::uint8_t* from) {
+        std::memcpy(to, from, static_cast<std::size_t>(count));
     }
     static std::uint8_t blank() { return 0; }
-    static void clear(std::uint8_t* line, std::uint64_t x, std::uint64_t count) {
-        std::memset(line + x, 0, static_cast<std::size_t>(count));
-    }
 };
 
 // RLE8 with each index through a map into a screen colour as it is
 // decoded: lines of two 4-bit values a byte, as RLE4 gives.
 struct Rle8Mapped {
+    static constexpr bool packed = true;
     const PaletteMap& map;
-    static std::uint64_t line_bytes(std::uint64_t width) { return width / 2; }
     static std::uint64_t stored_bytes(std::uint64_t count) { return count; }
-    void run(std::uint8_t* line, std::uint64_t x, std::uint64_t count, std::uint8_t value) const {
-        const std::uint8_t color = map.entries[value] & 0x0F;
-        Rle4::run(line, x, count, static_cast<std::uint8_t>(color << 4 | color));
-    }
-    void copy(std::uint8_t* line, std::uint64_t x, std::uint64_t count, const std::uint8_t* from) const {
-        copy_mapped_pixels(line, x, count, from, map);
+    std::uint8_t color(std::uint8_t index) const { return map.entries[index] & 0x0F; }
+    std::uint64_t run_word(std::uint8_t value) const { return color(value) * 0x0101010101010101ull; }
+    void copy(std::uint8_t* to, std::uint64_t count, const std::uint8_t* from) const {
+        for (std::uint64_t i = 0; i < count; ++i) {
+            to[i] = color(from[i]);
+        }
     }
     // A pixel the stream never sets is index 0, in its colour.
-    std::uint8_t blank() const {
-        const std::uint8_t color = map.entries[0] & 0x0F;
-        return static_cast<std::uint8_t>(color << 4 | color);
-    }
-    void clear(std::uint8_t* line, std::uint64_t x, std::uint64_t count) const {
-        fill_pixels(line, x, count, blank() & 0x0F, blank() & 0x0F);
-    }
+    std::uint8_t blank() const { return color(0); }
 };
 
-// The line being decoded, and the lines the stream has left behind.
+// The row being decoded, and the rows the stream has left behind.
 struct Lines {
     LineSink sink;
-    std::uint8_t* line;  // the current stored row's pixels
+    std::uint8_t* line;  // the current stored row, a byte a pixel
+    std::uint8_t* sent;  // a line as it is sent: packed, or the row itself
+    bool packed;
     std::uint64_t width;
-    std::uint64_t line_bytes;
     std::uint64_t rows;
     bool top_down;
-    std::uint8_t blank;         // the byte of a line that holds index 0 alone
+    std::uint8_t blank;         // a pixel the stream never set
     std::uint64_t current = 0;  // the stored row being decoded
+    std::uint64_t inside = 0;   // the current row's pixels inside the picture: the width, or 0 past the last row
 
     // How many of `count` pixels from x on the current row lie inside the
     // picture: the rest are dropped at once, not one by one.
     std::uint64_t visible(std::uint64_t x, std::uint64_t count) const {
-        return current < rows && x < width ? std::min(count, width - x) : 0;
+        return x < inside ? std::min(count, inside - x) : 0;
     }
 
-    // Sends the current row and every row up to `next` the stream skips
-    // (all index 0), and goes on at `next`.
+    void send(std::uint64_t row, const std::uint8_t* pixels) const { sink(top_down ? row : rows - 1 - row, pixels); }
+
+    // Sends the current row (once every pixel of it is set) and every row
+    // up to `next` the stream skips (all index 0), and goes on at `next`.
+    // The new row's pixels are left as they are: the caller sets them.
     void move_to(std::uint64_t next) {
         const std::uint64_t last = std::min(next, rows);
-        for (; current < last; ++current) {
-            sink(top_down ? current : rows - 1 - current, line);
-            std::memset(line, blank, static_cast<std::size_t>(line_bytes));
+        if (current < last) {
+            if (packed) {
+                pack_line(sent, line, width);
+            }
+            send(current++, sent);
+        }
+        if (current < last) {
+            std::memset(sent, packed ? (blank << 4 | blank) : blank, packed ? width / 2 : width);
+            for (; current < last; ++current) {
+                send(current, sent);
+            }
         }
         current = next;
+        inside = current < rows ? width : 0;
+    }
+};
+
+// The stream's bytes, from data_offset to the file's end: `at` is the
+// next command's. x and the row grow by at most 255 for every two bytes
+// of the file: they cannot wrap.
+struct Stream {
+    const std::uint8_t* bytes;
+    std::uint64_t at;
+    std::uint64_t end;
+
+    // Whether the file holds `count` more bytes (the sum is far below 2^64:
+    // the offset is 32 bits and the file a few hundred MiB at most).
+    bool holds(std::uint64_t count) const { return at + count <= end; }
+};
+
+// A decoder's steps, one for each command, at column x of the current row.
+template <class Depth>
+struct Decoder {
+    const Depth& depth;
+    Lines& lines;
+    std::uint64_t x = 0;
+
+    // Pixels from x on, up to `to`, set to index 0 where the stream leaves
+    // them unset (they may hold a run's overreach).
+    void clear_up_to(std::uint64_t to) {
+        if (x < std::min(to, lines.inside)) {
+            std::memset(lines.line + x, lines.blank, static_cast<std::size_t>(std::min(to, lines.inside) - x));
+        }
+    }
+
+    // n c: `count` pixels of `value`.
+    void run(unsigned count, std::uint8_t value) {
+        if (const std::uint64_t n = lines.visible(x, count); n != 0) {
+            fill_words(lines.line + x, depth.run_word(value), n);
+        }
+        x += count;
+    }
+
+    // 0 0: the next stored row, column 0.
+    void end_of_line() {
+        clear_up_to(lines.width);
+        lines.move_to(lines.current + 1);
+        x = 0;
+    }
+
+    // 0 1: every row not yet sent is sent.
+    void end_of_bitmap() {
+        clear_up_to(lines.width);
+        lines.move_to(lines.rows);
+    }
+
+    // 0 2 dx dy: dx pixels right, dy stored rows on; false when the file
+    // ends before dx and dy.
+    bool delta(Stream& stream) {
+        if (!stream.holds(2)) {
+            return false;
+        }
+        const unsigned dx = stream.bytes[stream.at], dy = stream.bytes[stream.at + 1];
+        stream.at += 2;
+        if (dy == 0) {
+            clear_up_to(x + dx);
+            x += dx;
+            return true;
+        }
+        clear_up_to(lines.width);
+        lines.move_to(lines.current + dy);
+        x += dx;
+        // The new row's pixels left of x are never set.
+        if (const std::uint64_t n = lines.visible(0, x); n != 0) {
+            std::memset(lines.line, lines.blank, static_cast<std::size_t>(n));
+        }
+        return true;
+    }
+
+    // 0 n ...: `count` pixels as the file stores them, padded to an even
+    // count of bytes; false when the file ends before them.
+    bool absolute(Stream& stream, unsigned count) {
+        const std::uint64_t bytes = depth.stored_bytes(count);
+        const std::uint64_t padded = bytes + bytes % 2;
+        if (!stream.holds(padded)) {
+            return false;
+        }
+        if (const std::uint64_t n = lines.visible(x, count); n != 0) {
+            depth.copy(lines.line + x, n, stream.bytes + stream.at);
+        }
+        x += count;
+        stream.at += padded;
+        return true;
     }
 };
 
@@ -138,69 +252,45 @@ BitmapProblem decode_rle(const FileImage& image, const BitmapHeader& header, Lin
         return problem;
     }
     const std::uint64_t width = static_cast<std::uint64_t>(header.width);
-    const std::uint64_t line_bytes = depth.line_bytes(width);
-    ByteBuffer line;
-    if (!allocate_bytes(line, line_bytes + slack)) {
+    // Lines only where there are rows: a picture of none could be near 2^31
+    // pixels wide, and its stream is read for its end alone.
+    ByteBuffer line, packed;
+    if (row_count(header) != 0 &&
+        (!allocate_bytes(line, width + slack) || (Depth::packed && !allocate_bytes(packed, width / 2)))) {
         return BitmapProblem::out_of_memory;
     }
-    std::memset(line.data.get(), depth.blank(), line.size);
-    Lines lines{sink, line.data.get(), width, line_bytes, row_count(header), header.height < 0, depth.blank()};
-    // Pixels x and beyond of the current line may hold a run's overreach:
-    // cleared up to `to` before the stream leaves them.
-    std::uint64_t x = 0;
-    const auto clear_up_to = [&lines, &x, &depth](std::uint64_t to) {
-        if (lines.current < lines.rows && x < lines.width) {
-            depth.clear(lines.line, x, std::min(to, lines.width) - x);
-        }
-    };
-
-    const std::uint8_t* stream = image.bytes.data.get();
-    const std::uint64_t end = image.length;
-    std::uint64_t at = header.data_offset;
-    // x and y grow by at most 255 for every two bytes of the file: they
-    // cannot wrap.
+    if (line.data) {
+        std::memset(line.data.get(), depth.blank(), line.size);
+    }
+    Lines lines{sink,
+                line.data.get(),
+                Depth::packed ? packed.data.get() : line.data.get(),
+                Depth::packed,
+                width,
+                row_count(header),
+                header.height < 0,
+                depth.blank()};
+    lines.inside = lines.rows != 0 ? width : 0;
+    Decoder<Depth> decoder{depth, lines};
+    Stream stream{image.bytes.data.get(), header.data_offset, image.length};
     for (;;) {
-        if (end < 2 || at > end - 2) {
+        if (!stream.holds(2)) {
             return BitmapProblem::truncated_pixels;
         }
-        const unsigned count = stream[at];
-        const unsigned value = stream[at + 1];
-        at += 2;
-        if (count > 0) {
-            if (const std::uint64_t n = lines.visible(x, count); n != 0) {
-                depth.run(lines.line, x, n, static_cast<std::uint8_t>(value));
-            }
-            x += count;
+        const unsigned count = stream.bytes[stream.at];
+        const unsigned value = stream.bytes[stream.at + 1];
+        stream.at += 2;
+        if (count > 0) [[likely]] {
+            decoder.run(count, static_cast<std::uint8_t>(value));
             continue;
         }
         if (value == 0) {
-            clear_up_to(lines.width);
-            lines.move_to(lines.current + 1);
-            x = 0;
+            decoder.end_of_line();
         } else if (value == 1) {
-            clear_up_to(lines.width);
-            lines.move_to(lines.rows);
+            decoder.end_of_bitmap();
             return BitmapProblem::none;
-        } else if (value == 2) {
-            if (at > end - 2) {
-                return BitmapProblem::truncated_pixels;
-            }
-            const unsigned dx = stream[at], dy = stream[at + 1];
-            clear_up_to(dy == 0 ? x + dx : lines.width);
-            x += dx;
-            lines.move_to(lines.current + dy);
-            at += 2;
-        } else {
-            const std::uint64_t bytes = depth.stored_bytes(value);
-            const std::uint64_t padded = bytes + bytes % 2;
-            if (padded > end - at) {
-                return BitmapProblem::truncated_pixels;
-            }
-            if (const std::uint64_t n = lines.visible(x, value); n != 0) {
-                depth.copy(lines.line, x, n, stream + at);
-            }
-            x += value;
-            at += padded;
+        } else if (!(value == 2 ? decoder.delta(stream) : decoder.absolute(stream, value))) {
+            return BitmapProblem::truncated_pixels;
         }
     }
 }

@@ -91,21 +91,26 @@ struct IndexRelay {
 // The screen colour of any red, green and blue, by the palette entries'
 // rule: each channel to its level, then the table.
 struct ColorMatch {
-    std::array<std::uint8_t, 256> level{};  // 0, 1 (dark) or 2 (bright)
+    // Each channel's level, 0, 1 (dark) or 2 (bright), times its place in
+    // by_levels: red's times 9, green's times 3, blue's as it is.
+    std::array<std::array<std::uint8_t, 256>, 3> level{};
     std::array<ScreenColor, 27> by_levels{};
 
     ColorMatch() {
         constexpr std::uint8_t levels[3] = {0, dark_level, bright_level};
         for (unsigned v = 0; v < 256; ++v) {
             const std::uint8_t q = quantize_channel(static_cast<std::uint8_t>(v));
-            level[v] = q == 0 ? 0 : q == dark_level ? 1 : 2;
+            const unsigned l = q == 0 ? 0 : q == dark_level ? 1 : 2;
+            level[0][v] = static_cast<std::uint8_t>(9 * l);
+            level[1][v] = static_cast<std::uint8_t>(3 * l);
+            level[2][v] = static_cast<std::uint8_t>(l);
         }
         for (unsigned i = 0; i < 27; ++i) {
             by_levels[i] = classify_palette_entry(levels[i % 3], levels[i / 3 % 3], levels[i / 9]);
         }
     }
     ScreenColor operator()(std::uint8_t red, std::uint8_t green, std::uint8_t blue) const {
-        return by_levels[level[red] * 9 + level[green] * 3 + level[blue]];
+        return by_levels[level[0][red] + level[1][green] + level[2][blue]];
     }
 };
 
@@ -151,8 +156,11 @@ constexpr std::array<std::uint32_t, SeenKeys::entries> no_line = [] {
 // two a byte, and counted in the census. A key met before on the same line
 // costs one probe of `seen`, which holds its screen colour and counts it;
 // the census is searched only for a key met first (or again, after its
-// entry went to another), and told of a key's first pixel on each line.
+// entry went to another), and told of a key's first pixel on each line,
+// and after each line, of the colours it is to expect.
 struct ColorRelay {
+    static constexpr std::uint64_t census_in_cache = 1 << 16;  // slots
+
     LineSink sink;
     std::uint64_t width;
     std::uint8_t* values;  // a line of width / 2 bytes
@@ -163,6 +171,10 @@ struct ColorRelay {
     bool by_color = false;
     std::uint32_t see_through_rgb = 0;
     SeenKeys seen{};
+    std::uint64_t height = 0;  // lines
+    std::uint64_t lines_taken = 0;
+    std::uint64_t colors_before = 0;   // in the census before the last line
+    std::uint64_t brought_before = 0;  // new colours on the line before the last
 
     ScreenColor screen_color(std::uint8_t red, std::uint8_t green, std::uint8_t blue) const {
         return nearest ? nearest_screen_color(red, green, blue) : match(red, green, blue);
@@ -190,13 +202,17 @@ struct ColorRelay {
         }
     }
 
-    // An entry's pending pixels into the census.
+    // An entry's pending pixels into the census. In a picture of many
+    // colours most keys have none: their use is left alone.
     void flush(std::size_t entry) {
+        const std::uint32_t pending = seen.pending[entry] + seen.pending_odd[entry];
+        if (pending == 0) {
+            return;
+        }
         if (seen.see_through[entry]) {
-            census->see_through_pixels += seen.pending[entry] + seen.pending_odd[entry];
+            census->see_through_pixels += pending;
         } else if (seen.place[entry] != 0) {
-            reinterpret_cast<ColorUse*>(census->uses.data.get())[seen.place[entry] - 1].pixels +=
-                seen.pending[entry] + seen.pending_odd[entry];
+            reinterpret_cast<ColorUse*>(census->uses.data.get())[seen.place[entry] - 1].pixels += pending;
         }
         seen.pending[entry] = 0;
         seen.pending_odd[entry] = 0;
@@ -212,7 +228,8 @@ struct ColorRelay {
             if (seen.see_through[entry]) {
                 ++census->see_through_pixels;
             } else if (seen.place[entry] != 0) {
-                add_pixels(reinterpret_cast<ColorUse*>(census->uses.data.get())[seen.place[entry] - 1], 1, x, row);
+                census->moved |=
+                    add_pixels(reinterpret_cast<ColorUse*>(census->uses.data.get())[seen.place[entry] - 1], 1, x, row);
             }
             return;
         }
@@ -263,10 +280,23 @@ struct ColorRelay {
         std::uint8_t* to = values;
         const std::uint8_t* pixel = line;
         std::uint32_t x = 0;
-        for (; x + 2 < width; x += 2, pixel += 2 * step) {
+        const auto take_pair = [&] {
             const ScreenColor left = value_of<form>(key_of(pixel), x, row, seen.pending);
             const ScreenColor right = value_of<form>(key_of(pixel + step), x + 1, row, seen.pending_odd);
             *to++ = static_cast<std::uint8_t>(left << 4 | right);
+        };
+        // A census too large for the caches is a picture of many colours,
+        // where most pixels search its table: their slots are fetched some
+        // pixels ahead, every one of them before the last.
+        constexpr std::uint32_t ahead = 8;
+        const std::uint32_t fetched = census->capacity >= census_in_cache && width > ahead + 2 ? width - ahead - 2 : 0;
+        for (; x < fetched; x += 2, pixel += 2 * step) {
+            prefetch_color(*census, rgb_of<form>(key_of(pixel + ahead * step)));
+            prefetch_color(*census, rgb_of<form>(key_of(pixel + (ahead + 1) * step)));
+            take_pair();
+        }
+        for (; x + 2 < width; x += 2, pixel += 2 * step) {
+            take_pair();
         }
         const ScreenColor left = value_of<form>(key_of(pixel), x, row, seen.pending);
         const ScreenColor right = value_of<form>(key_at<form>(line, x + 1, key_mask), x + 1, row, seen.pending_odd);
@@ -282,7 +312,23 @@ struct ColorRelay {
             return;
         }
         relay.take_line<form>(static_cast<std::uint32_t>(y), line);
+        relay.expect_colors();
         relay.sink(y, relay.values);
+    }
+
+    // The colours found so far, and on each line to come as many more as
+    // the last line brought: a picture of many colours shows it on its
+    // first lines, and its census then grows in a few steps, not one at a
+    // time; once two lines running have each brought a new colour for at
+    // least every other pixel, in one step.
+    void expect_colors() {
+        ++lines_taken;
+        const std::uint64_t found = census->count;
+        const std::uint64_t brought = found - colors_before;
+        census->expected = found + brought * (height - lines_taken);
+        census->sure = std::min(brought, brought_before) >= width / 2;
+        brought_before = brought;
+        colors_before = found;
     }
 
     // Every pixel still pending into the census, once the lines are in.
@@ -587,6 +633,7 @@ void convert_colors(const DecodedPicture& picture, const ConversionRequest& requ
     ColorCensus census;
     ColorRelay relay{{Split::take, &split}, picture.width, values.data.get(), &census, {}};
     relay.nearest = request.nearest;
+    relay.height = picture.height;
     if (const auto& color = request.see_through; color && !color->index) {
         relay.by_alpha = color->alpha;
         relay.by_color = !color->alpha;

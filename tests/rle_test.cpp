@@ -23,11 +23,15 @@ struct Decoded {
     Bytes pixels;
 };
 
-// Decodes `stream`, placed after a few bytes of something else, as a
-// width x height picture of 4 (RLE4) or 8 (RLE8) bits a pixel.
-Decoded decode(unsigned bits, std::int32_t width, std::int32_t height, const Bytes& stream) {
+// `stream` placed after a few bytes of something else, and the header of a
+// width x height picture of 4 (RLE4) or 8 (RLE8) bits a pixel that finds it.
+Bytes file_of(const Bytes& stream) {
     Bytes file(6 + stream.size(), 0xEE);
     std::copy(stream.begin(), stream.end(), file.begin() + 6);
+    return file;
+}
+
+BitmapHeader header_of(unsigned bits, std::int32_t width, std::int32_t height) {
     BitmapHeader h;
     h.data_offset = 6;
     h.width = width;
@@ -35,6 +39,13 @@ Decoded decode(unsigned bits, std::int32_t width, std::int32_t height, const Byt
     h.bits_per_pixel = static_cast<std::uint16_t>(bits);
     h.compression = bits == 4 ? compression_rle4 : compression_rle8;
     h.image_size = 3;  // never trusted
+    return h;
+}
+
+// Decodes `stream` as that picture.
+Decoded decode(unsigned bits, std::int32_t width, std::int32_t height, const Bytes& stream) {
+    const Bytes file = file_of(stream);
+    const BitmapHeader h = header_of(bits, width, height);
     const std::uint64_t line_bytes = width > 0 ? static_cast<std::uint64_t>(width) / (bits == 4 ? 2 : 1) : 0;
     // A picture too large to convert is refused before any line is sent:
     // no room is kept for its lines.
@@ -208,6 +219,147 @@ TEST(Rle, EachCommandSetsItsPixels) {
         const Decoded d = decode(c.bits, 8, c.height, c.stream);
         EXPECT_EQ(d.problem, BitmapProblem::none) << "RLE" << c.bits << ": " << c.name;
         EXPECT_EQ(d.pixels, c.pixels) << "RLE" << c.bits << ": " << c.name;
+    }
+}
+
+// The format read the plainest way, a pixel at a time, for comparison:
+// each stored row's pixels as indices, a byte each, and the problem.
+struct PlainDecoding {
+    BitmapProblem problem = BitmapProblem::none;
+    std::vector<Bytes> rows;  // stored rows, as the stream numbers them
+};
+
+PlainDecoding decode_plainly(unsigned bits, std::uint32_t width, std::uint32_t rows, const Bytes& stream) {
+    PlainDecoding d{BitmapProblem::none, std::vector<Bytes>(rows, Bytes(width, 0))};
+    std::uint64_t x = 0, row = 0, at = 0;
+    const auto set = [&](std::uint64_t px, std::uint8_t index) {
+        if (px < width && row < rows) {
+            d.rows[row][px] = index;
+        }
+    };
+    for (;;) {
+        if (at + 2 > stream.size()) {
+            d.problem = BitmapProblem::truncated_pixels;
+            return d;
+        }
+        const unsigned count = stream[at], value = stream[at + 1];
+        at += 2;
+        if (count > 0) {
+            for (unsigned i = 0; i < count; ++i) {
+                set(x + i, static_cast<std::uint8_t>(bits == 8 ? value : i % 2 == 0 ? value >> 4 : value & 0x0F));
+            }
+            x += count;
+        } else if (value == 0) {
+            ++row;
+            x = 0;
+        } else if (value == 1) {
+            return d;
+        } else if (value == 2) {
+            if (at + 2 > stream.size()) {
+                d.problem = BitmapProblem::truncated_pixels;
+                return d;
+            }
+            x += stream[at];
+            row += stream[at + 1];
+            at += 2;
+        } else {
+            const std::uint64_t bytes = bits == 8 ? value : (value + 1) / 2;
+            if (at + bytes + bytes % 2 > stream.size()) {
+                d.problem = BitmapProblem::truncated_pixels;
+                return d;
+            }
+            for (unsigned i = 0; i < value; ++i) {
+                const std::uint8_t byte = stream[at + (bits == 8 ? i : i / 2)];
+                set(x + i, static_cast<std::uint8_t>(bits == 8 ? byte : i % 2 == 0 ? byte >> 4 : byte & 0x0F));
+            }
+            x += value;
+            at += bytes + bytes % 2;
+        }
+    }
+}
+
+// A stream of every command at random: runs and absolute stretches of any
+// length from any column, short ones most, many past the row's end; ends
+// of line; deltas along the row and down, some past the last row; then the
+// end of the bitmap, or a cut.
+Bytes random_stream(unsigned bits, std::uint32_t& state) {
+    const auto next = [&state](unsigned below) {
+        state = state * 1103515245u + 12345u;
+        return (state >> 8) % below;
+    };
+    const auto length = [&next] { return next(4) == 0 ? 1 + next(255) : 1 + next(20); };
+    Bytes stream;
+    for (unsigned commands = 1 + next(60); commands > 0; --commands) {
+        const unsigned kind = next(10);
+        if (kind < 5) {
+            stream.insert(stream.end(), {static_cast<std::uint8_t>(length()), static_cast<std::uint8_t>(next(256))});
+        } else if (kind < 8) {
+            const unsigned count = std::max(3u, length());
+            stream.insert(stream.end(), {0, static_cast<std::uint8_t>(count)});
+            const unsigned bytes = bits == 8 ? count : (count + 1) / 2;
+            for (unsigned i = 0; i < bytes + bytes % 2; ++i) {
+                stream.push_back(static_cast<std::uint8_t>(next(256)));
+            }
+        } else if (kind < 9) {
+            stream.insert(stream.end(), {0, 0});
+        } else {
+            stream.insert(stream.end(),
+                          {0, 2, static_cast<std::uint8_t>(next(24)), static_cast<std::uint8_t>(next(3))});
+        }
+    }
+    if (next(8) == 0) {
+        stream.resize(next(static_cast<unsigned>(stream.size()) + 1));
+    } else {
+        stream.insert(stream.end(), {0, 1});
+    }
+    return stream;
+}
+
+TEST(Rle, RandomStreamsDecodeAsTheFormatReadPixelByPixel) {
+    // Runs written in whole stores and stretches unpacked a byte at a
+    // time, from either nibble, must set exactly the pixels the commands
+    // name, and leave 0 (in RLE8 taken through a map, its colour) where
+    // none does, whatever the commands around them.
+    std::uint32_t state = 1;
+    PaletteMap map;
+    for (unsigned i = 0; i < map.entries.size(); ++i) {
+        map.entries[i] = static_cast<ScreenColor>((i * 7 + 3) % 15);
+    }
+    for (unsigned round = 0; round < 3000; ++round) {
+        const unsigned bits = round % 2 == 0 ? 4 : 8;
+        const std::uint32_t width = 8 * (1 + round / 2 % 5);
+        const std::uint32_t rows = 1 + round / 10 % 6;
+        const bool top_down = round / 3 % 2 == 0;
+        const Bytes stream = random_stream(bits, state);
+        const PlainDecoding plain = decode_plainly(bits, width, rows, stream);
+        const std::int32_t height = top_down ? -static_cast<std::int32_t>(rows) : static_cast<std::int32_t>(rows);
+        const Decoded d = decode(bits, static_cast<std::int32_t>(width), height, stream);
+        ASSERT_EQ(d.problem, plain.problem) << "round " << round;
+        if (plain.problem != BitmapProblem::none) {
+            continue;
+        }
+        // Top line first, as the sink collects them.
+        Bytes expected, mapped;
+        for (std::uint32_t y = 0; y < rows; ++y) {
+            const Bytes& row = plain.rows[top_down ? y : rows - 1 - y];
+            for (std::uint32_t x = 0; x < width; x += 2) {
+                if (bits == 4) {
+                    expected.push_back(static_cast<std::uint8_t>(row[x] << 4 | row[x + 1]));
+                } else {
+                    expected.insert(expected.end(), {row[x], row[x + 1]});
+                }
+                mapped.push_back(static_cast<std::uint8_t>(map.entries[row[x]] << 4 | map.entries[row[x + 1]]));
+            }
+        }
+        ASSERT_EQ(d.pixels, expected) << "round " << round << ", RLE" << bits << ", " << width << " x " << height;
+        if (bits == 8) {
+            CollectedLines lines(width / 2, rows);
+            ASSERT_EQ(decode_rle8_mapped(image_of(file_of(stream)),
+                                         header_of(8, static_cast<std::int32_t>(width), height), map, lines.sink()),
+                      BitmapProblem::none);
+            EXPECT_TRUE(lines.each_line_once());
+            ASSERT_EQ(lines.bytes, mapped) << "round " << round << ", RLE8 mapped";
+        }
     }
 }
 

@@ -228,21 +228,9 @@ TEST(TrueColor, SeeThroughByColourAndItsRefusals) {
                     .out.ends_with("Sorry! The picture has no alpha, so nothing can be see-through!\n"));
 }
 
-TEST(TrueColor, TheCensusOfManyColoursInEitherRowOrderCountsEachPixelOnce) {
-    // More colours on a line than are held as met lately, so that colours
-    // leave and come back; runs that cross a line's end; colours whose first
-    // pixel is on a line sent after others of theirs. The census is the one
-    // a plain count of the pixels in reading order gives.
-    constexpr std::uint32_t wide = 512, lines = 5;
-    std::vector<Rgba> pixels;
-    for (std::uint32_t y = 0; y < lines; ++y) {
-        for (std::uint32_t x = 0; x < wide; ++x) {
-            const std::uint32_t k = x < 300 ? (x * 7 + y * 13) % 300 : x % 50 == 0 ? 400 + x / 50 - y : 999;
-            const bool run = x >= 500 || (y % 2 == 1 && x < 4);
-            pixels.push_back(run ? Rgba{200, 10, 5}
-                                 : Rgba{static_cast<std::uint8_t>(k), static_cast<std::uint8_t>(k >> 8), 77});
-        }
-    }
+// The census a plain count of the pixels in reading order gives, against
+// the program's, for each way a 24- or 32-bit file holds them.
+void expect_census_of(const std::vector<Rgba>& pixels, std::uint32_t wide, std::uint32_t lines) {
     struct Expected {
         std::uint32_t pixels = 0, first_x = 0, first_y = 0;
     };
@@ -270,19 +258,61 @@ TEST(TrueColor, TheCensusOfManyColoursInEitherRowOrderCountsEachPixelOnce) {
         for (std::size_t i = 0; i < order.size(); ++i) {
             const ColorUse& use = census.begin()[i];
             const Expected& e = expected[order[i]];
-            EXPECT_EQ(use.rgb, order[i]) << i;
-            EXPECT_EQ(use.pixels, e.pixels) << i;
-            EXPECT_EQ(use.first_x, e.first_x) << i;
-            EXPECT_EQ(use.first_y, e.first_y) << i;
+            ASSERT_EQ(use.rgb, order[i]) << i;
+            ASSERT_EQ(use.pixels, e.pixels) << i;
+            ASSERT_EQ(use.first_x, e.first_x) << i;
+            ASSERT_EQ(use.first_y, e.first_y) << i;
         }
+    }
+}
+
+TEST(TrueColor, TheCensusOfManyColoursInEitherRowOrderCountsEachPixelOnce) {
+    // More colours on a line than are held as met lately, so that colours
+    // leave and come back; runs that cross a line's end; colours whose first
+    // pixel is on a line sent after others of theirs.
+    constexpr std::uint32_t wide = 512, lines = 5;
+    std::vector<Rgba> pixels;
+    for (std::uint32_t y = 0; y < lines; ++y) {
+        for (std::uint32_t x = 0; x < wide; ++x) {
+            const std::uint32_t k = x < 300 ? (x * 7 + y * 13) % 300 : x % 50 == 0 ? 400 + x / 50 - y : 999;
+            const bool run = x >= 500 || (y % 2 == 1 && x < 4);
+            pixels.push_back(run ? Rgba{200, 10, 5}
+                                 : Rgba{static_cast<std::uint8_t>(k), static_cast<std::uint8_t>(k >> 8), 77});
+        }
+    }
+    expect_census_of(pixels, wide, lines);
+}
+
+TEST(TrueColor, TheCensusOfAColourAPixelCountsEachOnce) {
+    // Every pixel new: the census outgrows the caches and its growth jumps
+    // ahead of the colours found, its slots are fetched ahead of the
+    // pixels, and its order is made from the order the colours were found
+    // in, bottom-up or top-down. Then the same with two of every 64 pixels
+    // repeating colours from before, so that, bottom-up, first pixels move
+    // to lines sent later and the order must be looked up.
+    constexpr std::uint32_t wide = 512, lines = 200;
+    for (const bool repeats : {false, true}) {
+        SCOPED_TRACE(repeats ? "with repeats" : "every pixel new");
+        std::vector<Rgba> pixels;
+        for (std::uint32_t i = 0; i < wide * lines; ++i) {
+            const std::uint32_t k = !repeats                    ? i
+                                    : i % 64 == 7               ? (i * 13) % (i / 2 + 1)
+                                    : i % 64 == 40 && i >= wide ? i - wide + 3
+                                                                : i;
+            const std::uint32_t rgb = (k * 0x9E3779B1u) >> 8;
+            pixels.push_back({static_cast<std::uint8_t>(rgb >> 16), static_cast<std::uint8_t>(rgb >> 8),
+                              static_cast<std::uint8_t>(rgb)});
+        }
+        expect_census_of(pixels, wide, lines);
     }
 }
 
 TEST(ColorCensus, CountsEachColourWithTheFirstOfItsPixelsInReadingOrder) {
     // Runs of a line, the lines in any order: each colour's pixels add up,
     // and its first pixel is the one nearest the top left, whatever came
-    // first. The same through the cache of the colours met last, and for a
-    // palette index's use.
+    // first. The same for the program's own path, a picture of those runs
+    // (its other pixels see-through) stored bottom-up or top-down, and for
+    // a palette index's use.
     struct Run {
         std::uint32_t rgb, x, y, pixels;
     };
@@ -291,18 +321,7 @@ TEST(ColorCensus, CountsEachColourWithTheFirstOfItsPixelsInReadingOrder) {
     const struct {
         std::uint32_t rgb, pixels, first_x, first_y;
     } expected[] = {{0xFF0000, 10, 7, 0}, {0x00FF00, 3, 3, 1}};
-    for (const bool cached : {false, true}) {
-        SCOPED_TRACE(cached ? "through the cache" : "in the table");
-        ColorCensus census;
-        ColorCache cache;
-        for (const Run& run : runs) {
-            if (cached) {
-                EXPECT_TRUE(count_color(census, cache, run.rgb, run.x, run.y, run.pixels));
-            } else {
-                EXPECT_NE(count_color(census, run.rgb, run.x, run.y, run.pixels), 0u);
-            }
-        }
-        finish_census(census);
+    const auto expect_runs = [&](const ColorCensus& census) {
         ASSERT_EQ(census.count, 2u);
         for (std::size_t i = 0; i < 2; ++i) {
             const ColorUse& use = census.begin()[i];
@@ -311,7 +330,33 @@ TEST(ColorCensus, CountsEachColourWithTheFirstOfItsPixelsInReadingOrder) {
             EXPECT_EQ(use.first_x, expected[i].first_x);
             EXPECT_EQ(use.first_y, expected[i].first_y);
         }
+    };
+    ColorCensus census;
+    for (const Run& run : runs) {
+        EXPECT_NE(count_color(census, run.rgb, run.x, run.y, run.pixels), 0u);
     }
+    finish_census(census);
+    expect_runs(census);
+
+    constexpr std::uint32_t wide = 16;
+    std::vector<Rgba> pixels(wide * 3, Rgba{255, 0, 255});
+    for (const Run& run : runs) {
+        for (std::uint32_t x = run.x; x < run.x + run.pixels; ++x) {
+            pixels[run.y * wide + x] = {static_cast<std::uint8_t>(run.rgb >> 16),
+                                        static_cast<std::uint8_t>(run.rgb >> 8), static_cast<std::uint8_t>(run.rgb)};
+        }
+    }
+    ConversionRequest request;
+    request.see_through = SeeThroughColor{std::nullopt, {255, 0, 255}};
+    for (const bool top_down : {false, true}) {
+        SCOPED_TRACE(top_down ? "top-down" : "bottom-up");
+        const Conversion conversion = convert_file(
+            image_of(make_true_color_bmp({"24 bits", 24, 0, 40, 0, 0, 0, 0, top_down}, wide, 3, pixels)), request);
+        ASSERT_TRUE(converted(conversion));
+        expect_runs(*conversion.picture.colors);
+        EXPECT_EQ(conversion.picture.colors->see_through_pixels, wide * 3 - 13);
+    }
+
     // Lines 2, 0, 1 of 8-bit indices.
     PaletteUse use;
     const std::uint8_t lines[3][4] = {{1, 7, 7, 1}, {2, 7, 2, 2}, {7, 1, 2, 1}};
@@ -326,18 +371,57 @@ TEST(ColorCensus, CountsEachColourWithTheFirstOfItsPixelsInReadingOrder) {
     EXPECT_EQ(use.indices[2].first_y, 1u);
 }
 
+TEST(ColorCensus, ItGrowsStraightToTheColoursExpectedButNeverFarPastThoseFound) {
+    // Told of 100,000 colours to come, the table takes a few steps to hold
+    // them, not the eleven of doubling, and ends no larger than doubling
+    // would have made it; sure of them, at once. Told of a million that
+    // never come, its slots stay within 16 for each colour found (room for
+    // 4 times them, in a table at most half full).
+    ColorCensus census;
+    census.expected = 100000;
+    std::uint64_t capacity = 0;
+    unsigned growths = 0;
+    for (std::uint32_t i = 0; i < 100000; ++i) {
+        ASSERT_EQ(count_color(census, i * 0x9E3779B1u >> 8, i % 1000, i / 1000, 1), i + 1);
+        growths += census.capacity != capacity ? 1 : 0;
+        capacity = census.capacity;
+    }
+    EXPECT_LE(growths, 5u);
+    EXPECT_EQ(census.capacity, std::uint64_t{1} << 18);
+
+    // Sure of them, its first table holds them all.
+    ColorCensus sure;
+    sure.expected = 100000;
+    sure.sure = true;
+    capacity = 0;
+    growths = 0;
+    for (std::uint32_t i = 0; i < 100000; ++i) {
+        ASSERT_EQ(count_color(sure, i * 0x9E3779B1u >> 8, i % 1000, i / 1000, 1), i + 1);
+        growths += sure.capacity != capacity ? 1 : 0;
+        capacity = sure.capacity;
+    }
+    EXPECT_EQ(growths, 1u);
+    EXPECT_EQ(sure.capacity, std::uint64_t{1} << 18);
+
+    ColorCensus wrong;
+    wrong.expected = 1000000;
+    for (std::uint32_t i = 0; i < 1000; ++i) {
+        ASSERT_NE(count_color(wrong, i, i, 0, 1), 0u);
+        ASSERT_LE(wrong.capacity, std::max<std::uint64_t>(256, 16 * wrong.count)) << i;
+    }
+    EXPECT_EQ(wrong.count, 1000u);
+}
+
 TEST(ColorCensus, ItsFirstFailureToGrowEndsIt) {
     // Once a table could not grow, nothing more is counted and nothing is
     // allocated again: a new colour does not try again, and neither does
     // one already counted.
     ColorCensus census;
-    ColorCache cache;
     ASSERT_NE(count_color(census, 0x123456, 0, 0, 1), 0u);
     const std::uint64_t capacity = census.capacity;
     census.out_of_memory = true;  // as a failed growth leaves it
     EXPECT_EQ(count_color(census, 0xABCDEF, 1, 0, 1), 0u);
     EXPECT_EQ(count_color(census, 0x123456, 2, 0, 1), 0u);
-    EXPECT_FALSE(count_color(census, cache, 0x654321, 3, 0, 1));
     EXPECT_EQ(census.count, 1u);
     EXPECT_EQ(census.capacity, capacity);
     EXPECT_EQ(census.begin()[0].pixels, 1u);
