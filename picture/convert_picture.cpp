@@ -180,6 +180,12 @@ struct ColorRelay {
         return nearest ? nearest_screen_color(red, green, blue) : match(red, green, blue);
     }
 
+    // Whether a colour (red << 16 | green << 8 | blue) of this alpha is
+    // see-through.
+    bool see_through(std::uint32_t rgb, std::uint32_t alpha) const {
+        return (by_alpha && alpha < see_through_alpha_below) || (by_color && rgb == see_through_rgb);
+    }
+
     template <ColorForm form>
     static std::uint32_t key_at(const std::uint8_t* line, std::uint64_t x, std::uint32_t key_mask) {
         if constexpr (form == ColorForm::bgr) {
@@ -237,8 +243,7 @@ struct ColorRelay {
         seen.held[entry] = true;
         seen.key[entry] = key;
         const std::uint32_t rgb = rgb_of<form>(key);
-        if ((form == ColorForm::rgba && by_alpha && key >> 24 < see_through_alpha_below) ||
-            (by_color && rgb == see_through_rgb)) {
+        if (see_through(rgb, form == ColorForm::rgba ? key >> 24 : 255)) {
             seen.see_through[entry] = true;
             seen.place[entry] = 0;
             seen.screen[entry] = see_through_value;
@@ -339,12 +344,6 @@ struct ColorRelay {
     }
 };
 
-// Whether a colour of this alpha is see-through, as ColorRelay takes a
-// pixel's.
-bool see_through_color(const ColorRelay& relay, std::uint32_t rgb, std::uint8_t alpha) {
-    return (relay.by_alpha && alpha < see_through_alpha_below) || (relay.by_color && rgb == relay.see_through_rgb);
-}
-
 // The relays of lines that are not colours, a pixel each.
 struct OwnRelays {
     GreyRelay grey;
@@ -365,7 +364,7 @@ LineSink own_relays(const DecodedPicture& picture, const ColorRelay& relay, Line
         grey.by_alpha = relay.by_alpha;
         for (std::uint32_t level = 0; level < 256; ++level) {
             const auto v = static_cast<std::uint8_t>(level);
-            set_grey_level(grey, level, relay.screen_color(v, v, v), see_through_color(relay, level * 0x010101u, 255),
+            set_grey_level(grey, level, relay.screen_color(v, v, v), relay.see_through(level * 0x010101u, 255),
                            see_through_value);
         }
         return {GreyRelay::take, &grey};
@@ -379,7 +378,7 @@ LineSink own_relays(const DecodedPicture& picture, const ColorRelay& relay, Line
         for (unsigned i = 0; i < 16; ++i) {
             const PictureColor c = i < picture.palette_count ? picture.palette[i] : PictureColor{};
             const std::uint32_t rgb = std::uint32_t{c.red} << 16 | c.green << 8 | c.blue;
-            const bool see_through = see_through_color(relay, rgb, c.alpha);
+            const bool see_through = relay.see_through(rgb, c.alpha);
             set_packed_color(packed, i, rgb,
                              see_through ? see_through_value : relay.screen_color(c.red, c.green, c.blue), see_through);
         }
