@@ -91,77 +91,96 @@ struct WindowMin {
     }
 };
 
-// A copy state kept for later: what ends at `position` with last offset
-// `offset`. A copy from the last offset came after literals that followed
-// `before`; a copy from a new offset came after the cheapest way to make
-// position - length bytes, best[] there.
+// A copy state kept for the way back: what ends at `position` with last
+// offset `offset`. A copy from the last offset came after literals that
+// followed `before`; a copy from a new offset came after the cheapest way
+// to make position - length bytes, best[] there.
 struct Node {
-    std::int32_t cost = 0;
     std::uint32_t position = 0;
-    std::uint32_t length = 0;  // 0: the start of the stream
     std::uint32_t before = none;
-    std::uint32_t holders = 0;
+    std::uint16_t length = 0;  // 0: the start of the stream
     std::uint16_t offset = 0;
     bool from_last = false;
 };
 
-// The copy states that are still held, each by the holders it counts; the
-// others are reused (the free ones are chained through `before`).
+// The nodes, in the order they were made: a node's `before` is always an
+// older one. When the room is full, the nodes that nothing reaches any more
+// are dropped and the others slid down in order (collect() in Search, which
+// knows what reaches them); the room doubles when more than half of it is
+// still reached.
 struct NodePool {
     std::unique_ptr<Node[]> nodes;
     std::uint32_t capacity = 0;
     std::uint32_t used = 0;
-    std::uint32_t free = none;
 
-    std::uint32_t take() {
-        if (free != none) {
-            const std::uint32_t id = free;
-            free = nodes[id].before;
-            return id;
+    bool grow() {
+        const std::uint32_t grown = capacity < 1024 ? 1024 : capacity * 2;
+        std::unique_ptr<Node[]> more = array_of<Node>(grown);
+        if (!more) {
+            return false;
         }
-        if (used == capacity) {
-            const std::uint32_t grown = capacity < 1024 ? 1024 : capacity * 2;
-            std::unique_ptr<Node[]> more = array_of<Node>(grown);
-            if (!more) {
-                return none;
-            }
-            std::copy(nodes.get(), nodes.get() + used, more.get());
-            nodes = std::move(more);
-            capacity = grown;
-        }
-        return used++;
-    }
-    void hold(std::uint32_t id) {
-        if (id != none) {
-            ++nodes[id].holders;
-        }
-    }
-    void release(std::uint32_t id) {
-        while (id != none && --nodes[id].holders == 0) {
-            const std::uint32_t next = nodes[id].before;
-            nodes[id].before = free;
-            free = id;
-            id = next;
-        }
+        std::copy(nodes.get(), nodes.get() + used, more.get());
+        nodes = std::move(more);
+        capacity = grown;
+        return true;
     }
 };
 
-// What the search knows of one offset: the match at it that ends at the
-// position being made (its length, and the last position it was seen at),
-// the literals-then-copy base of a copy from the last offset inside that
-// match, and the latest copy state with this offset, kept in place until a
-// later block needs it as a node.
+// Where each node goes when the nodes still reached are slid down in
+// order: none for the others (while marking, 0 for a reached one).
+struct Reached {
+    std::unique_ptr<std::uint32_t[]> to;
+
+    bool make(std::uint32_t nodes) {
+        to = array_of<std::uint32_t>(nodes);
+        if (!to) {
+            return false;
+        }
+        std::fill(to.get(), to.get() + nodes, none);
+        return true;
+    }
+    // Marks `id` and the nodes it comes after, back to one already marked.
+    void mark(const Node* nodes, std::uint32_t id) {
+        while (id != none && to[id] == none) {
+            to[id] = 0;
+            id = nodes[id].before;
+        }
+    }
+    std::uint32_t moved(std::uint32_t id) const { return id == none ? none : to[id]; }
+};
+
+// A copy state kept by an offset: its cost, where it ends (none: no state),
+// its length (0: the start of the stream), and whether it is a copy from
+// the last offset, after literals that follow the offset's base.
+struct CopyState {
+    std::int32_t cost = 0;
+    std::uint32_t position = none;
+    std::uint32_t length = 0;
+    bool from_last = false;
+};
+
+// What the search reads of one offset at each pair of equal bytes: the
+// match at it that ends at the position being made (the last position it
+// was seen at, and where it began), the cost of the base of a copy from the
+// last offset inside that match with the literals up to its start
+// (infinite: no base), and the latest copy state with this offset, made a
+// node only when a later block needs it.
 struct OffsetState {
     std::uint32_t seen = none;
-    std::uint32_t match_length = 0;
     std::uint32_t match_start = 0;
-    std::uint32_t base = none;   // node the literals before the match follow
-    std::int32_t base_cost = 0;  // that node and the literals up to match_start
-    std::int32_t latest_cost = 0;
-    std::uint32_t latest_position = none;
-    std::uint32_t latest_length = 0;
+    std::int32_t base_cost = infinite;
+    CopyState latest;  // from the last offset: its literals follow OffsetBase::state
     std::uint32_t latest_node = none;
-    bool latest_from_last = false;
+};
+
+// The base of an offset's copies from the last offset inside its current
+// match: the copy state the literals before the match follow, and its own
+// base if it too is a copy from the last offset. Read only where a match
+// begins, or where a block made from it is kept.
+struct OffsetBase {
+    CopyState state;
+    std::uint32_t before = none;  // if state.from_last: the node its literals follow (held)
+    std::uint32_t node = none;    // `state` as a node (held), once one is needed
 };
 
 struct Search {
@@ -171,40 +190,101 @@ struct Search {
     std::unique_ptr<std::int32_t[]> best;
     std::unique_ptr<std::uint32_t[]> copy_node;      // the cheapest copy state at each position, or none
     std::unique_ptr<std::uint32_t[]> literals_from;  // where best[] is literals: their start, else none
+    std::uint32_t kept = 0;                          // the positions whose copy_node is set
     // The positions of each byte value in order, one value after another,
     // and where each position is in that list: the earlier positions of a
     // byte's value are the ones before it there, read in a row.
     std::unique_ptr<std::uint32_t[]> by_value;
     std::unique_ptr<std::uint32_t[]> place;
     std::unique_ptr<OffsetState[]> offsets;
+    std::unique_ptr<OffsetBase[]> bases;
     WindowMin best_min;  // best[q]
     WindowMin copy_min;  // the cheapest copy state at q, minus 8q
     NodePool pool;
     bool out_of_memory = false;
 
-    // The latest copy state of offset o as a node, held by the offset.
-    std::uint32_t node_of_latest(std::uint32_t o) {
-        OffsetState& state = offsets[o];
-        if (state.latest_node == none) {
-            const std::uint32_t id = pool.take();
-            if (id == none) {
+    // Drops the nodes that no position kept and no offset reaches, and
+    // slides the others down.
+    bool collect() {
+        Reached reached;
+        if (!reached.make(pool.used)) {
+            return false;
+        }
+        for (std::uint32_t q = 0; q < kept; ++q) {
+            reached.mark(pool.nodes.get(), copy_node[q]);
+        }
+        for (std::uint32_t o = 1; o <= window; ++o) {
+            reached.mark(pool.nodes.get(), offsets[o].latest_node);
+            reached.mark(pool.nodes.get(), bases[o].node);
+            reached.mark(pool.nodes.get(), bases[o].before);
+        }
+        std::uint32_t to = 0;
+        for (std::uint32_t id = 0; id < pool.used; ++id) {
+            if (reached.to[id] != none) {
+                reached.to[id] = to;
+                Node node = pool.nodes[id];
+                node.before = reached.moved(node.before);  // an older node, moved already
+                pool.nodes[to++] = node;
+            }
+        }
+        pool.used = to;
+        for (std::uint32_t q = 0; q < kept; ++q) {
+            copy_node[q] = reached.moved(copy_node[q]);
+        }
+        for (std::uint32_t o = 1; o <= window; ++o) {
+            offsets[o].latest_node = reached.moved(offsets[o].latest_node);
+            bases[o].node = reached.moved(bases[o].node);
+            bases[o].before = reached.moved(bases[o].before);
+        }
+        return true;
+    }
+    // Room for one more node; its number, or none when out of memory.
+    std::uint32_t take() {
+        if (pool.used == pool.capacity) {
+            if (pool.capacity > 0 && !collect()) {
                 out_of_memory = true;
                 return none;
             }
-            Node& node = pool.nodes[id];
-            node = Node{state.latest_cost,
-                        state.latest_position,
-                        state.latest_length,
-                        state.latest_from_last ? state.base : none,
-                        1,
-                        static_cast<std::uint16_t>(o),
-                        state.latest_from_last};
-            if (state.latest_from_last) {
-                pool.hold(state.base);
+            if (pool.used >= pool.capacity / 2 && !pool.grow()) {
+                out_of_memory = true;
+                return none;
             }
+        }
+        return pool.used++;
+    }
+    // The base of offset o as a node.
+    std::uint32_t node_of_base(std::uint32_t o) {
+        if (bases[o].node == none) {
+            const std::uint32_t id = take();
+            if (id == none) {
+                return none;
+            }
+            const OffsetBase& base = bases[o];  // read after take(), which may move nodes
+            pool.nodes[id] = Node{base.state.position, base.state.from_last ? base.before : none,
+                                  static_cast<std::uint16_t>(base.state.length), static_cast<std::uint16_t>(o),
+                                  base.state.from_last};
+            bases[o].node = id;
+        }
+        return bases[o].node;
+    }
+    // The latest copy state of offset o as a node.
+    std::uint32_t node_of_latest(std::uint32_t o) {
+        if (offsets[o].latest_node == none) {
+            const bool from_last = offsets[o].latest.from_last;
+            if (from_last && node_of_base(o) == none) {
+                return none;
+            }
+            const std::uint32_t id = take();
+            if (id == none) {
+                return none;
+            }
+            OffsetState& state = offsets[o];
+            pool.nodes[id] =
+                Node{state.latest.position, from_last ? bases[o].node : none,
+                     static_cast<std::uint16_t>(state.latest.length), static_cast<std::uint16_t>(o), from_last};
             state.latest_node = id;
         }
-        return state.latest_node;
+        return offsets[o].latest_node;
     }
 };
 
@@ -217,7 +297,8 @@ bool make_search(Search& s, const std::uint8_t* input, std::uint32_t n) {
     s.by_value = array_of<std::uint32_t>(n);
     s.place = array_of<std::uint32_t>(n);
     s.offsets = array_of<OffsetState>(std::size_t{s.window} + 2);
-    if (!s.best || !s.copy_node || !s.literals_from || !s.by_value || !s.place || !s.offsets ||
+    s.bases = array_of<OffsetBase>(std::size_t{s.window} + 2);
+    if (!s.best || !s.copy_node || !s.literals_from || !s.by_value || !s.place || !s.offsets || !s.bases ||
         !s.best_min.make(std::uint64_t{n} + 1) || !s.copy_min.make(std::uint64_t{n} + 1)) {
         return false;
     }
@@ -237,19 +318,17 @@ bool make_search(Search& s, const std::uint8_t* input, std::uint32_t n) {
     s.input = input;
     // The start: a copy-like state at position 0 with last offset 1, which
     // literals follow without a flag (cost -1 makes up for it).
-    const std::uint32_t start = s.pool.take();
+    const std::uint32_t start = s.take();
     if (start == none) {
         return false;
     }
-    s.pool.nodes[start] = Node{-1, 0, 0, none, 2, 1, false};
+    s.pool.nodes[start] = Node{0, none, 0, 1, false};
     s.copy_node[0] = start;
+    s.kept = 1;
     s.literals_from[0] = none;
     s.best[0] = -1;
-    OffsetState& one = s.offsets[1];
-    one.latest_cost = -1;
-    one.latest_position = 0;
-    one.latest_length = 0;
-    one.latest_node = start;
+    s.offsets[1].latest = CopyState{-1, 0, 0, false};
+    s.offsets[1].latest_node = start;
     s.best_min.append(0, key_of(-1, 0));
     s.copy_min.append(0, key_of(-1, 0));
     return true;
@@ -279,114 +358,139 @@ struct CopyStarts {
     }
 };
 
+// A match at o begins at i: literals from the latest copy state with this
+// offset up to here may come before a copy from the last offset inside it,
+// if that state is near enough; if not, no later match at o can use it
+// either. The old base goes (a node made of it stays while it is held).
+bool begin_match(Search& s, std::uint32_t o, std::uint32_t i) {
+    OffsetState& state = s.offsets[o];
+    const CopyState& latest = state.latest;
+    const bool near = latest.position != none && latest.position < i && i - latest.position <= longest_block;
+    std::uint32_t before = none;
+    if (near && latest.from_last && (before = s.node_of_base(o)) == none) {
+        return false;
+    }
+    if (near) {
+        const std::uint32_t run = i - latest.position;
+        state.base_cost = latest.cost + 1 + gamma_bits(run) + 8 * static_cast<std::int32_t>(run);
+        s.bases[o] = OffsetBase{latest, before, state.latest_node};
+    } else {
+        state.base_cost = infinite;
+        s.bases[o] = OffsetBase{};
+    }
+    state.latest = CopyState{};
+    state.latest_node = none;
+    state.match_start = i;
+    return true;
+}
+
+// The copy state at p with last offset o, inside the match at o that ends
+// there: from the last offset, the whole match after its base's literals,
+// or from a new offset, the cheapest start inside the match. It becomes the
+// offset's latest, unless neither can be made. Its cost, or infinite.
+std::int32_t make_copy_state(OffsetState& state, CopyStarts& starts, std::uint32_t o) {
+    const std::uint32_t p = starts.p;
+    const std::uint32_t length = p - state.match_start;
+    CopyState made{infinite, p, 0, false};
+    if (state.base_cost < infinite && length <= longest_block) {
+        made = CopyState{state.base_cost + 1 + gamma_bits(length), p, length, true};
+    }
+    if (length >= 2) {
+        const Key start = starts.cheapest(std::min(length, longest_block));
+        const std::int32_t new_cost = cost_of(start) + 8 + gamma_bits((o - 1) / 128 + 1);
+        if (new_cost < made.cost) {
+            made = CopyState{new_cost, p, p - position_of(start), false};
+        }
+    }
+    if (made.cost >= infinite) {
+        return infinite;
+    }
+    state.latest_node = none;
+    state.latest = made;
+    return made.cost;
+}
+
+struct Cheapest {
+    std::int32_t cost = infinite;
+    std::uint32_t offset = 0;  // 0: none
+};
+
+// The copy states at p = i + 1 at every offset whose bytes equal input[i],
+// found through the earlier positions of its value: the cheapest, the
+// first offset on a tie.
+Cheapest copy_states_at(Search& s, CopyStarts& starts, std::uint32_t i) {
+    Cheapest cheapest;
+    const std::uint8_t value = s.input[i];
+    for (std::uint32_t at = s.place[i]; at-- > 0;) {
+        const std::uint32_t j = s.by_value[at];
+        if (j >= i || s.input[j] != value || i - j > s.window) {
+            break;
+        }
+        const std::uint32_t o = i - j;
+        OffsetState& state = s.offsets[o];
+        if (state.seen != i - 1 && !begin_match(s, o, i)) {
+            break;
+        }
+        state.seen = i;
+        const std::int32_t cost = make_copy_state(state, starts, o);
+        if (cost < cheapest.cost) {
+            cheapest = Cheapest{cost, o};
+        }
+    }
+    return cheapest;
+}
+
+// Literals ending at p, after the cheapest copy state at q: band b holds
+// the runs of 2^b to 2^(b+1) - 1 bytes. The cheapest, with q in the key.
+Key literals_at(const Search& s, std::uint32_t p) {
+    Key literals = key_of(infinite, 0);
+    for (int band = 0; band < 16 && (std::uint32_t{1} << band) <= p; ++band) {
+        const std::uint32_t shortest = std::uint32_t{1} << band;
+        const std::uint32_t longest = std::min({2 * shortest - 1, p, longest_block});
+        const Key from = s.copy_min.min(p - longest, p - shortest);
+        if (cost_of(from) < infinite) {
+            literals = std::min(literals, plus_bits(from, 8 * static_cast<std::int32_t>(p) + 1 + 2 * band + 1));
+        }
+    }
+    return literals;
+}
+
+// Keeps what p is made from: the cheapest copy state there as a node, and
+// best[p], the cheaper of that and the literals; and both range tables.
+bool keep_position(Search& s, std::uint32_t p, Cheapest copy, Key literals) {
+    s.copy_node[p] = none;
+    if (copy.offset != 0) {
+        const std::uint32_t node = s.node_of_latest(copy.offset);
+        if (node == none) {
+            return false;
+        }
+        s.copy_node[p] = node;
+    }
+    s.kept = p + 1;
+    if (cost_of(literals) < copy.cost) {
+        s.best[p] = cost_of(literals);
+        s.literals_from[p] = position_of(literals);
+    } else {
+        s.best[p] = copy.cost;
+        s.literals_from[p] = none;
+    }
+    s.best_min.append(p, key_of(s.best[p], p));
+    s.copy_min.append(p, key_of(copy.cost < infinite ? copy.cost - 8 * static_cast<std::int32_t>(p) : infinite, p));
+    return true;
+}
+
 void search(Search& s) {
     CopyStarts starts;
     starts.best_min = &s.best_min;
     starts.below[0] = key_of(infinite, 0);
-    for (std::uint32_t i = 0; i < s.n && !s.out_of_memory; ++i) {
+    for (std::uint32_t i = 0; i < s.n; ++i) {
         const std::uint32_t p = i + 1;
         starts.p = p;
         starts.bands = 0;
-        std::int32_t best_copy = infinite;
-        std::uint32_t best_offset = 0;
-        const std::uint8_t value = s.input[i];
-        for (std::uint32_t at = s.place[i]; at-- > 0;) {
-            const std::uint32_t j = s.by_value[at];
-            if (j >= i || s.input[j] != value || i - j > s.window) {
-                break;
-            }
-            const std::uint32_t o = i - j;
-            OffsetState& state = s.offsets[o];
-            if (i > 0 && state.seen == i - 1) {
-                ++state.match_length;
-            } else {
-                // A match at o begins at i: literals from the latest copy
-                // state with this offset up to here may come before a copy
-                // from the last offset inside it.
-                state.match_length = 1;
-                std::uint32_t base = none;
-                if (state.latest_position != none && state.latest_position < i &&
-                    i - state.latest_position <= longest_block && state.latest_cost < infinite) {
-                    base = s.node_of_latest(o);
-                    if (base == none) {
-                        return;
-                    }
-                    s.pool.hold(base);
-                    const std::uint32_t run = i - state.latest_position;
-                    state.base_cost = state.latest_cost + 1 + gamma_bits(run) + 8 * static_cast<std::int32_t>(run);
-                }
-                if (base == none) {
-                    // Too far back (or never there) for literals to reach:
-                    // no later match at o can use it either.
-                    s.pool.release(state.latest_node);
-                    state.latest_node = none;
-                    state.latest_position = none;
-                }
-                s.pool.release(state.base);
-                state.base = base;
-                state.match_start = i;
-            }
-            state.seen = i;
-            std::int32_t cost = infinite;
-            std::uint32_t length = 0;
-            bool from_last = false;
-            if (state.base != none && p - state.match_start <= longest_block) {
-                length = p - state.match_start;
-                cost = state.base_cost + 1 + gamma_bits(length);
-                from_last = true;
-            }
-            if (state.match_length >= 2) {
-                const Key start = starts.cheapest(std::min(state.match_length, longest_block));
-                const std::int32_t new_cost = cost_of(start) + 8 + gamma_bits((o - 1) / 128 + 1);
-                if (new_cost < cost) {
-                    cost = new_cost;
-                    length = p - position_of(start);
-                    from_last = false;
-                }
-            }
-            if (cost >= infinite) {
-                continue;
-            }
-            s.pool.release(state.latest_node);
-            state.latest_node = none;
-            state.latest_cost = cost;
-            state.latest_position = p;
-            state.latest_length = length;
-            state.latest_from_last = from_last;
-            if (cost < best_copy) {
-                best_copy = cost;
-                best_offset = o;
-            }
+        const Cheapest copy = copy_states_at(s, starts, i);
+        if (s.out_of_memory || !keep_position(s, p, copy, literals_at(s, p))) {
+            return;
         }
-        // Literals ending at p, after the cheapest copy state at q: band b
-        // holds the runs of 2^b to 2^(b+1) - 1 bytes.
-        Key literals = key_of(infinite, 0);
-        for (int band = 0; band < 16 && (std::uint32_t{1} << band) <= p; ++band) {
-            const std::uint32_t shortest = std::uint32_t{1} << band;
-            const std::uint32_t longest = std::min({2 * shortest - 1, p, longest_block});
-            const Key from = s.copy_min.min(p - longest, p - shortest);
-            if (cost_of(from) < infinite) {
-                literals = std::min(literals, plus_bits(from, 8 * static_cast<std::int32_t>(p) + 1 + 2 * band + 1));
-            }
-        }
-        s.copy_node[p] = none;
-        if (best_offset != 0) {
-            const std::uint32_t node = s.node_of_latest(best_offset);
-            if (node == none) {
-                return;
-            }
-            s.pool.hold(node);
-            s.copy_node[p] = node;
-        }
-        if (cost_of(literals) < best_copy) {
-            s.best[p] = cost_of(literals);
-            s.literals_from[p] = position_of(literals);
-        } else {
-            s.best[p] = best_copy;
-            s.literals_from[p] = none;
-        }
-        s.best_min.append(p, key_of(s.best[p], p));
-        s.copy_min.append(p, key_of(best_copy < infinite ? best_copy - 8 * static_cast<std::int32_t>(p) : infinite, p));
     }
 }
 
