@@ -101,17 +101,20 @@ struct Node {
     std::uint16_t length = 0;  // 0: the start of the stream
     std::uint16_t offset = 0;
     bool from_last = false;
+    bool kept = false;  // reached from a position's cheapest copy state: kept to the end
 };
 
-// The nodes, in the order they were made: a node's `before` is always an
-// older one. When the room is full, the nodes that nothing reaches any more
-// are dropped and the others slid down in order (collect() in Search, which
-// knows what reaches them); the room doubles when more than half of it is
-// still reached.
+// The nodes. Below `floor` are kept ones only, which stay where they are;
+// above it the others, in the order they were made. When the room is full,
+// the nodes above the floor that nothing reaches any more are dropped, the
+// kept ones join the floor and the rest follow them (collect() in Search,
+// which knows what reaches them); the room doubles when more than half of
+// what is above the floor is still there.
 struct NodePool {
     std::unique_ptr<Node[]> nodes;
     std::uint32_t capacity = 0;
     std::uint32_t used = 0;
+    std::uint32_t floor = 0;
 
     bool grow() {
         const std::uint32_t grown = capacity < 1024 ? 1024 : capacity * 2;
@@ -126,27 +129,31 @@ struct NodePool {
     }
 };
 
-// Where each node goes when the nodes still reached are slid down in
-// order: none for the others (while marking, 0 for a reached one).
+// Where each node above the floor goes when the nodes are moved: none for
+// the ones that nothing reaches (while marking, 0 for one an offset
+// reaches).
 struct Reached {
     std::unique_ptr<std::uint32_t[]> to;
+    std::uint32_t floor = 0;
 
-    bool make(std::uint32_t nodes) {
-        to = array_of<std::uint32_t>(nodes);
+    bool make(const NodePool& pool) {
+        floor = pool.floor;
+        to = array_of<std::uint32_t>(pool.used - floor + 1);
         if (!to) {
             return false;
         }
-        std::fill(to.get(), to.get() + nodes, none);
+        std::fill(to.get(), to.get() + (pool.used - floor + 1), none);
         return true;
     }
-    // Marks `id` and the nodes it comes after, back to one already marked.
+    // Marks `id` and the nodes it comes after, back to a kept one or one
+    // already marked.
     void mark(const Node* nodes, std::uint32_t id) {
-        while (id != none && to[id] == none) {
-            to[id] = 0;
+        while (id != none && !nodes[id].kept && to[id - floor] == none) {
+            to[id - floor] = 0;
             id = nodes[id].before;
         }
     }
-    std::uint32_t moved(std::uint32_t id) const { return id == none ? none : to[id]; }
+    std::uint32_t moved(std::uint32_t id) const { return id == none || id < floor ? id : to[id - floor]; }
 };
 
 // A copy state kept by an offset: its cost, where it ends (none: no state),
@@ -159,14 +166,13 @@ struct CopyState {
     bool from_last = false;
 };
 
-// What the search reads of one offset at each pair of equal bytes: the
-// match at it that ends at the position being made (the last position it
-// was seen at, and where it began), the cost of the base of a copy from the
-// last offset inside that match with the literals up to its start
-// (infinite: no base), and the latest copy state with this offset, made a
-// node only when a later block needs it.
+// What the search reads of one offset at each pair of equal bytes: where
+// the match at it that ends at the position being made began, the cost of
+// the base of a copy from the last offset inside that match with the
+// literals up to its start (infinite: no base), and the copy state with
+// this offset where its last match ended, made a node only when a later
+// block needs it.
 struct OffsetState {
-    std::uint32_t seen = none;
     std::uint32_t match_start = 0;
     std::int32_t base_cost = infinite;
     CopyState latest;  // from the last offset: its literals follow OffsetBase::state
@@ -191,11 +197,13 @@ struct Search {
     std::unique_ptr<std::uint32_t[]> copy_node;      // the cheapest copy state at each position, or none
     std::unique_ptr<std::uint32_t[]> literals_from;  // where best[] is literals: their start, else none
     std::uint32_t kept = 0;                          // the positions whose copy_node is set
+    std::uint32_t moved_from = 0;                    // copy_node below it is on the floor
     // The positions of each byte value in order, one value after another,
     // and where each position is in that list: the earlier positions of a
     // byte's value are the ones before it there, read in a row.
     std::unique_ptr<std::uint32_t[]> by_value;
     std::unique_ptr<std::uint32_t[]> place;
+    std::uint32_t value_begin[256] = {};  // where each value's positions begin in by_value
     std::unique_ptr<OffsetState[]> offsets;
     std::unique_ptr<OffsetBase[]> bases;
     WindowMin best_min;  // best[q]
@@ -203,34 +211,60 @@ struct Search {
     NodePool pool;
     bool out_of_memory = false;
 
-    // Drops the nodes that no position kept and no offset reaches, and
-    // slides the others down.
+    // Drops the nodes above the floor that are neither kept nor reached
+    // from an offset, and moves the kept ones onto the floor.
     bool collect() {
         Reached reached;
-        if (!reached.make(pool.used)) {
+        if (!reached.make(pool)) {
             return false;
-        }
-        for (std::uint32_t q = 0; q < kept; ++q) {
-            reached.mark(pool.nodes.get(), copy_node[q]);
         }
         for (std::uint32_t o = 1; o <= window; ++o) {
             reached.mark(pool.nodes.get(), offsets[o].latest_node);
             reached.mark(pool.nodes.get(), bases[o].node);
             reached.mark(pool.nodes.get(), bases[o].before);
         }
-        std::uint32_t to = 0;
-        for (std::uint32_t id = 0; id < pool.used; ++id) {
-            if (reached.to[id] != none) {
-                reached.to[id] = to;
-                Node node = pool.nodes[id];
-                node.before = reached.moved(node.before);  // an older node, moved already
-                pool.nodes[to++] = node;
+        std::uint32_t kept_count = 0;
+        std::uint32_t other_count = 0;
+        for (std::uint32_t id = pool.floor; id < pool.used; ++id) {
+            kept_count += pool.nodes[id].kept ? 1 : 0;
+            other_count += !pool.nodes[id].kept && reached.to[id - pool.floor] != none ? 1 : 0;
+        }
+        std::unique_ptr<Node[]> others = array_of<Node>(std::size_t{other_count} + 1);
+        if (!others) {
+            return false;
+        }
+        std::uint32_t next_kept = pool.floor;
+        std::uint32_t next_other = pool.floor + kept_count;
+        for (std::uint32_t id = pool.floor; id < pool.used; ++id) {
+            std::uint32_t& to = reached.to[id - pool.floor];
+            if (pool.nodes[id].kept) {
+                to = next_kept++;
+            } else if (to != none) {
+                to = next_other++;
             }
         }
-        pool.used = to;
-        for (std::uint32_t q = 0; q < kept; ++q) {
+        // The others are put aside first: the kept ones slide down over them.
+        std::uint32_t put = 0;
+        for (std::uint32_t id = pool.floor; id < pool.used; ++id) {
+            if (!pool.nodes[id].kept && reached.to[id - pool.floor] != none) {
+                others[put] = pool.nodes[id];
+                others[put++].before = reached.moved(pool.nodes[id].before);
+            }
+        }
+        for (std::uint32_t id = pool.floor; id < pool.used; ++id) {
+            if (pool.nodes[id].kept) {
+                Node node = pool.nodes[id];
+                node.before = reached.moved(node.before);
+                pool.nodes[reached.to[id - pool.floor]] = node;
+            }
+        }
+        std::copy(others.get(), others.get() + other_count, pool.nodes.get() + pool.floor + kept_count);
+        pool.used = next_other;
+        pool.floor += kept_count;
+        for (std::uint32_t q = moved_from; q < kept; ++q) {
             copy_node[q] = reached.moved(copy_node[q]);
         }
+        moved_from = kept;
         for (std::uint32_t o = 1; o <= window; ++o) {
             offsets[o].latest_node = reached.moved(offsets[o].latest_node);
             bases[o].node = reached.moved(bases[o].node);
@@ -245,7 +279,7 @@ struct Search {
                 out_of_memory = true;
                 return none;
             }
-            if (pool.used >= pool.capacity / 2 && !pool.grow()) {
+            if (4 * (pool.used - pool.floor) >= pool.capacity - pool.floor && !pool.grow()) {
                 out_of_memory = true;
                 return none;
             }
@@ -267,22 +301,25 @@ struct Search {
         }
         return bases[o].node;
     }
-    // The latest copy state of offset o as a node.
+    // A node of `state`, a copy state with last offset o whose copy from the
+    // last offset (if it is one) follows the offset's base.
+    std::uint32_t node_of(CopyState state, std::uint32_t o) {
+        if (state.from_last && node_of_base(o) == none) {
+            return none;
+        }
+        const std::uint32_t id = take();
+        if (id == none) {
+            return none;
+        }
+        pool.nodes[id] = Node{state.position, state.from_last ? bases[o].node : none,
+                              static_cast<std::uint16_t>(state.length), static_cast<std::uint16_t>(o), state.from_last};
+        return id;
+    }
+    // The latest copy state of offset o as a node, kept with it.
     std::uint32_t node_of_latest(std::uint32_t o) {
         if (offsets[o].latest_node == none) {
-            const bool from_last = offsets[o].latest.from_last;
-            if (from_last && node_of_base(o) == none) {
-                return none;
-            }
-            const std::uint32_t id = take();
-            if (id == none) {
-                return none;
-            }
-            OffsetState& state = offsets[o];
-            pool.nodes[id] =
-                Node{state.latest.position, from_last ? bases[o].node : none,
-                     static_cast<std::uint16_t>(state.latest.length), static_cast<std::uint16_t>(o), from_last};
-            state.latest_node = id;
+            const std::uint32_t id = node_of(offsets[o].latest, o);
+            offsets[o].latest_node = id;
         }
         return offsets[o].latest_node;
     }
@@ -309,12 +346,11 @@ bool make_search(Search& s, const std::uint8_t* input, std::uint32_t n) {
     for (int value = 0; value < 256; ++value) {
         first[value + 1] += first[value];
     }
+    std::copy(first, first + 256, s.value_begin);
     for (std::uint32_t i = 0; i < n; ++i) {
         s.place[i] = first[input[i]]++;
         s.by_value[s.place[i]] = i;
     }
-    // first[value] is now where the next value's list begins: each list
-    // is told from the one before it by its byte, so no bound is kept.
     s.input = input;
     // The start: a copy-like state at position 0 with last offset 1, which
     // literals follow without a flag (cost -1 makes up for it).
@@ -322,7 +358,7 @@ bool make_search(Search& s, const std::uint8_t* input, std::uint32_t n) {
     if (start == none) {
         return false;
     }
-    s.pool.nodes[start] = Node{0, none, 0, 1, false};
+    s.pool.nodes[start] = Node{0, none, 0, 1, false, true};
     s.copy_node[0] = start;
     s.kept = 1;
     s.literals_from[0] = none;
@@ -384,57 +420,86 @@ bool begin_match(Search& s, std::uint32_t o, std::uint32_t i) {
     return true;
 }
 
+// The longest match so far among the offsets read at a position that
+// share the cost of their high part (the offsets are read in order, so one
+// such class after another): a later offset of the class whose match is no
+// longer cannot make a new-offset copy cheaper than that one's.
+struct ClassRecord {
+    std::uint32_t last = 0;  // the class's largest offset
+    std::uint32_t longest = 0;
+
+    bool longer(std::uint32_t o, std::uint32_t length) {
+        if (o > last) {
+            const int band = std::bit_width((o - 1) / 128 + 1);  // hi in [2^(band-1), 2^band)
+            last = ((std::uint32_t{1} << band) - 1) * 128;
+            longest = 0;
+        }
+        if (length <= longest) {
+            return false;
+        }
+        longest = length;
+        return true;
+    }
+};
+
+struct Cheapest {
+    std::int32_t cost = infinite;
+    std::uint32_t offset = 0;  // 0: none
+    CopyState state;
+};
+
 // The copy state at p with last offset o, inside the match at o that ends
 // there: from the last offset, the whole match after its base's literals,
-// or from a new offset, the cheapest start inside the match. It becomes the
-// offset's latest, unless neither can be made. Its cost, or infinite.
-std::int32_t make_copy_state(OffsetState& state, CopyStarts& starts, std::uint32_t o) {
+// or from a new offset, the cheapest start inside the match. Where the
+// match ends at p that state is made exactly, and becomes the offset's
+// latest (unless neither can be made): the base of its next match. Inside
+// the match only a state that can be the cheapest at p is: the new-offset
+// copy is weighed only where the match is longer than those of the smaller
+// offsets of its class, which win a tie.
+CopyState copy_state(OffsetState& state, CopyStarts& starts, ClassRecord& record, std::uint32_t o, bool ends) {
     const std::uint32_t p = starts.p;
     const std::uint32_t length = p - state.match_start;
     CopyState made{infinite, p, 0, false};
     if (state.base_cost < infinite && length <= longest_block) {
         made = CopyState{state.base_cost + 1 + gamma_bits(length), p, length, true};
     }
-    if (length >= 2) {
+    if (length >= 2 && (record.longer(o, length) || ends)) {
         const Key start = starts.cheapest(std::min(length, longest_block));
         const std::int32_t new_cost = cost_of(start) + 8 + gamma_bits((o - 1) / 128 + 1);
         if (new_cost < made.cost) {
             made = CopyState{new_cost, p, p - position_of(start), false};
         }
     }
-    if (made.cost >= infinite) {
-        return infinite;
+    if (ends && made.cost < infinite) {
+        state.latest_node = none;
+        state.latest = made;
     }
-    state.latest_node = none;
-    state.latest = made;
-    return made.cost;
+    return made;
 }
-
-struct Cheapest {
-    std::int32_t cost = infinite;
-    std::uint32_t offset = 0;  // 0: none
-};
 
 // The copy states at p = i + 1 at every offset whose bytes equal input[i],
 // found through the earlier positions of its value: the cheapest, the
-// first offset on a tie.
+// first offset on a tie. A match at o goes on from i - 1 where the bytes
+// before are equal too, and ends at p where the bytes after are not.
 Cheapest copy_states_at(Search& s, CopyStarts& starts, std::uint32_t i) {
     Cheapest cheapest;
-    const std::uint8_t value = s.input[i];
-    for (std::uint32_t at = s.place[i]; at-- > 0;) {
+    ClassRecord record;
+    const std::uint8_t* input = s.input;
+    const bool at_end = i + 1 == s.n;
+    for (std::uint32_t at = s.place[i]; at-- > s.value_begin[input[i]];) {
         const std::uint32_t j = s.by_value[at];
-        if (j >= i || s.input[j] != value || i - j > s.window) {
-            break;
-        }
         const std::uint32_t o = i - j;
-        OffsetState& state = s.offsets[o];
-        if (state.seen != i - 1 && !begin_match(s, o, i)) {
+        if (o > s.window) {
             break;
         }
-        state.seen = i;
-        const std::int32_t cost = make_copy_state(state, starts, o);
-        if (cost < cheapest.cost) {
-            cheapest = Cheapest{cost, o};
+        OffsetState& state = s.offsets[o];
+        if ((j == 0 || input[j - 1] != input[i - 1]) && !begin_match(s, o, i)) {
+            break;
+        }
+        const bool ends = at_end || input[j + 1] != input[i + 1];
+        const CopyState made = copy_state(state, starts, record, o, ends);
+        if (made.cost < cheapest.cost) {
+            cheapest = Cheapest{made.cost, o, made};
         }
     }
     return cheapest;
@@ -460,11 +525,16 @@ Key literals_at(const Search& s, std::uint32_t p) {
 bool keep_position(Search& s, std::uint32_t p, Cheapest copy, Key literals) {
     s.copy_node[p] = none;
     if (copy.offset != 0) {
-        const std::uint32_t node = s.node_of_latest(copy.offset);
+        const OffsetState& state = s.offsets[copy.offset];
+        const std::uint32_t node =
+            state.latest.position == p ? s.node_of_latest(copy.offset) : s.node_of(copy.state, copy.offset);
         if (node == none) {
             return false;
         }
         s.copy_node[p] = node;
+        for (std::uint32_t id = node; id != none && !s.pool.nodes[id].kept; id = s.pool.nodes[id].before) {
+            s.pool.nodes[id].kept = true;
+        }
     }
     s.kept = p + 1;
     if (cost_of(literals) < copy.cost) {
