@@ -33,10 +33,16 @@
 // Offsets are found through the earlier positions of each byte value, so
 // the time is about the number of (position, offset) pairs whose bytes are
 // equal, within 32640 bytes back: about n * 128 on random bytes, up to
-// n * 32640 on a long run of one value; each pair costs a few nanoseconds.
-// Memory is about 24 bytes per input byte, 1.3 MB per the offsets and
-// 2 x 8.4 MB for the two tables (smaller for small inputs: they are as long
-// as the input).
+// n * 32640 on few byte values. Only the last pair of a match makes the
+// offset's state exactly (the base of its next match); the others weigh
+// what can be the cheapest at their position, so most cost a few loads.
+// Inside a long run of one value, the pairs inside an earlier run of it
+// are read a run at a time (Run, below): a run costs about the window once
+// and its number of earlier runs at each byte, not its length times the
+// window. Memory is about 24 bytes per input byte, 16 more for each node
+// kept (about one a position), 2.7 MB for the offsets and 2 x 8.4 MB for
+// the two tables (smaller for small inputs: they are as long as the
+// input).
 
 namespace {
 
@@ -203,7 +209,8 @@ struct Search {
     // byte's value are the ones before it there, read in a row.
     std::unique_ptr<std::uint32_t[]> by_value;
     std::unique_ptr<std::uint32_t[]> place;
-    std::uint32_t value_begin[256] = {};  // where each value's positions begin in by_value
+    std::unique_ptr<std::uint32_t[]> run_start;  // where the run of each position's value begins
+    std::uint32_t value_begin[256] = {};         // where each value's positions begin in by_value
     std::unique_ptr<OffsetState[]> offsets;
     std::unique_ptr<OffsetBase[]> bases;
     WindowMin best_min;  // best[q]
@@ -261,6 +268,11 @@ struct Search {
         std::copy(others.get(), others.get() + other_count, pool.nodes.get() + pool.floor + kept_count);
         pool.used = next_other;
         pool.floor += kept_count;
+        move_roots(reached);
+        return true;
+    }
+    // What reaches the nodes, after they moved.
+    void move_roots(const Reached& reached) {
         for (std::uint32_t q = moved_from; q < kept; ++q) {
             copy_node[q] = reached.moved(copy_node[q]);
         }
@@ -270,7 +282,6 @@ struct Search {
             bases[o].node = reached.moved(bases[o].node);
             bases[o].before = reached.moved(bases[o].before);
         }
-        return true;
     }
     // Room for one more node; its number, or none when out of memory.
     std::uint32_t take() {
@@ -333,10 +344,11 @@ bool make_search(Search& s, const std::uint8_t* input, std::uint32_t n) {
     s.literals_from = array_of<std::uint32_t>(std::size_t{n} + 1);
     s.by_value = array_of<std::uint32_t>(n);
     s.place = array_of<std::uint32_t>(n);
+    s.run_start = array_of<std::uint32_t>(n);
     s.offsets = array_of<OffsetState>(std::size_t{s.window} + 2);
     s.bases = array_of<OffsetBase>(std::size_t{s.window} + 2);
-    if (!s.best || !s.copy_node || !s.literals_from || !s.by_value || !s.place || !s.offsets || !s.bases ||
-        !s.best_min.make(std::uint64_t{n} + 1) || !s.copy_min.make(std::uint64_t{n} + 1)) {
+    if (!s.best || !s.copy_node || !s.literals_from || !s.by_value || !s.place || !s.run_start || !s.offsets ||
+        !s.bases || !s.best_min.make(std::uint64_t{n} + 1) || !s.copy_min.make(std::uint64_t{n} + 1)) {
         return false;
     }
     std::uint32_t first[257] = {};
@@ -347,6 +359,9 @@ bool make_search(Search& s, const std::uint8_t* input, std::uint32_t n) {
         first[value + 1] += first[value];
     }
     std::copy(first, first + 256, s.value_begin);
+    for (std::uint32_t i = 0; i < n; ++i) {
+        s.run_start[i] = i > 0 && input[i] == input[i - 1] ? s.run_start[i - 1] : i;
+    }
     for (std::uint32_t i = 0; i < n; ++i) {
         s.place[i] = first[input[i]]++;
         s.by_value[s.place[i]] = i;
@@ -420,6 +435,12 @@ bool begin_match(Search& s, std::uint32_t o, std::uint32_t i) {
     return true;
 }
 
+// The largest offset whose high part costs as many bits as that of o.
+std::uint32_t class_last(std::uint32_t o) {
+    const int band = std::bit_width((o - 1) / 128 + 1);  // hi in [2^(band-1), 2^band)
+    return ((std::uint32_t{1} << band) - 1) * 128;
+}
+
 // The longest match so far among the offsets read at a position that
 // share the cost of their high part (the offsets are read in order, so one
 // such class after another): a later offset of the class whose match is no
@@ -430,8 +451,7 @@ struct ClassRecord {
 
     bool longer(std::uint32_t o, std::uint32_t length) {
         if (o > last) {
-            const int band = std::bit_width((o - 1) / 128 + 1);  // hi in [2^(band-1), 2^band)
-            last = ((std::uint32_t{1} << band) - 1) * 128;
+            last = class_last(o);
             longest = 0;
         }
         if (length <= longest) {
@@ -447,6 +467,13 @@ struct Cheapest {
     std::uint32_t offset = 0;  // 0: none
     CopyState state;
 };
+
+// The cheapest new-offset copy at o of 2 to `length` bytes ending at p.
+CopyState new_copy(CopyStarts& starts, std::uint32_t o, std::uint32_t length) {
+    const Key start = starts.cheapest(std::min(length, longest_block));
+    const std::int32_t cost = cost_of(start) + 8 + gamma_bits((o - 1) / 128 + 1);
+    return CopyState{cost, starts.p, starts.p - position_of(start), false};
+}
 
 // The copy state at p with last offset o, inside the match at o that ends
 // there: from the last offset, the whole match after its base's literals,
@@ -464,10 +491,9 @@ CopyState copy_state(OffsetState& state, CopyStarts& starts, ClassRecord& record
         made = CopyState{state.base_cost + 1 + gamma_bits(length), p, length, true};
     }
     if (length >= 2 && (record.longer(o, length) || ends)) {
-        const Key start = starts.cheapest(std::min(length, longest_block));
-        const std::int32_t new_cost = cost_of(start) + 8 + gamma_bits((o - 1) / 128 + 1);
-        if (new_cost < made.cost) {
-            made = CopyState{new_cost, p, p - position_of(start), false};
+        const CopyState copy = new_copy(starts, o, length);
+        if (copy.cost < made.cost) {
+            made = copy;
         }
     }
     if (ends && made.cost < infinite) {
@@ -477,20 +503,137 @@ CopyState copy_state(OffsetState& state, CopyStarts& starts, ClassRecord& record
     return made;
 }
 
+// Inside a long run of one byte value, most pairs of equal bytes are inside
+// an earlier run of that value too: the match at such an offset goes on
+// through both runs, and its copy states change only at a few places. Those
+// pairs are not read one by one (in a run of r bytes they would be about r
+// times the window): the new-offset copy is weighed only at the offsets
+// that can be the longest of their class, and the copies from the last
+// offset are kept in a heap, each good up to where its length code grows
+// or the offset leaves the run.
+constexpr std::uint32_t long_run = 16;
+
+// A copy from the last offset at an offset inside the run: its cost, good
+// up to byte `last`, while the offset stays inside up to byte `leaves`.
+struct RunCopy {
+    std::int32_t cost = 0;
+    std::uint32_t offset = 0;
+    std::uint32_t last = 0;
+    std::uint32_t leaves = 0;
+};
+
+bool costlier(const RunCopy& a, const RunCopy& b) { return a.cost != b.cost ? a.cost > b.cost : a.offset > b.offset; }
+
+// The run of the byte being read, [start, end), and the copies from the
+// last offset at the offsets inside it, the cheapest on top. A copy stays
+// until it comes to the top after its offset has left (and maybe come back
+// inside with another match); when the heap is full those are dropped, and
+// at most one copy an offset is left.
+struct Run {
+    std::uint32_t start = 0;
+    std::uint32_t end = 0;
+    std::unique_ptr<RunCopy[]> heap;
+    std::uint32_t size = 0;
+    std::uint32_t capacity = 0;
+};
+
+// Puts in the copy from the last offset at o inside the run at byte i, if
+// it has a base and is not too long.
+void add_run_copy(Run& run, const OffsetState& state, std::uint32_t o, std::uint32_t i, std::uint32_t leaves) {
+    const std::uint32_t length = i + 1 - state.match_start;
+    if (state.base_cost >= infinite || length > longest_block) {
+        return;
+    }
+    const std::uint32_t band_last = state.match_start + (std::uint32_t{2} << (std::bit_width(length) - 1)) - 2;
+    const std::uint32_t last = std::min({band_last, state.match_start + longest_block - 1, leaves});
+    if (run.size == run.capacity) {
+        RunCopy* const kept = std::remove_if(run.heap.get(), run.heap.get() + run.size,
+                                             [i](const RunCopy& copy) { return copy.last < i && copy.leaves < i; });
+        run.size = static_cast<std::uint32_t>(kept - run.heap.get());
+        std::make_heap(run.heap.get(), run.heap.get() + run.size, costlier);
+    }
+    run.heap[run.size++] = RunCopy{state.base_cost + 1 + gamma_bits(length), o, last, leaves};
+    std::push_heap(run.heap.get(), run.heap.get() + run.size, costlier);
+}
+
+// The cheapest copy from the last offset inside the run at byte i, once
+// the ones no longer good are renewed or dropped; null if none.
+const RunCopy* cheapest_run_copy(Run& run, const Search& s, std::uint32_t i) {
+    while (run.size > 0 && run.heap[0].last < i) {
+        const RunCopy old = run.heap[0];
+        std::pop_heap(run.heap.get(), run.heap.get() + run.size, costlier);
+        --run.size;
+        if (i <= old.leaves) {
+            add_run_copy(run, s.offsets[old.offset], old.offset, i, old.leaves);
+        }
+    }
+    return run.size > 0 ? &run.heap[0] : nullptr;
+}
+
+// The new-offset copy at o, inside its match, if that match is the
+// longest of its class so far: a candidate for the cheapest.
+void weigh_new_copy(const Search& s, CopyStarts& starts, ClassRecord& record, Cheapest& cheapest, std::uint32_t o) {
+    const std::uint32_t length = starts.p - s.offsets[o].match_start;
+    if (record.longer(o, length)) {
+        const CopyState copy = new_copy(starts, o, length);
+        if (copy.cost < cheapest.cost) {
+            cheapest = Cheapest{copy.cost, o, copy};
+        }
+    }
+}
+
+// The pairs at offsets low to high at byte i, inside the run and inside
+// an earlier run of its value, [from, from_end): each goes on from i - 1
+// and on to i + 1. Those that come inside here go in the heap (all of them
+// at the run's second byte, else the one whose match began at i - 1). The
+// new-offset copy is weighed at the first offset of each class and at the
+// one whose runs are in line, whose match may begin before both runs: the
+// matches of the others are no longer than those of smaller offsets.
+void inside_pairs(Search& s, CopyStarts& starts, Run& run, ClassRecord& record, Cheapest& cheapest, std::uint32_t i,
+                  std::uint32_t low, std::uint32_t high, std::uint32_t from, std::uint32_t from_end) {
+    const auto leaves = [&](std::uint32_t o) { return std::min(from_end - 2 + o, run.end - 2); };
+    if (i == run.start + 1) {
+        for (std::uint32_t o = low; o <= high; ++o) {
+            add_run_copy(run, s.offsets[o], o, i, leaves(o));
+        }
+    } else if (high == i - from - 1) {
+        add_run_copy(run, s.offsets[high], high, i, leaves(high));
+    }
+    const std::uint32_t in_line = run.start - from;
+    for (std::uint32_t o = low; o <= high;) {
+        const std::uint32_t last = std::min(class_last(o), high);
+        weigh_new_copy(s, starts, record, cheapest, o);
+        if (in_line > o && in_line <= last) {
+            weigh_new_copy(s, starts, record, cheapest, in_line);
+        }
+        o = last + 1;
+    }
+}
+
 // The copy states at p = i + 1 at every offset whose bytes equal input[i],
 // found through the earlier positions of its value: the cheapest, the
 // first offset on a tie. A match at o goes on from i - 1 where the bytes
-// before are equal too, and ends at p where the bytes after are not.
-Cheapest copy_states_at(Search& s, CopyStarts& starts, std::uint32_t i) {
+// before are equal too, and ends at p where the bytes after are not. Inside
+// a long run, the pairs inside an earlier run are read a run at a time.
+Cheapest copy_states_at(Search& s, CopyStarts& starts, Run& run, std::uint32_t i) {
     Cheapest cheapest;
     ClassRecord record;
     const std::uint8_t* input = s.input;
+    const std::uint8_t value = input[i];
     const bool at_end = i + 1 == s.n;
-    for (std::uint32_t at = s.place[i]; at-- > s.value_begin[input[i]];) {
+    const bool inside = run.end - run.start >= long_run && i > run.start && i + 1 < run.end;
+    for (std::uint32_t at = s.place[i]; at-- > s.value_begin[value];) {
         const std::uint32_t j = s.by_value[at];
         const std::uint32_t o = i - j;
         if (o > s.window) {
             break;
+        }
+        if (inside && j > 0 && input[j - 1] == value && input[j + 1] == value) {
+            const std::uint32_t from = s.run_start[j];
+            const std::uint32_t high = std::min(i - from - 1, s.window);
+            inside_pairs(s, starts, run, record, cheapest, i, o, high, from, j + 1 == i ? run.end : j + 2);
+            at -= high - o;
+            continue;
         }
         OffsetState& state = s.offsets[o];
         if ((j == 0 || input[j - 1] != input[i - 1]) && !begin_match(s, o, i)) {
@@ -501,6 +644,12 @@ Cheapest copy_states_at(Search& s, CopyStarts& starts, std::uint32_t i) {
         if (made.cost < cheapest.cost) {
             cheapest = Cheapest{made.cost, o, made};
         }
+    }
+    const RunCopy* copy = inside ? cheapest_run_copy(run, s, i) : nullptr;
+    if (copy != nullptr &&
+        (copy->cost < cheapest.cost || (copy->cost == cheapest.cost && copy->offset <= cheapest.offset))) {
+        const std::uint32_t length = i + 1 - s.offsets[copy->offset].match_start;
+        cheapest = Cheapest{copy->cost, copy->offset, CopyState{copy->cost, i + 1, length, true}};
     }
     return cheapest;
 }
@@ -553,11 +702,25 @@ void search(Search& s) {
     CopyStarts starts;
     starts.best_min = &s.best_min;
     starts.below[0] = key_of(infinite, 0);
+    Run run;
+    run.capacity = 2 * (s.window + 1);
+    run.heap = array_of<RunCopy>(run.capacity);
+    if (!run.heap) {
+        s.out_of_memory = true;
+        return;
+    }
     for (std::uint32_t i = 0; i < s.n; ++i) {
+        if (i == 0 || s.input[i] != s.input[i - 1]) {
+            run.start = i;
+            for (run.end = i + 1; run.end < s.n && s.input[run.end] == s.input[i];) {
+                ++run.end;
+            }
+            run.size = 0;
+        }
         const std::uint32_t p = i + 1;
         starts.p = p;
         starts.bands = 0;
-        const Cheapest copy = copy_states_at(s, starts, i);
+        const Cheapest copy = copy_states_at(s, starts, run, i);
         if (s.out_of_memory || !keep_position(s, p, copy, literals_at(s, p))) {
             return;
         }
