@@ -39,10 +39,12 @@
 // Inside a long run of one value, the pairs inside an earlier run of it
 // are read a run at a time (Run, below): a run costs about the window once
 // and its number of earlier runs at each byte, not its length times the
-// window. Memory is about 24 bytes per input byte, 16 more for each node
-// kept (about one a position), 2.7 MB for the offsets and 2 x 8.4 MB for
-// the two tables (smaller for small inputs: they are as long as the
-// input).
+// window. Memory is about 24 bytes per input byte, 2.7 MB for the
+// offsets, 2 x 8.4 MB for the two tables (smaller for small inputs: they
+// are as long as the input), and 12 bytes a node: about one a position is
+// kept, and the others are as many as the offsets' bases reach, which on
+// random bytes, where each offset's copies from the last offset follow one
+// another through its lone equal bytes, is about 1 KB per input byte.
 
 namespace {
 
@@ -99,67 +101,78 @@ struct WindowMin {
 
 // A copy state kept for the way back: what ends at `position` with last
 // offset `offset`. A copy from the last offset came after literals that
-// followed `before`; a copy from a new offset came after the cheapest way
-// to make position - length bytes, best[] there.
+// followed `before`; a copy from a new offset (before is none) came after
+// the cheapest way to make position - length bytes, best[] there.
 struct Node {
     std::uint32_t position = 0;
     std::uint32_t before = none;
     std::uint16_t length = 0;  // 0: the start of the stream
-    std::uint16_t offset = 0;
-    bool from_last = false;
-    bool kept = false;  // reached from a position's cheapest copy state: kept to the end
+    std::uint16_t offset = 0;  // with kept_bit once reached from a kept position
 };
 
-// The nodes. Below `floor` are kept ones only, which stay where they are;
-// above it the others, in the order they were made. When the room is full,
-// the nodes above the floor that nothing reaches any more are dropped, the
-// kept ones join the floor and the rest follow them (collect() in Search,
-// which knows what reaches them); the room doubles when more than half of
-// what is above the floor is still there.
+constexpr std::uint16_t kept_bit = 0x8000;      // above every offset
+constexpr std::uint32_t kept_id = 0x80000000u;  // on the number of a node among the kept ones
+
+// The nodes: those reached from a position's cheapest copy state, kept to
+// the end, and the others, in the order they were made (a node's `before`
+// is an older one). When the others' room is full, those that nothing
+// reaches any more are dropped, those that came to be kept join the kept
+// ones, and the rest slide down in order (collect() in Search, which knows
+// what reaches them); the room doubles when more than half of it is still
+// there.
 struct NodePool {
     std::unique_ptr<Node[]> nodes;
     std::uint32_t capacity = 0;
     std::uint32_t used = 0;
-    std::uint32_t floor = 0;
+    std::unique_ptr<Node[]> kept;
+    std::uint32_t kept_capacity = 0;
+    std::uint32_t kept_used = 0;
 
-    bool grow() {
-        const std::uint32_t grown = capacity < 1024 ? 1024 : capacity * 2;
+    Node& at(std::uint32_t id) const { return (id & kept_id) != 0 ? kept[id & ~kept_id] : nodes[id]; }
+    static bool grow(std::unique_ptr<Node[]>& array, std::uint32_t& room, std::uint32_t used) {
+        const std::uint32_t grown = room < 1024 ? 1024 : room * 2;
         std::unique_ptr<Node[]> more = array_of<Node>(grown);
         if (!more) {
             return false;
         }
-        std::copy(nodes.get(), nodes.get() + used, more.get());
-        nodes = std::move(more);
-        capacity = grown;
+        std::copy(array.get(), array.get() + used, more.get());
+        array = std::move(more);
+        room = grown;
         return true;
+    }
+    // The node among the kept ones, its new number; none when out of memory.
+    std::uint32_t keep(Node node) {
+        if (kept_used == kept_capacity && !grow(kept, kept_capacity, kept_used)) {
+            return none;
+        }
+        node.offset = static_cast<std::uint16_t>(node.offset & ~kept_bit);
+        kept[kept_used] = node;
+        return kept_id | kept_used++;
     }
 };
 
-// Where each node above the floor goes when the nodes are moved: none for
-// the ones that nothing reaches (while marking, 0 for one an offset
-// reaches).
+// Where each node that is not kept goes when they are moved: none for the
+// ones that nothing reaches (while marking, 0 for one an offset reaches).
 struct Reached {
     std::unique_ptr<std::uint32_t[]> to;
-    std::uint32_t floor = 0;
 
     bool make(const NodePool& pool) {
-        floor = pool.floor;
-        to = array_of<std::uint32_t>(pool.used - floor + 1);
+        to = array_of<std::uint32_t>(std::size_t{pool.used} + 1);
         if (!to) {
             return false;
         }
-        std::fill(to.get(), to.get() + (pool.used - floor + 1), none);
+        std::fill(to.get(), to.get() + pool.used + 1, none);
         return true;
     }
     // Marks `id` and the nodes it comes after, back to a kept one or one
     // already marked.
-    void mark(const Node* nodes, std::uint32_t id) {
-        while (id != none && !nodes[id].kept && to[id - floor] == none) {
-            to[id - floor] = 0;
-            id = nodes[id].before;
+    void mark(const NodePool& pool, std::uint32_t id) {
+        while (id != none && (id & kept_id) == 0 && (pool.nodes[id].offset & kept_bit) == 0 && to[id] == none) {
+            to[id] = 0;
+            id = pool.nodes[id].before;
         }
     }
-    std::uint32_t moved(std::uint32_t id) const { return id == none || id < floor ? id : to[id - floor]; }
+    std::uint32_t moved(std::uint32_t id) const { return id == none || (id & kept_id) != 0 ? id : to[id]; }
 };
 
 // A copy state kept by an offset: its cost, where it ends (none: no state),
@@ -203,7 +216,7 @@ struct Search {
     std::unique_ptr<std::uint32_t[]> copy_node;      // the cheapest copy state at each position, or none
     std::unique_ptr<std::uint32_t[]> literals_from;  // where best[] is literals: their start, else none
     std::uint32_t kept = 0;                          // the positions whose copy_node is set
-    std::uint32_t moved_from = 0;                    // copy_node below it is on the floor
+    std::uint32_t moved_from = 0;                    // copy_node below it is among the kept nodes
     // The positions of each byte value in order, one value after another,
     // and where each position is in that list: the earlier positions of a
     // byte's value are the ones before it there, read in a row.
@@ -218,56 +231,33 @@ struct Search {
     NodePool pool;
     bool out_of_memory = false;
 
-    // Drops the nodes above the floor that are neither kept nor reached
-    // from an offset, and moves the kept ones onto the floor.
+    // Drops the nodes that are neither kept nor reached from an offset,
+    // moves those that came to be kept to the kept ones, and slides the
+    // rest down.
     bool collect() {
         Reached reached;
         if (!reached.make(pool)) {
             return false;
         }
         for (std::uint32_t o = 1; o <= window; ++o) {
-            reached.mark(pool.nodes.get(), offsets[o].latest_node);
-            reached.mark(pool.nodes.get(), bases[o].node);
-            reached.mark(pool.nodes.get(), bases[o].before);
+            reached.mark(pool, offsets[o].latest_node);
+            reached.mark(pool, bases[o].node);
+            reached.mark(pool, bases[o].before);
         }
-        std::uint32_t kept_count = 0;
-        std::uint32_t other_count = 0;
-        for (std::uint32_t id = pool.floor; id < pool.used; ++id) {
-            kept_count += pool.nodes[id].kept ? 1 : 0;
-            other_count += !pool.nodes[id].kept && reached.to[id - pool.floor] != none ? 1 : 0;
-        }
-        std::unique_ptr<Node[]> others = array_of<Node>(std::size_t{other_count} + 1);
-        if (!others) {
-            return false;
-        }
-        std::uint32_t next_kept = pool.floor;
-        std::uint32_t next_other = pool.floor + kept_count;
-        for (std::uint32_t id = pool.floor; id < pool.used; ++id) {
-            std::uint32_t& to = reached.to[id - pool.floor];
-            if (pool.nodes[id].kept) {
-                to = next_kept++;
-            } else if (to != none) {
-                to = next_other++;
+        std::uint32_t to = 0;
+        for (std::uint32_t id = 0; id < pool.used; ++id) {
+            Node node = pool.nodes[id];
+            node.before = reached.moved(node.before);  // an older node, moved already
+            if ((node.offset & kept_bit) != 0) {
+                if ((reached.to[id] = pool.keep(node)) == none) {
+                    return false;
+                }
+            } else if (reached.to[id] != none) {
+                reached.to[id] = to;
+                pool.nodes[to++] = node;
             }
         }
-        // The others are put aside first: the kept ones slide down over them.
-        std::uint32_t put = 0;
-        for (std::uint32_t id = pool.floor; id < pool.used; ++id) {
-            if (!pool.nodes[id].kept && reached.to[id - pool.floor] != none) {
-                others[put] = pool.nodes[id];
-                others[put++].before = reached.moved(pool.nodes[id].before);
-            }
-        }
-        for (std::uint32_t id = pool.floor; id < pool.used; ++id) {
-            if (pool.nodes[id].kept) {
-                Node node = pool.nodes[id];
-                node.before = reached.moved(node.before);
-                pool.nodes[reached.to[id - pool.floor]] = node;
-            }
-        }
-        std::copy(others.get(), others.get() + other_count, pool.nodes.get() + pool.floor + kept_count);
-        pool.used = next_other;
-        pool.floor += kept_count;
+        pool.used = to;
         move_roots(reached);
         return true;
     }
@@ -290,7 +280,7 @@ struct Search {
                 out_of_memory = true;
                 return none;
             }
-            if (4 * (pool.used - pool.floor) >= pool.capacity - pool.floor && !pool.grow()) {
+            if (2 * pool.used >= pool.capacity && !NodePool::grow(pool.nodes, pool.capacity, pool.used)) {
                 out_of_memory = true;
                 return none;
             }
@@ -306,8 +296,7 @@ struct Search {
             }
             const OffsetBase& base = bases[o];  // read after take(), which may move nodes
             pool.nodes[id] = Node{base.state.position, base.state.from_last ? base.before : none,
-                                  static_cast<std::uint16_t>(base.state.length), static_cast<std::uint16_t>(o),
-                                  base.state.from_last};
+                                  static_cast<std::uint16_t>(base.state.length), static_cast<std::uint16_t>(o)};
             bases[o].node = id;
         }
         return bases[o].node;
@@ -323,7 +312,7 @@ struct Search {
             return none;
         }
         pool.nodes[id] = Node{state.position, state.from_last ? bases[o].node : none,
-                              static_cast<std::uint16_t>(state.length), static_cast<std::uint16_t>(o), state.from_last};
+                              static_cast<std::uint16_t>(state.length), static_cast<std::uint16_t>(o)};
         return id;
     }
     // The latest copy state of offset o as a node, kept with it.
@@ -369,11 +358,10 @@ bool make_search(Search& s, const std::uint8_t* input, std::uint32_t n) {
     s.input = input;
     // The start: a copy-like state at position 0 with last offset 1, which
     // literals follow without a flag (cost -1 makes up for it).
-    const std::uint32_t start = s.take();
+    const std::uint32_t start = s.pool.keep(Node{0, none, 0, 1});
     if (start == none) {
         return false;
     }
-    s.pool.nodes[start] = Node{0, none, 0, 1, false, true};
     s.copy_node[0] = start;
     s.kept = 1;
     s.literals_from[0] = none;
@@ -681,8 +669,9 @@ bool keep_position(Search& s, std::uint32_t p, Cheapest copy, Key literals) {
             return false;
         }
         s.copy_node[p] = node;
-        for (std::uint32_t id = node; id != none && !s.pool.nodes[id].kept; id = s.pool.nodes[id].before) {
-            s.pool.nodes[id].kept = true;
+        for (std::uint32_t id = node; id != none && (id & kept_id) == 0 && (s.pool.nodes[id].offset & kept_bit) == 0;
+             id = s.pool.nodes[id].before) {
+            s.pool.nodes[id].offset |= kept_bit;
         }
     }
     s.kept = p + 1;
@@ -752,18 +741,19 @@ void walk_back(const Search& s, Add&& add) {
         // Copies from the last offset, each after its literals, back to a
         // new-offset copy or the start.
         for (;;) {
-            const Node& node = s.pool.nodes[id];
+            const Node& node = s.pool.at(id);
             if (node.length == 0) {
                 return;
             }
             const std::uint32_t start = node.position - node.length;
-            if (!node.from_last) {
-                add(Block{start, node.length, node.offset, BlockKind::copy_new});
+            const auto offset = static_cast<std::uint16_t>(node.offset & ~kept_bit);
+            if (node.before == none) {
+                add(Block{start, node.length, offset, BlockKind::copy_new});
                 p = start;
                 break;
             }
-            add(Block{start, node.length, node.offset, BlockKind::copy_last});
-            const Node& before = s.pool.nodes[node.before];
+            add(Block{start, node.length, offset, BlockKind::copy_last});
+            const Node& before = s.pool.at(node.before);
             add(Block{before.position, start - before.position, 0, BlockKind::literals});
             id = node.before;
         }
