@@ -111,7 +111,8 @@ TEST(Zx0Pack, EveryOneByteInput) {
 }
 
 // The size of the smallest stream, by trying every block from every state
-// (position, last offset, kind of the last block): small inputs only.
+// (position, last offset, kind of the last block): small inputs only
+// (the time grows as the cube of the size).
 std::uint64_t smallest_size(const Bytes& input) {
     const std::size_t n = input.size();
     const auto gamma = [](std::uint64_t v) { return 2 * std::bit_width(v) - 1; };
@@ -132,12 +133,16 @@ std::uint64_t smallest_size(const Bytes& input) {
         return length;
     };
     for (std::size_t p = 0; p < n; ++p) {
+        // A new-offset copy costs the same after any state: it follows the
+        // cheapest at p.
+        std::uint64_t cheapest = unreached;
         for (std::size_t last = 1; last <= n; ++last) {
             for (int kind = 0; kind < 2; ++kind) {
                 const std::uint64_t here = cost[p][last][kind];
                 if (here == unreached) {
                     continue;
                 }
+                cheapest = std::min(cheapest, here);
                 if (kind == 1) {
                     for (std::size_t k = 1; p + k <= n; ++k) {
                         reach(p + k, last, 0, here + (p == 0 ? 0 : 1) + gamma(k) + 8 * k);
@@ -147,14 +152,14 @@ std::uint64_t smallest_size(const Bytes& input) {
                         reach(p + k, last, 1, here + 1 + gamma(k));
                     }
                 }
-                if (p == 0) {
-                    continue;
-                }
-                for (std::size_t offset = 1; offset <= p; ++offset) {
-                    for (std::size_t k = 2; k <= match(p, offset); ++k) {
-                        reach(p + k, offset, 1, here + 8 + gamma((offset - 1) / 128 + 1) + gamma(k - 1));
-                    }
-                }
+            }
+        }
+        if (p == 0 || cheapest == unreached) {
+            continue;
+        }
+        for (std::size_t offset = 1; offset <= p; ++offset) {
+            for (std::size_t k = 2; k <= match(p, offset); ++k) {
+                reach(p + k, offset, 1, cheapest + 8 + gamma((offset - 1) / 128 + 1) + gamma(k - 1));
             }
         }
     }
@@ -179,6 +184,31 @@ TEST(Zx0Pack, AsSmallAsAnExhaustiveSearchOnSmallInputs) {
         }
         const Bytes packed = pack(input);
         ASSERT_EQ(packed.size(), smallest_size(input)) << std::string(input.begin(), input.end());
+    }
+}
+
+// Inside a run of 16 bytes or more the packer reads the pairs inside an
+// earlier run of the same value a run at a time: runs of one value, short
+// and long, after a few bytes from a small set, so that earlier runs end,
+// begin and line up at every place in a long one, with the same bytes
+// before them or not.
+TEST(Zx0Pack, AsSmallAsAnExhaustiveSearchAroundLongRuns) {
+    std::mt19937 random(47);
+    const std::string between[] = {"b", "bb", "c", "bc", "cb"};
+    for (int round = 0; round < 6000; ++round) {
+        const std::size_t n = 24 + random() % 33;
+        Bytes input;
+        while (input.size() < n) {
+            const std::string& bytes = between[random() % 5];
+            input.insert(input.end(), bytes.begin(), bytes.end());
+            input.insert(input.end(), random() % 2 == 0 ? 16 + random() % 24 : 1 + random() % 6, 'a');
+        }
+        input.resize(n);
+        const Bytes packed = pack(input);
+        ASSERT_EQ(packed.size(), smallest_size(input)) << std::string(input.begin(), input.end());
+        Bytes out;
+        ASSERT_TRUE(zx0_decode(packed.data(), packed.size(), out));
+        ASSERT_TRUE(out == input);
     }
 }
 
