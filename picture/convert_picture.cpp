@@ -611,6 +611,33 @@ void convert_indices(const DecodedPicture& picture, const ConversionRequest& req
     }
 }
 
+// The see-through colour asked for, by alpha or by its colour, as the relay
+// tells it.
+void set_see_through(const ConversionRequest& request, ColorRelay& relay) {
+    if (const auto& color = request.see_through; color && !color->index) {
+        relay.by_alpha = color->alpha;
+        relay.by_color = !color->alpha;
+        relay.see_through_rgb =
+            static_cast<std::uint32_t>(color->color.red) << 16 | color->color.green << 8 | color->color.blue;
+    }
+}
+
+// What is wrong with the see-through colour asked for, once a picture of
+// colours is counted: alpha in a picture with none, a palette index, or a
+// colour no pixel has.
+PictureProblem see_through_colors_problem(const DecodedPicture& picture, const ConversionRequest& request,
+                                          const ColorCensus& census) {
+    if (const auto& color = request.see_through) {
+        if (color->alpha && !picture.has_alpha) {
+            return PictureProblem::no_alpha;
+        }
+        if (color->index || (!color->alpha && census.see_through_pixels == 0)) {
+            return PictureProblem::see_through_not_in_picture;
+        }
+    }
+    return PictureProblem::none;
+}
+
 // A picture of colours.
 void convert_colors(const DecodedPicture& picture, const ConversionRequest& request, PictureConversion& conversion) {
     PictureProblem& problem = conversion.problem;
@@ -633,12 +660,7 @@ void convert_colors(const DecodedPicture& picture, const ConversionRequest& requ
     ColorRelay relay{{Split::take, &split}, picture.width, values.data.get(), &census, {}};
     relay.nearest = request.nearest;
     relay.height = picture.height;
-    if (const auto& color = request.see_through; color && !color->index) {
-        relay.by_alpha = color->alpha;
-        relay.by_color = !color->alpha;
-        relay.see_through_rgb =
-            static_cast<std::uint32_t>(color->color.red) << 16 | color->color.green << 8 | color->color.blue;
-    }
+    set_see_through(request, relay);
     // A BMP's own rows, where they can be taken as they are stored: no line
     // of red, green, blue and alpha is made of them.
     const unsigned stored = picture.stored_color_bytes;
@@ -670,13 +692,7 @@ void convert_colors(const DecodedPicture& picture, const ConversionRequest& requ
         conversion.color_screens.data[place++] = relay.screen_color(c.red, c.green, c.blue);
     }
     conversion.colors = std::move(census);
-    if (const auto& color = request.see_through) {
-        if (color->alpha && !picture.has_alpha) {
-            problem = PictureProblem::no_alpha;
-        } else if (color->index || (!color->alpha && conversion.colors->see_through_pixels == 0)) {
-            problem = PictureProblem::see_through_not_in_picture;
-        }
-    }
+    problem = see_through_colors_problem(picture, request, *conversion.colors);
 }
 
 // The files as they are stored: each frame's shifted copies in place of the
