@@ -43,9 +43,10 @@ constexpr std::array<std::array<std::uint8_t, 2>, 256> nibble_pairs = [] {
     return pairs;
 }();
 
-// 8 bytes that repeat `first`, `second`, whatever the byte order.
+// 8 bytes that repeat `first`, `second`, whatever the byte order: the
+// second, fourth, sixth and eighth bytes in memory.
 constexpr std::uint64_t second_bytes =
-    std::bit_cast<std::uint64_t>(std::array<std::uint8_t, 8>{0, 0xFF, 0, 0xFF, 0, 0xFF, 0, 0xFF});
+    std::endian::native == std::endian::little ? 0xFF00FF00FF00FF00ull : 0x00FF00FF00FF00FFull;
 std::uint64_t pair_word(std::uint8_t first, std::uint8_t second) {
     return (first * 0x0101010101010101ull & ~second_bytes) | (second * 0x0101010101010101ull & second_bytes);
 }
