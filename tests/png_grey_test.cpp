@@ -200,6 +200,19 @@ struct Relayed {
     std::vector<Bytes> values;
 };
 
+// The same colours, counts and first pixels, see-through pixels and lines.
+void expect_same_relayed(const Relayed& got, const Relayed& expected) {
+    ASSERT_EQ(got.uses.size(), expected.uses.size());
+    for (std::size_t i = 0; i < expected.uses.size(); ++i) {
+        EXPECT_EQ(got.uses[i].rgb, expected.uses[i].rgb) << i;
+        EXPECT_EQ(got.uses[i].pixels, expected.uses[i].pixels) << i;
+        EXPECT_EQ(got.uses[i].first_x, expected.uses[i].first_x) << i;
+        EXPECT_EQ(got.uses[i].first_y, expected.uses[i].first_y) << i;
+    }
+    EXPECT_EQ(got.see_through, expected.see_through);
+    EXPECT_EQ(got.values, expected.values);
+}
+
 void keep_values(void* context, std::uint64_t y, const std::uint8_t* line) {
     auto& values = *static_cast<std::vector<Bytes>*>(context);
     values[y].assign(line, line + width / 2);
@@ -289,26 +302,8 @@ TEST(PngGrey, TheRelaysCountEachColourAndItsFirstPixelInAnyOrderOfLines) {
         EXPECT_EQ(std::uint64_t{use.first_y} << 32 | use.first_x, first) << use.rgb;
     }
     for (const auto& order : orders) {
-        const Relayed grey_in_order = through_grey_relay(grey_lines, order);
-        const Relayed packed_in_order = through_packed_relay(packed_lines, order);
-        ASSERT_EQ(grey_in_order.uses.size(), grey.uses.size());
-        for (std::size_t i = 0; i < grey.uses.size(); ++i) {
-            EXPECT_EQ(grey_in_order.uses[i].rgb, grey.uses[i].rgb) << i;
-            EXPECT_EQ(grey_in_order.uses[i].pixels, grey.uses[i].pixels) << i;
-            EXPECT_EQ(grey_in_order.uses[i].first_x, grey.uses[i].first_x) << i;
-            EXPECT_EQ(grey_in_order.uses[i].first_y, grey.uses[i].first_y) << i;
-        }
-        EXPECT_EQ(grey_in_order.see_through, grey.see_through);
-        EXPECT_EQ(grey_in_order.values, grey.values);
-        ASSERT_EQ(packed_in_order.uses.size(), packed.uses.size());
-        for (std::size_t i = 0; i < packed.uses.size(); ++i) {
-            EXPECT_EQ(packed_in_order.uses[i].rgb, packed.uses[i].rgb) << i;
-            EXPECT_EQ(packed_in_order.uses[i].pixels, packed.uses[i].pixels) << i;
-            EXPECT_EQ(packed_in_order.uses[i].first_x, packed.uses[i].first_x) << i;
-            EXPECT_EQ(packed_in_order.uses[i].first_y, packed.uses[i].first_y) << i;
-        }
-        EXPECT_EQ(packed_in_order.see_through, packed.see_through);
-        EXPECT_EQ(packed_in_order.values, packed.values);
+        expect_same_relayed(through_grey_relay(grey_lines, order), grey);
+        expect_same_relayed(through_packed_relay(packed_lines, order), packed);
     }
     EXPECT_GT(grey.see_through, 0u);
     EXPECT_GT(packed.see_through, 0u);
