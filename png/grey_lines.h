@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "png_reader.h"
+#include "png_colour_types.h"
 
 // A grey PNG's rows as libspng's RGBA8 gives their pixels: a sample v of n
 // bits below 16 is the grey level v * 255 / (2^n - 1) (libspng replicates

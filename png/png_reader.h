@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "file_image.h"
+#include "png_colour_types.h"
 #include "png_problem.h"
 #include "png_row_sink.h"
 
@@ -26,9 +27,6 @@
 inline constexpr std::array<std::uint8_t, 8> png_signature{0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A};
 
 bool has_png_signature(const FileImage& file);
-
-// The colour types of IHDR.
-inline constexpr std::uint8_t png_grey = 0, png_rgb = 2, png_palette = 3, png_grey_alpha = 4, png_rgb_alpha = 6;
 
 // IHDR, the first chunk: 13 bytes of data.
 //   offset 0  width        4 bytes, 1 to 2^31 - 1
@@ -55,14 +53,6 @@ PngProblem read_png_header(const FileImage& file, PngHeader& header);
 // A PLTE entry, with its tRNS alpha: 255 where tRNS gives none.
 struct PngPaletteEntry {
     std::uint8_t red = 0, green = 0, blue = 0, alpha = 255;
-};
-
-// For grey and RGB pictures, the one colour tRNS makes see-through, at the
-// file's own depth (0 to 2^depth - 1): grey for colour type 0, red, green
-// and blue for type 2.
-struct PngKeyColour {
-    bool present = false;
-    std::uint16_t grey = 0, red = 0, green = 0, blue = 0;
 };
 
 struct PngColours {
