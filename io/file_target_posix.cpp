@@ -56,21 +56,12 @@ bool write_all(int file, std::span<const ByteSpan> contents) {
     return true;
 }
 
-#ifdef O_TMPFILE
-// Whether /proc gives the open files' names that naming an unnamed file
-// needs: asked once a run, for all its files.
-bool can_name_open_files() {
-    static const bool can = access("/proc/self/fd", X_OK) == 0;
-    return can;
-}
-#endif
-
 // An unnamed file in the folder where the file system can make one (naming
 // it later needs /proc), else a file under a fresh name.
 bool create_new_file(FileTarget& target) {
     target.temporary.clear();
 #ifdef O_TMPFILE
-    if (!test_wants_named_temporary() && can_name_open_files()) {
+    if (!test_wants_named_temporary() && access("/proc/self/fd", X_OK) == 0) {
         target.file = openat(target.folder_handle, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
         if (target.file >= 0) {
             return true;
