@@ -25,6 +25,7 @@ struct FileTarget {
     int folder_handle = -1;      // POSIX: the folder, open
     bool shares_folder = false;  // POSIX: folder_handle is an earlier target's, which closes it
     int file = -1;               // POSIX: the new file, open until it is named
+    int old_mode = -1;           // POSIX: the permission bits of the regular file at `name` when it was checked, or -1
 };
 
 // The outcome of one attempt at a step that makes a name.
@@ -70,8 +71,10 @@ bool write_contents(const FileToWrite& file, const std::function<bool(std::span<
 // whatever happens to the path meanwhile.
 bool open_target(const std::string& path, FileTarget& target, const FileTarget* same_folder);
 
-// Nothing at all, a regular file, or a symbolic link to either.
-bool replaceable(const FileTarget& target);
+// Nothing at all, a regular file, or a symbolic link to either. On POSIX it
+// also notes a regular file's permission bits, which write_new_file() gives
+// the new file, so that they are not asked for again.
+bool replaceable(FileTarget& target);
 
 // What stands at `name` in the target's folder, without following a link.
 NameState name_state(const FileTarget& target, const std::string& name);

@@ -76,15 +76,11 @@ bool create_new_file(FileTarget& target) {
     return target.file >= 0;
 }
 
-// The permission bits of the regular file being replaced. A link, or what it
-// points to, gives none: the link itself is replaced.
+// The permission bits of the regular file being replaced, as replaceable()
+// found them when the run checked its path. A link, or what it points to,
+// gives none: the link itself is replaced.
 bool keep_mode(const FileTarget& target) {
-    struct stat existing {};
-    if (fstatat(target.folder_handle, target.name.c_str(), &existing, AT_SYMLINK_NOFOLLOW) != 0 ||
-        !S_ISREG(existing.st_mode)) {
-        return true;
-    }
-    return fchmod(target.file, existing.st_mode & 0777) == 0;
+    return target.old_mode < 0 || fchmod(target.file, static_cast<mode_t>(target.old_mode)) == 0;
 }
 
 }  // namespace
@@ -107,12 +103,14 @@ bool open_target(const std::string& path, FileTarget& target, const FileTarget* 
     return target.folder_handle >= 0 && !target.name.empty();
 }
 
-bool replaceable(const FileTarget& target) {
+bool replaceable(FileTarget& target) {
     struct stat info {};
+    target.old_mode = -1;
     if (fstatat(target.folder_handle, target.name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
         return errno == ENOENT;
     }
     if (S_ISREG(info.st_mode)) {
+        target.old_mode = static_cast<int>(info.st_mode & 0777);
         return true;
     }
     if (!S_ISLNK(info.st_mode)) {

@@ -20,7 +20,7 @@ bool open_target(const std::string& path, FileTarget& target, const FileTarget*)
     return !target.name.empty();
 }
 
-bool replaceable(const FileTarget& target) {
+bool replaceable(FileTarget& target) {
     std::error_code error;
     const fs::path path = native_path(target.folder + target.name);
     const fs::file_status link = fs::symlink_status(path, error);
