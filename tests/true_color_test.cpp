@@ -377,30 +377,27 @@ TEST(ColorCensus, ItGrowsStraightToTheColoursExpectedButNeverFarPastThoseFound) 
     // would have made it; sure of them, at once. Told of a million that
     // never come, its slots stay within 16 for each colour found (room for
     // 4 times them, in a table at most half full).
+    // The growths of a table while it counts 100,000 colours.
+    const auto growths_counting = [](ColorCensus& census) {
+        std::uint64_t capacity = 0;
+        unsigned growths = 0;
+        for (std::uint32_t i = 0; i < 100000; ++i) {
+            EXPECT_EQ(count_color(census, i * 0x9E3779B1u >> 8, i % 1000, i / 1000, 1), i + 1);
+            growths += census.capacity != capacity ? 1 : 0;
+            capacity = census.capacity;
+        }
+        return growths;
+    };
     ColorCensus census;
     census.expected = 100000;
-    std::uint64_t capacity = 0;
-    unsigned growths = 0;
-    for (std::uint32_t i = 0; i < 100000; ++i) {
-        ASSERT_EQ(count_color(census, i * 0x9E3779B1u >> 8, i % 1000, i / 1000, 1), i + 1);
-        growths += census.capacity != capacity ? 1 : 0;
-        capacity = census.capacity;
-    }
-    EXPECT_LE(growths, 5u);
+    EXPECT_LE(growths_counting(census), 5u);
     EXPECT_EQ(census.capacity, std::uint64_t{1} << 18);
 
     // Sure of them, its first table holds them all.
     ColorCensus sure;
     sure.expected = 100000;
     sure.sure = true;
-    capacity = 0;
-    growths = 0;
-    for (std::uint32_t i = 0; i < 100000; ++i) {
-        ASSERT_EQ(count_color(sure, i * 0x9E3779B1u >> 8, i % 1000, i / 1000, 1), i + 1);
-        growths += sure.capacity != capacity ? 1 : 0;
-        capacity = sure.capacity;
-    }
-    EXPECT_EQ(growths, 1u);
+    EXPECT_EQ(growths_counting(sure), 1u);
     EXPECT_EQ(sure.capacity, std::uint64_t{1} << 18);
 
     ColorCensus wrong;
