@@ -9,27 +9,22 @@
 # picture's by its own (0, 177, 255).
 # Exits 0 when all match, 1 when some differ (saying how many), 2 when no
 # screen is found.
+import os
 import sys
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from netpbm import netpbm_header  # noqa: E402
 
 
 def read_ppm(path):
     data = open(path, "rb").read()
-    fields, at = [], 0
-    while len(fields) < 4:
-        while data[at:at + 1].isspace():
-            at += 1
-        if data[at:at + 1] == b"#":
-            at = data.index(b"\n", at)
-            continue
-        end = at
-        while not data[end:end + 1].isspace():
-            end += 1
-        fields.append(data[at:end])
-        at = end
-    if fields[0] != b"P6" or fields[3] not in (b"255", b"65535"):
+    try:
+        magic, (width, height, maxval), at = netpbm_header(data)
+    except ValueError:
+        magic, maxval = None, None
+    if magic != b"P6" or maxval not in (255, 65535):
         sys.exit("compare_screen: %s is no binary PPM of 8 or 16 bits a channel" % path)
-    width, height = int(fields[1]), int(fields[2])
-    if fields[3] == b"255":
+    if maxval == 255:
         return width, height, data[at + 1:at + 1 + 3 * width * height]
     return width, height, data[at + 1:at + 1 + 6 * width * height:2]  # the high bytes
 

@@ -8,37 +8,18 @@ on its own (no imaging library), and compares each pixel's palette colour
 with the PPM's. Exits 1 if any file differs. For checking the test files by
 hand; the program under test never runs it.
 """
+import os
 import struct
 import sys
 
-
-def netpbm_fields(data):
-    """Width, height and maxval of a P2, P3, P5 or P6 header, skipping
-    comments, and where the header's last field ends."""
-    fields = []
-    pos = 2
-    while len(fields) < 3:
-        while data[pos:pos + 1].isspace():
-            pos += 1
-        if data[pos:pos + 1] == b"#":
-            pos = data.index(b"\n", pos)
-            continue
-        end = pos
-        while not data[end:end + 1].isspace():
-            end += 1
-        fields.append(int(data[pos:end]))
-        pos = end
-    return fields, pos
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "support"))
+from netpbm import netpbm_header  # noqa: E402
 
 
 def read_ppm(path):
     with open(path, "rb") as f:
         data = f.read()
-    tokens = []
-    pos = 0
-    magic = data[:2]
-    fields, pos = netpbm_fields(data)
-    width, height, maxval = fields
+    magic, (width, height, maxval), pos = netpbm_header(data)
     assert maxval == 255
     if magic == b"P6":
         raw = data[pos + 1:]

@@ -31,7 +31,8 @@ import struct
 import sys
 import zlib
 
-from check_bmp import netpbm_fields, palette_text, ranges
+from check_bmp import palette_text, ranges
+from netpbm import netpbm_header  # check_bmp puts tests/support on the path
 
 
 def read_netpbm(path):
@@ -49,8 +50,7 @@ def read_netpbm(path):
         raw = data[end + 7:]
         values = list(raw[: width * height * depth])
     else:
-        fields, pos = netpbm_fields(data)
-        width, height, maxval = fields
+        _, (width, height, maxval), pos = netpbm_header(data)
         assert maxval == 255
         depth = 1 if magic in (b"P2", b"P5") else 3
         if magic in (b"P5", b"P6"):
